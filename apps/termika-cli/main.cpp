@@ -1,0 +1,226 @@
+// termika-cli: the core of Термика for scripts. UTF-8 in and out; results on stdout, errors on
+// stderr with a non-zero exit.
+
+#include "cli_format.h"
+
+#include "database/search.h"
+#include "foundation/codepage.h"
+#include "foundation/elements_table.h"
+#include "foundation/errors.h"
+#include "foundation/numtext.h"
+#include "foundation/paths.h"
+#include "foundation/settings.h"
+#include "foundation/units.h"
+
+#include <clocale>
+#include <cstdio>
+#include <exception>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+using namespace termika;
+
+namespace {
+
+constexpr const char* kUsage = R"(Использование:
+  termika-cli search СИМВОЛ... [--db СПИСОК]
+  termika-cli info ИМЯ --elements СИМВОЛ,СИМВОЛ... [--db СПИСОК]
+
+  search    вещества из указанных элементов: строки предварительного просмотра, затем
+            загруженные вещества (имя, состояние, база, число полиномов, Tmin–Tmax)
+  info      сведения о веществе ИМЯ (например H2O_1): названия, состояние, масса,
+            полиномы и стандартные величины при 298.15 K
+
+Параметры всех команд:
+  --db СПИСОК       номера баз через запятую: 0 пользовательская, 1 основная,
+                    2 дополнительная, 3 доп. база (по умолчанию 0,1 из имеющихся)
+  --calorie         энергия в калориях
+  --celsius         температура в градусах Цельсия
+  --data-dir КАТАЛОГ  каталог с файлами баз данных
+)";
+
+struct UsageError {
+    std::string message; // UTF-8
+};
+
+struct Options {
+    std::string command;
+    std::vector<std::string> positional;
+    std::optional<std::string> db;
+    std::optional<std::string> elements;
+    std::optional<std::string> dataDir;
+    bool calorie = false;
+    bool celsius = false;
+};
+
+Options ParseArgs(int argc, char** argv)
+{
+    Options o;
+    if (argc < 2)
+        throw UsageError { "не указана команда" };
+    o.command = argv[1];
+    for (int i = 2; i < argc; ++i) {
+        const std::string a = argv[i];
+        const auto value = [&](const char* name) {
+            if (i + 1 >= argc)
+                throw UsageError { std::string("после ") + name + " нужно значение" };
+            return std::string(argv[++i]);
+        };
+        if (a == "--db")
+            o.db = value("--db");
+        else if (a == "--elements")
+            o.elements = value("--elements");
+        else if (a == "--data-dir")
+            o.dataDir = value("--data-dir");
+        else if (a == "--calorie")
+            o.calorie = true;
+        else if (a == "--celsius")
+            o.celsius = true;
+        else if (a.size() > 1 && a[0] == '-' && a[1] == '-')
+            throw UsageError { "неизвестный параметр " + a };
+        else
+            o.positional.push_back(a);
+    }
+    return o;
+}
+
+std::vector<std::string> SplitList(const std::string& text)
+{
+    std::vector<std::string> items;
+    std::string cur;
+    for (char c : text + ",") {
+        if (c == ',' || c == ' ') {
+            if (!cur.empty())
+                items.push_back(cur);
+            cur.clear();
+        } else {
+            cur += c;
+        }
+    }
+    return items;
+}
+
+ElementSet ParseElements(const std::vector<std::string>& symbols)
+{
+    ElementSet set;
+    for (const auto& sym : symbols) {
+        const int n = ElementBySymbol(sym);
+        if (n == 0)
+            throw UsageError { "неизвестный элемент " + sym };
+        set.set(static_cast<std::size_t>(n));
+    }
+    return set;
+}
+
+// Databases 0..3 in `dir`; database 0 from the user's folder unless `dir` holds its files.
+DatabaseSet MakeDatabaseSet(const Options& o, const char* argv0)
+{
+    fs::path shipped;
+    if (o.dataDir) {
+        shipped = *o.dataDir;
+        std::error_code ec;
+        if (!fs::is_directory(shipped, ec))
+            throw UsageError { "нет каталога " + *o.dataDir };
+    } else {
+        shipped = FindShippedDataDir(argv0);
+    }
+    const IniFile ini(UserConfigDir() / "termika.ini");
+    DatabaseSet set(shipped, ReadRec3Size(ini));
+    if (!set.IndexExists(0))
+        set.SetDirectory(0, UserDataDir());
+    return set;
+}
+
+DatabaseMask ParseDatabases(const Options& o, const DatabaseSet& set)
+{
+    DatabaseMask mask;
+    if (!o.db) {
+        for (int db : { 0, 1 })
+            if (set.IndexExists(db))
+                mask.set(static_cast<std::size_t>(db));
+        return mask;
+    }
+    for (const auto& item : SplitList(*o.db)) {
+        if (item.size() != 1 || item[0] < '0' || item[0] > '3')
+            throw UsageError { "номер базы должен быть от 0 до 3: " + item };
+        mask.set(static_cast<std::size_t>(item[0] - '0'));
+    }
+    return mask;
+}
+
+void Print(const std::string& utf8) { std::fwrite(utf8.data(), 1, utf8.size(), stdout); }
+
+// Innermost cause first: that is the message the failing routine would have shown first.
+void PrintError(const std::exception& e)
+{
+    try {
+        std::rethrow_if_nested(e);
+    } catch (const std::exception& inner) {
+        PrintError(inner);
+    }
+    std::string text = e.what();
+    if (dynamic_cast<const Error*>(&e))
+        text = WinToUtf8(text);
+    std::fprintf(stderr, "termika-cli: %s\n", text.c_str());
+}
+
+int Run(int argc, char** argv)
+{
+    const Options o = ParseArgs(argc, argv);
+    if (o.command == "--help" || o.command == "-h" || o.command == "help") {
+        Print(kUsage);
+        return 0;
+    }
+    ApplyEnergyUnit(o.calorie);
+    if (o.celsius)
+        SetCelsius();
+    else
+        SetKelvin();
+    const char sep = DefaultDecimalSeparator();
+    const DatabaseSet set = MakeDatabaseSet(o, argv[0]);
+    const DatabaseMask dbs = ParseDatabases(o, set);
+
+    if (o.command == "search") {
+        if (o.elements)
+            throw UsageError { "search принимает элементы без --elements: termika-cli search H O" };
+        const ElementSet selection = ParseElements(o.positional);
+        const auto preview = PreviewSearch(set, selection, dbs);
+        SearchSubstances(set, selection, dbs, SubstanceList);
+        Print(cli::FormatSearch(preview, SubstanceList, sep));
+        return 0;
+    }
+    if (o.command == "info") {
+        if (o.positional.size() != 1)
+            throw UsageError { "info ждёт одно имя вещества" };
+        if (!o.elements)
+            throw UsageError { "info требует --elements" };
+        const ElementSet selection = ParseElements(SplitList(*o.elements));
+        SearchSubstances(set, selection, dbs, SubstanceList);
+        const std::string name = Utf8ToWin(o.positional[0]);
+        const TSubstance* s = SubstanceList.FindByName(name);
+        if (!s)
+            throw Error(W("Вещество ") + name + W(" не найдено среди веществ из указанных элементов"));
+        Print(cli::FormatInfo(*s, sep));
+        return 0;
+    }
+    throw UsageError { "неизвестная команда " + o.command };
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    std::setlocale(LC_ALL, "");
+    try {
+        return Run(argc, argv);
+    } catch (const UsageError& e) {
+        std::fprintf(stderr, "termika-cli: %s\n\n%s", e.message.c_str(), kUsage);
+        return 2;
+    } catch (const std::exception& e) {
+        PrintError(e);
+        return 1;
+    }
+}

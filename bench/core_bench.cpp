@@ -1,0 +1,99 @@
+// What users wait for in the core: the preview after an element click, a full search, and one
+// thermodynamic function at a temperature.
+
+#include "database/search.h"
+#include "database/substance.h"
+#include "fixture_db.h"
+
+#include <benchmark/benchmark.h>
+
+using namespace termika;
+using namespace termika::testing;
+
+namespace {
+
+// A database of n substances; one in `matchEvery` is made of H and O, the others contain iron.
+struct SyntheticDatabase {
+    TempDir dir;
+    DatabaseSet set { dir.Path() };
+
+    SyntheticDatabase(int n, int matchEvery)
+    {
+        std::vector<FixtureSubstance> subs;
+        subs.reserve(static_cast<std::size_t>(n));
+        const TPolyRec p1 = ConstantCpPoly(298.15f, 1000, 33.6, 298.15, -241826, 188.83);
+        const TPolyRec p2 = ConstantCpPoly(1000, 3000, 41.3, 1000, -218244, 229.5);
+        for (int i = 0; i < n; ++i) {
+            const bool match = i % matchEvery == 0;
+            subs.push_back({ match ? "H2O" : "FeO", match ? std::vector<std::pair<int, int>> { { 1, 2 }, { 8, 1 } }
+                                                          : std::vector<std::pair<int, int>> { { 26, 1 }, { 8, 1 } },
+                i % 2 ? kStateGas : kStateCondensed, "Вещество", "Substance", 2.6f, 500, { p1, p2 } });
+        }
+        WriteDatabase(dir.Path(), 1, subs);
+    }
+};
+
+ElementSet HydrogenOxygen()
+{
+    ElementSet s;
+    s.set(1);
+    s.set(8);
+    return s;
+}
+
+void BM_PreviewScan100k(benchmark::State& state)
+{
+    static SyntheticDatabase db(100000, 10);
+    for (auto _ : state) {
+        auto rows = PreviewSearch(db.set, HydrogenOxygen(), DatabaseMask(0b0010));
+        benchmark::DoNotOptimize(rows.data());
+    }
+    state.SetItemsProcessed(state.iterations() * 100000);
+}
+BENCHMARK(BM_PreviewScan100k)->Unit(benchmark::kMillisecond);
+
+void BM_SearchLoad10k(benchmark::State& state)
+{
+    static SyntheticDatabase db(10000, 1);
+    TSubstanceList list;
+    for (auto _ : state) {
+        SearchSubstances(db.set, HydrogenOxygen(), DatabaseMask(0b0010), list);
+        benchmark::DoNotOptimize(list.Count());
+    }
+    state.SetItemsProcessed(state.iterations() * 10000);
+}
+BENCHMARK(BM_SearchLoad10k)->Unit(benchmark::kMillisecond);
+
+void BM_CalcCpWithPolyIndex(benchmark::State& state)
+{
+    TGasSubstance s;
+    s.PolyCount = 3;
+    s.Poly(1) = ConstantCpPoly(298.15f, 1000, 33.6, 298.15, -241826, 188.83);
+    s.Poly(2) = ConstantCpPoly(1000, 3000, 41.3, 1000, -218244, 229.5);
+    s.Poly(3) = ConstantCpPoly(3000, 6000, 45.0, 3000, -140000, 275.0);
+    double T = 300;
+    for (auto _ : state) {
+        bool inRange = true;
+        const int i = s.PolyIndex(T, &inRange);
+        benchmark::DoNotOptimize(s.CalcCp(i, T / 10000));
+        T = T < 5900 ? T + 7.3 : 300;
+    }
+}
+BENCHMARK(BM_CalcCpWithPolyIndex);
+
+void BM_CalcPhiWithPolyIndex(benchmark::State& state)
+{
+    TGasSubstance s;
+    s.PolyCount = 2;
+    s.Poly(1) = ConstantCpPoly(298.15f, 1000, 33.6, 298.15, -241826, 188.83);
+    s.Poly(2) = ConstantCpPoly(1000, 3000, 41.3, 1000, -218244, 229.5);
+    double T = 300;
+    for (auto _ : state) {
+        const int i = s.PolyIndex(T);
+        benchmark::DoNotOptimize(s.CalcPhi(i, T / 10000));
+        T = T < 2900 ? T + 7.3 : 300;
+    }
+}
+BENCHMARK(BM_CalcPhiWithPolyIndex);
+
+} // namespace

@@ -1,0 +1,369 @@
+#include "database/database_files.h"
+
+#include "database/substance.h"
+#include "foundation/codepage.h"
+#include "foundation/elements_table.h"
+#include "foundation/errors.h"
+
+#include <algorithm>
+#include <bit>
+#include <cerrno>
+#include <cstring>
+#include <exception>
+#include <stdexcept>
+#include <vector>
+
+namespace termika {
+namespace {
+
+    uint16_t GetU16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
+    uint32_t GetU32(const uint8_t* p)
+    {
+        return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16)
+            | (static_cast<uint32_t>(p[3]) << 24);
+    }
+    float GetF32(const uint8_t* p) { return std::bit_cast<float>(GetU32(p)); }
+    void PutU16(uint8_t* p, uint16_t v)
+    {
+        p[0] = static_cast<uint8_t>(v);
+        p[1] = static_cast<uint8_t>(v >> 8);
+    }
+    void PutU32(uint8_t* p, uint32_t v)
+    {
+        for (int i = 0; i < 4; ++i)
+            p[i] = static_cast<uint8_t>(v >> (8 * i));
+    }
+    void PutF32(uint8_t* p, float v) { PutU32(p, std::bit_cast<uint32_t>(v)); }
+
+    template <std::size_t N> ShortText<N> GetText(const uint8_t* p)
+    {
+        ShortText<N> t;
+        t.length = p[0];
+        std::memcpy(t.chars.data(), p + 1, N);
+        return t;
+    }
+    template <std::size_t N> void PutText(uint8_t* p, const ShortText<N>& t)
+    {
+        p[0] = t.length;
+        std::memcpy(p + 1, t.chars.data(), N);
+    }
+
+    std::string FileText(const std::filesystem::path& path) { return PathForMessage(path.string()); }
+
+} // namespace
+
+const DatabaseInfo& Databases(int db)
+{
+    static const std::array<DatabaseInfo, kDatabaseCount> table = {
+        DatabaseInfo { "file_1u.bas", "file_2u.bas", "file_3u.bas", W("Пользовательская") },
+        DatabaseInfo { "file_1a.bas", "file_2a.bas", "file_3a.bas", W("Основная") },
+        DatabaseInfo { "file_1b.bas", "file_2b.bas", "file_3b.bas", W("Дополнительная") },
+        DatabaseInfo { "file_1c.bas", "file_2c.bas", "file_3c.bas", W("Доп. база") },
+    };
+    if (db < 0 || db >= kDatabaseCount)
+        throw std::out_of_range("database number outside 0..3");
+    return table[static_cast<std::size_t>(db)];
+}
+
+std::string CannotOpenMessage(const std::filesystem::path& path)
+{
+    return W("Не могу открыть файл ") + FileText(path);
+}
+
+// ---- records ----
+
+TIndexRec TIndexRec::Decode(std::span<const uint8_t, Size> b)
+{
+    TIndexRec r;
+    std::copy_n(b.data(), 12, r.Comp.data());
+    r.HeaderNo = GetU16(b.data() + 12);
+    r.PolyRef = static_cast<int32_t>(GetU32(b.data() + 14));
+    std::copy_n(b.data() + 18, 10, r.Unused.data());
+    r.Formula = GetText<20>(b.data() + 28);
+    return r;
+}
+
+void TIndexRec::Encode(std::span<uint8_t, Size> b) const
+{
+    std::copy_n(Comp.data(), 12, b.data());
+    PutU16(b.data() + 12, HeaderNo);
+    PutU32(b.data() + 14, static_cast<uint32_t>(PolyRef));
+    std::copy_n(Unused.data(), 10, b.data() + 18);
+    PutText(b.data() + 28, Formula);
+}
+
+THeaderRec THeaderRec::Decode(std::span<const uint8_t, Size> b)
+{
+    THeaderRec r;
+    r.RusName = GetText<45>(b.data());
+    r.EngName = GetText<45>(b.data() + 46);
+    r.StateValue1 = GetF32(b.data() + 92);
+    r.StateValue2 = GetF32(b.data() + 96);
+    std::copy_n(b.data() + 100, 44, r.Unused.data());
+    return r;
+}
+
+void THeaderRec::Encode(std::span<uint8_t, Size> b) const
+{
+    PutText(b.data(), RusName);
+    PutText(b.data() + 46, EngName);
+    PutF32(b.data() + 92, StateValue1);
+    PutF32(b.data() + 96, StateValue2);
+    std::copy_n(Unused.data(), 44, b.data() + 100);
+}
+
+std::array<uint8_t, TPolyRec::MemorySize> TPolyRec::Bytes() const
+{
+    std::array<uint8_t, MemorySize> b {};
+    PutF32(b.data(), Tmin);
+    PutF32(b.data() + 4, Tmax);
+    for (std::size_t k = 0; k < 7; ++k)
+        PutF32(b.data() + 8 + 4 * k, f[k]);
+    b[36] = Phase;
+    return b;
+}
+
+TPolyRec TPolyRec::FromBytes(std::span<const uint8_t, MemorySize> b)
+{
+    TPolyRec r;
+    r.Tmin = GetF32(b.data());
+    r.Tmax = GetF32(b.data() + 4);
+    for (std::size_t k = 0; k < 7; ++k)
+        r.f[k] = GetF32(b.data() + 8 + 4 * k);
+    r.Phase = b[36];
+    return r;
+}
+
+void TPolyRec::OverlayDisk(std::span<const uint8_t> bytes)
+{
+    auto image = Bytes();
+    std::copy_n(bytes.data(), std::min(bytes.size(), image.size()), image.data());
+    *this = FromBytes(image);
+}
+
+// ---- where the files are ----
+
+DatabaseSet::DatabaseSet(const std::filesystem::path& dir, int rec3Size)
+    : rec3Size_(rec3Size)
+{
+    dirs_.fill(dir);
+}
+
+void DatabaseSet::SetDirectory(int db, const std::filesystem::path& dir)
+{
+    Databases(db);
+    dirs_[static_cast<std::size_t>(db)] = dir;
+}
+
+const std::filesystem::path& DatabaseSet::Directory(int db) const
+{
+    Databases(db);
+    return dirs_[static_cast<std::size_t>(db)];
+}
+
+std::filesystem::path DatabaseSet::IndexPath(int db) const { return Directory(db) / Databases(db).IndexFile; }
+std::filesystem::path DatabaseSet::HeaderPath(int db) const { return Directory(db) / Databases(db).HeaderFile; }
+std::filesystem::path DatabaseSet::PolyPath(int db) const { return Directory(db) / Databases(db).PolyFile; }
+
+bool DatabaseSet::IndexExists(int db) const
+{
+    std::error_code ec;
+    return std::filesystem::is_regular_file(IndexPath(db), ec);
+}
+
+void DatabaseSet::CheckRec3Size() const
+{
+    if (rec3Size_ < kMinRec3Size || rec3Size_ > kMaxRec3Size)
+        throw Error(W("Недопустимый размер записи полинома rec3size = ") + std::to_string(rec3Size_)
+            + W(" (допустимо от 1 до 37)"));
+}
+
+// ---- reading ----
+
+DatabaseReader::DatabaseReader(const DatabaseSet& set, int db)
+    : set_(set)
+    , db_(db)
+{
+    Databases(db);
+}
+
+BinaryFile& DatabaseReader::Open(BinaryFile& file, const std::filesystem::path& path)
+{
+    if (!file.IsOpen() && !file.Open(path, BinaryFile::Mode::Read))
+        throw Error(CannotOpenMessage(path));
+    return file;
+}
+
+void DatabaseReader::ReadExact(BinaryFile& file, uint64_t offset, std::span<uint8_t> buffer, const char* what)
+{
+    if (file.ReadAt(offset, buffer) != buffer.size())
+        throw Error(W("Файл ") + FileText(file.Path()) + W(" повреждён: ") + W(what) + W(" по смещению ")
+            + std::to_string(offset) + W(" выходит за конец файла"));
+}
+
+TIndexRec DatabaseReader::ReadIndex(int64_t position)
+{
+    auto& file = Open(index_, set_.IndexPath(db_));
+    if (position < 0)
+        throw Error(W("Недопустимая позиция записи индекса: ") + std::to_string(position));
+    std::array<uint8_t, TIndexRec::Size> buf;
+    ReadExact(file, static_cast<uint64_t>(position), buf, "запись индекса");
+    return TIndexRec::Decode(buf);
+}
+
+THeaderRec DatabaseReader::ReadHeader(uint16_t headerNo)
+{
+    auto& file = Open(header_, set_.HeaderPath(db_));
+    std::array<uint8_t, THeaderRec::Size> buf;
+    ReadExact(file, uint64_t { headerNo } * THeaderRec::Size, buf, "запись заголовка");
+    return THeaderRec::Decode(buf);
+}
+
+void DatabaseReader::ReadPolys(int64_t first, int count, std::span<TPolyRec> out)
+{
+    set_.CheckRec3Size();
+    if (count < 0 || count > kMaxPolys || static_cast<std::size_t>(count) > out.size())
+        throw Error(W("Недопустимое число полиномов: ") + std::to_string(count));
+    if (count == 0)
+        return;
+    if (first < 0)
+        throw Error(W("Недопустимый номер записи полинома: ") + std::to_string(first));
+    auto& file = Open(poly_, set_.PolyPath(db_));
+    const auto size = static_cast<std::size_t>(set_.Rec3Size());
+    std::vector<uint8_t> buf(size * static_cast<std::size_t>(count));
+    ReadExact(file, static_cast<uint64_t>(first) * size, buf, "запись полинома");
+    for (int i = 0; i < count; ++i)
+        out[static_cast<std::size_t>(i)].OverlayDisk(std::span(buf).subspan(static_cast<std::size_t>(i) * size, size));
+}
+
+// ---- writing ----
+
+namespace {
+
+    struct WriteFiles {
+        BinaryFile index, header, poly;
+    };
+
+    void OpenForWriting(const DatabaseSet& set, int db, WriteFiles& f)
+    {
+        const std::filesystem::path paths[3] = { set.IndexPath(db), set.HeaderPath(db), set.PolyPath(db) };
+        BinaryFile* files[3] = { &f.index, &f.header, &f.poly };
+        for (int k = 0; k < 3; ++k)
+            if (!files[k]->Open(paths[k], BinaryFile::Mode::ReadWrite))
+                throw Error(CannotOpenMessage(paths[k])); // the files opened so far close with `f`
+    }
+
+    void WritePolys(const BinaryFile& file, int rec3Size, int64_t first, const TSubstance& s)
+    {
+        const auto size = static_cast<std::size_t>(rec3Size);
+        std::vector<uint8_t> buf;
+        buf.reserve(size * static_cast<std::size_t>(s.PolyCount));
+        for (int i = 1; i <= s.PolyCount; ++i) {
+            const auto image = s.Poly(i).Bytes();
+            buf.insert(buf.end(), image.begin(), image.begin() + static_cast<std::ptrdiff_t>(size));
+        }
+        file.WriteAt(static_cast<uint64_t>(first) * size, buf);
+    }
+
+    // Every element whose symbol occurs in the formula, one atom each, scanned by number.
+    void FillCompositionFromFormula(Composition& comp, const std::string& formula)
+    {
+        int pairs = 0;
+        for (int n = 1; n <= 108 && pairs < 5; ++n) {
+            if (formula.find(Element(n).Symbol) != std::string::npos) {
+                comp[static_cast<std::size_t>(2 * pairs)] = static_cast<uint8_t>(n);
+                comp[static_cast<std::size_t>(2 * pairs + 1)] = 1;
+                ++pairs;
+            }
+        }
+    }
+
+    void SaveExisting(const DatabaseSet& set, WriteFiles& f, const TSubstance& s)
+    {
+        std::array<uint8_t, TIndexRec::Size> buf;
+        if (f.index.ReadAt(static_cast<uint64_t>(s.IndexPos), buf) != buf.size())
+            throw Error(W("Файл ") + FileText(f.index.Path()) + W(" повреждён: нет записи индекса по смещению ")
+                + std::to_string(s.IndexPos));
+        const TIndexRec rec = TIndexRec::Decode(buf);
+        // The rewrite must cover exactly the substance's own records, never its neighbours'.
+        if (rec.PolyCount() != s.PolyCount)
+            throw Error(W("Число полиномов вещества ") + s.Name + W(" не совпадает с записью в базе данных"));
+        WritePolys(f.poly, set.Rec3Size(), rec.FirstPoly(), s);
+        f.poly.Sync();
+    }
+
+    // Names are stored in code page 866, which lacks some characters of 1251 (dashes, quotes,
+    // the euro sign): such a name would read back with other letters in their place.
+    std::string NameForHeader(const std::string& name)
+    {
+        const std::string cut = name.substr(0, 45);
+        const std::string dos = WinToDos(cut);
+        const std::string back = DosToWin(dos);
+        for (std::size_t i = 0; i < cut.size(); ++i)
+            if (back[i] != cut[i])
+                throw Error(W("Название \"") + cut + W("\" содержит символ «") + cut.substr(i, 1)
+                    + W("», который нельзя сохранить в базе данных"));
+        return dos;
+    }
+
+    void SaveNew(const DatabaseSet& set, WriteFiles& f, TSubstance& s)
+    {
+        const uint64_t headerNo = f.header.Size() / THeaderRec::Size;
+        if (headerNo > 0xFFFF)
+            throw Error(W("Файл ") + FileText(f.header.Path()) + W(" переполнен: больше 65536 записей"));
+        const uint64_t first = f.poly.Size() / static_cast<uint64_t>(set.Rec3Size());
+        if (first > static_cast<uint64_t>(INT32_MAX / 10))
+            throw Error(W("Файл ") + FileText(f.poly.Path()) + W(" переполнен"));
+        const uint64_t position = f.index.Size() / TIndexRec::Size * TIndexRec::Size;
+        if (position > static_cast<uint64_t>(INT32_MAX))
+            throw Error(W("Файл ") + FileText(f.index.Path()) + W(" переполнен"));
+
+        FillCompositionFromFormula(s.Comp, s.Formula);
+
+        TIndexRec index;
+        index.Comp = s.Comp;
+        index.HeaderNo = static_cast<uint16_t>(headerNo);
+        index.PolyRef = static_cast<int32_t>(first * 10 + static_cast<uint64_t>(s.PolyCount));
+        index.Formula.Set(s.Formula);
+
+        THeaderRec header;
+        header.RusName.Set(NameForHeader(s.RusName));
+        header.EngName.Set(NameForHeader(s.EngName));
+        const auto [v1, v2] = s.StateValues();
+        header.StateValue1 = v1;
+        header.StateValue2 = v2;
+
+        // Data first, the index record that points at it last.
+        WritePolys(f.poly, set.Rec3Size(), static_cast<int64_t>(first), s);
+        std::array<uint8_t, THeaderRec::Size> hbuf;
+        header.Encode(hbuf);
+        f.header.WriteAt(headerNo * THeaderRec::Size, hbuf);
+        f.poly.Sync();
+        f.header.Sync();
+        std::array<uint8_t, TIndexRec::Size> ibuf;
+        index.Encode(ibuf);
+        f.index.WriteAt(position, ibuf);
+        f.index.Sync();
+        s.IndexPos = static_cast<int32_t>(position);
+    }
+
+} // namespace
+
+void SaveSubstance(const DatabaseSet& set, TSubstance& s)
+{
+    set.CheckRec3Size();
+    if (s.PolyCount < 0 || s.PolyCount > kMaxPolys)
+        throw Error(W("Недопустимое число полиномов: ") + std::to_string(s.PolyCount));
+    WriteFiles files;
+    try {
+        OpenForWriting(set, s.DbIndex, files);
+    } catch (const Error&) {
+        std::throw_with_nested(Error(W("Работа с базой данных невозможноа")));
+    }
+    if (s.IndexPos >= 0)
+        SaveExisting(set, files, s);
+    else
+        SaveNew(set, files, s);
+}
+
+} // namespace termika

@@ -1,0 +1,128 @@
+#include "database/search.h"
+
+#include "foundation/binary_file.h"
+#include "foundation/codepage.h"
+#include "foundation/errors.h"
+
+#include <exception>
+#include <vector>
+
+namespace termika {
+namespace {
+
+    std::string AccessErrorMessage(const DatabaseSet& set, int db)
+    {
+        return W("Ошибка при обращении к файлу ") + PathForMessage(set.IndexPath(db).string());
+    }
+
+    // Walks the index file of one database and hands on every matching record of state 1 or 2
+    // with its position; stops at the last whole record.
+    template <class OnRecord>
+    void ScanDatabase(const DatabaseSet& set, int db, const ElementSet& selection, OnRecord&& onRecord)
+    {
+        BinaryFile index;
+        if (!index.Open(set.IndexPath(db), BinaryFile::Mode::Read))
+            throw Error(CannotOpenMessage(set.IndexPath(db)));
+        constexpr std::size_t kBlockRecords = 4096;
+        std::vector<uint8_t> block(kBlockRecords * TIndexRec::Size);
+        uint64_t position = 0;
+        for (;;) {
+            const std::size_t got = index.ReadAt(position, block);
+            const std::size_t records = got / TIndexRec::Size;
+            for (std::size_t k = 0; k < records; ++k, position += TIndexRec::Size) {
+                const std::span<const uint8_t, TIndexRec::Size> bytes(block.data() + k * TIndexRec::Size, TIndexRec::Size);
+                const uint8_t state = bytes[10];
+                if (state != kStateCondensed && state != kStateGas)
+                    continue;
+                const TIndexRec rec = TIndexRec::Decode(bytes);
+                if (!MatchesSelection(rec, selection))
+                    continue;
+                if (position > static_cast<uint64_t>(INT32_MAX))
+                    throw Error(W("Файл ") + PathForMessage(set.IndexPath(db).string()) + W(" слишком велик"));
+                onRecord(rec, static_cast<int32_t>(position));
+            }
+            if (got < block.size())
+                break;
+        }
+    }
+
+    // Runs the scan of one database; any failure becomes the search's error with the cause nested.
+    template <class OnRecord>
+    void ScanChecked(const DatabaseSet& set, int db, const ElementSet& selection, OnRecord&& onRecord)
+    {
+        try {
+            ScanDatabase(set, db, selection, onRecord);
+        } catch (const Error&) {
+            std::throw_with_nested(Error(AccessErrorMessage(set, db)));
+        }
+    }
+
+} // namespace
+
+ElementSet SelectionFromText(std::string_view selectedElements)
+{
+    ElementSet set;
+    for (unsigned char c : selectedElements)
+        if (c >= 1 && c <= 109)
+            set.set(c);
+    return set;
+}
+
+std::string SelectionToText(const ElementSet& selection)
+{
+    std::string text;
+    for (int n = 1; n <= 109; ++n)
+        if (selection.test(static_cast<std::size_t>(n)))
+            text += static_cast<char>(n);
+    return text;
+}
+
+bool MatchesSelection(const TIndexRec& rec, const ElementSet& selection)
+{
+    for (std::size_t k = 0; k < 10; k += 2) {
+        const uint8_t element = rec.Comp[k];
+        if (element == 0)
+            return true;
+        if (element >= selection.size() || !selection.test(element))
+            return false;
+    }
+    return true;
+}
+
+std::vector<PreviewRow> PreviewSearch(const DatabaseSet& set, const ElementSet& selection, DatabaseMask databases)
+{
+    std::vector<PreviewRow> rows;
+    for (int db = 0; db < kDatabaseCount; ++db) {
+        if (!databases.test(static_cast<std::size_t>(db)))
+            continue;
+        const std::string& caption = Databases(db).Caption;
+        ScanChecked(set, db, selection, [&](const TIndexRec& rec, int32_t) {
+            rows.push_back({ static_cast<int>(rows.size()) + 1, rec.Formula.Str(), caption });
+        });
+    }
+    return rows;
+}
+
+void SearchSubstances(const DatabaseSet& set, const ElementSet& selection, DatabaseMask databases, TSubstanceList& list)
+{
+    list.ClearSubstances();
+    for (int db = 0; db < kDatabaseCount; ++db) {
+        if (!databases.test(static_cast<std::size_t>(db)))
+            continue;
+        DatabaseReader reader(set, db);
+        ScanChecked(set, db, selection, [&](const TIndexRec& rec, int32_t position) {
+            std::unique_ptr<TSubstance> s;
+            if (rec.Comp[10] == kStateGas)
+                s = std::make_unique<TGasSubstance>();
+            else
+                s = std::make_unique<TCondSubstance>();
+            s->DbIndex = static_cast<uint8_t>(db);
+            s->Load(reader, position);
+            list.Add(std::move(s));
+        });
+    }
+    if (list.Count() == 0)
+        throw Error(W("Для указанных элементов информация в базе данных не найдена"));
+}
+
+} // namespace termika

@@ -1,0 +1,333 @@
+#include "database/substance.h"
+
+#include "foundation/codepage.h"
+#include "foundation/elements_table.h"
+#include "foundation/errors.h"
+#include "foundation/numtext.h"
+#include "foundation/units.h"
+
+#include <cmath>
+#include <stdexcept>
+
+namespace termika {
+
+TSubstanceList SubstanceList;
+
+namespace {
+
+    using Ext = long double;
+
+    // The extended result rounded to a double, as the platform would fail on it.
+    double Checked(Ext r)
+    {
+        const double d = static_cast<double>(r);
+        if (std::isfinite(d))
+            return d;
+        throw MathError(std::isnan(d) ? kFloatInvalid : kFloatOverflow);
+    }
+
+    // w = 0 divides by zero in every function; w < 0 has no logarithm.
+    void CheckW(double w, bool logarithm)
+    {
+        if (w == 0)
+            throw MathError(kFloatDivByZero);
+        if (logarithm && w < 0)
+            throw MathError(kFloatInvalid);
+    }
+
+    std::string PolyIndexMessage() { return W("Указанная температура лежит вне области определения полиномов"); }
+
+} // namespace
+
+std::string FunctionName(int kind)
+{
+    switch (kind) {
+    case kFuncCp:
+        return "Cp";
+    case kFuncS:
+        return "S";
+    case kFuncH:
+        return "H";
+    case kFuncG:
+        return "G";
+    case kFuncPhi:
+        return W("Ф");
+    default:
+        return {};
+    }
+}
+
+const TPolyRec& TSubstance::Poly(int i) const
+{
+    if (i < 1 || i > kMaxPolys)
+        throw std::out_of_range("polynomial number outside 1..9");
+    return Polys[static_cast<std::size_t>(i - 1)];
+}
+
+TPolyRec& TSubstance::Poly(int i) { return const_cast<TPolyRec&>(std::as_const(*this).Poly(i)); }
+
+double TSubstance::CalcPhi(int i, double w) const
+{
+    CheckW(w, true);
+    const auto& f = Poly(i).f;
+    const Ext x = w;
+    const Ext r = f[0] + f[1] * std::log(x) + f[2] / (x * x) + f[3] / x + f[4] * x + f[5] * x * x + f[6] * x * x * x;
+    return Checked(r * EnergyFactor);
+}
+
+double TSubstance::CalcS(int i, double w) const
+{
+    CheckW(w, true);
+    const auto& f = Poly(i).f;
+    const Ext x = w;
+    const Ext r = f[0] + f[1] * (std::log(x) + 1) - f[2] / (x * x) + 2 * f[4] * x + 3 * f[5] * x * x
+        + 4 * f[6] * x * x * x;
+    return Checked(r * EnergyFactor);
+}
+
+double TSubstance::CalcH(int i, double w) const
+{
+    CheckW(w, false);
+    const auto& f = Poly(i).f;
+    const Ext x = w;
+    const Ext r = 10000
+        * (f[1] * x - 2 * f[2] / x - f[3] + f[4] * x * x + 2 * f[5] * x * x * x + 3 * f[6] * x * x * x * x);
+    return Checked(r * EnergyFactor);
+}
+
+double TSubstance::CalcCp(int i, double w) const
+{
+    CheckW(w, false);
+    const auto& f = Poly(i).f;
+    const Ext x = w;
+    const Ext r = f[1] + 2 * f[2] / (x * x) + 2 * f[4] * x + 6 * f[5] * x * x + 12 * f[6] * x * x * x;
+    return Checked(r * EnergyFactor);
+}
+
+double TSubstance::CalcG(int i, double w) const
+{
+    const Ext phi = CalcPhi(i, w);
+    return Checked(-10000 * static_cast<Ext>(w) * phi);
+}
+
+double TSubstance::CalcDPhiDT(int i, double w) const
+{
+    CheckW(w, false);
+    const auto& f = Poly(i).f;
+    const Ext x = w;
+    const Ext r = Ext(0.0001L)
+        * (f[1] / x - 2 * f[2] / (x * x * x) - f[3] / (x * x) + f[4] + 2 * f[5] * x + 3 * f[6] * x * x);
+    return Checked(r * EnergyFactor);
+}
+
+SubstanceFunction TSubstance::FunctionOf(int kind) const
+{
+    switch (kind) {
+    case kFuncCp:
+        return { this, &TSubstance::CalcCp };
+    case kFuncS:
+        return { this, &TSubstance::CalcS };
+    case kFuncH:
+        return { this, &TSubstance::CalcH };
+    case kFuncG:
+        return { this, &TSubstance::CalcG };
+    case kFuncPhi:
+        return { this, &TSubstance::CalcPhi };
+    default:
+        throw std::out_of_range("function kind outside 1..5");
+    }
+}
+
+int TSubstance::PolyIndex(double T, bool* inRange) const
+{
+    if (PolyCount <= 0)
+        throw MathError(PolyIndexMessage());
+    const int count = std::min(PolyCount, kMaxPolys);
+    int i = 1;
+    while (i <= count && T > Polys[static_cast<std::size_t>(i - 1)].Tmax)
+        ++i;
+    if (i == 1 && T < Polys[0].Tmin) {
+        if (inRange)
+            *inRange = false;
+        return 1;
+    }
+    if (i > count) {
+        if (inRange)
+            *inRange = false;
+        return count;
+    }
+    return i;
+}
+
+double TSubstance::MinT() const
+{
+    if (PolyCount <= 0)
+        throw std::out_of_range("substance without polynomials has no temperature range");
+    return Polys[0].Tmin;
+}
+
+double TSubstance::MaxT() const
+{
+    if (PolyCount <= 0)
+        throw std::out_of_range("substance without polynomials has no temperature range");
+    return Poly(std::min(PolyCount, kMaxPolys)).Tmax;
+}
+
+void TSubstance::Load(DatabaseReader& reader, int32_t position) { LoadCommon(reader, position); }
+
+void TSubstance::Load(const DatabaseSet& set, int32_t position)
+{
+    DatabaseReader reader(set, DbIndex);
+    Load(reader, position);
+}
+
+THeaderRec TSubstance::LoadCommon(DatabaseReader& reader, int32_t position)
+{
+    IndexPos = position;
+    const TIndexRec index = reader.ReadIndex(position);
+    const THeaderRec header = reader.ReadHeader(index.HeaderNo);
+    const int count = index.PolyCount();
+    reader.ReadPolys(index.FirstPoly(), count, Polys);
+
+    // Validate the composition before using it: element numbers index the element table.
+    float mass = 0;
+    for (int k = 0; k < 5 && index.Comp[static_cast<std::size_t>(2 * k)] != 0; ++k) {
+        const int element = index.Comp[static_cast<std::size_t>(2 * k)];
+        if (element > kElementCount)
+            throw Error(W("Файл ") + PathForMessage(reader.Set().IndexPath(reader.Database()).string())
+                + W(" повреждён: номер элемента ") + std::to_string(element) + W(" в записи по смещению ")
+                + std::to_string(position));
+        mass = static_cast<float>(mass + index.Comp[static_cast<std::size_t>(2 * k + 1)] * Element(element).AtomicMass);
+    }
+    PolyCount = count;
+    Comp = index.Comp;
+
+    std::string formula = index.Formula.Str();
+    for (char& c : formula) {
+        if (c == '(')
+            c = '[';
+        else if (c == ')')
+            c = ']';
+        else if (c == '*')
+            c = static_cast<char>(164);
+    }
+    Name = (formula + "_" + std::to_string(DbIndex)).substr(0, 20);
+    Mass = mass;
+    RusName = DosToWin(header.RusName.Str()).substr(0, 45);
+    EngName = DosToWin(header.EngName.Str()).substr(0, 45);
+    return header;
+}
+
+void TCondSubstance::Load(DatabaseReader& reader, int32_t position)
+{
+    const THeaderRec header = LoadCommon(reader, position);
+    Density = header.StateValue1 > 0.001f ? Mass / header.StateValue1 : 0.0f;
+    if (DbIndex != 0)
+        NumberPhases();
+}
+
+std::pair<float, float> TCondSubstance::StateValues() const
+{
+    return { Density > 0 ? Mass / Density : 0.0f, 0.0f };
+}
+
+void TCondSubstance::NumberPhases()
+{
+    if (PolyCount < 1)
+        return;
+    Poly(PolyCount).Phase = 9;
+    int p = 1;
+    for (int j = 1; j <= PolyCount - 1; ++j) {
+        Poly(j).Phase = static_cast<uint8_t>(p); // p ≤ j ≤ 8
+        const double w = static_cast<double>(Poly(j).Tmax) / 10000;
+        const Ext h1 = CalcH(j, w);
+        const Ext h2 = CalcH(j + 1, w);
+        // A rise of H by more than 0.1 % of the magnitude of its mean starts a new phase; with a
+        // zero mean every rise does. (Dividing by the signed mean would miss every melting of a
+        // compound with negative enthalpy and fail outright on a zero mean.)
+        const Ext sum = std::fabs(h1 + h2);
+        const bool rise = sum == 0 ? h2 > h1 : 2 * (h2 - h1) / sum > Ext(0.001L);
+        if (rise)
+            ++p;
+    }
+}
+
+void TGasSubstance::Load(DatabaseReader& reader, int32_t position)
+{
+    const THeaderRec header = LoadCommon(reader, position);
+    Diameter = header.StateValue1;
+    CharTemp = header.StateValue2;
+    for (int i = 1; i <= PolyCount; ++i)
+        Poly(i).Phase = 0;
+}
+
+TSubstance& TSubstanceList::Add(std::unique_ptr<TSubstance> s)
+{
+    items_.push_back(std::move(s));
+    return *items_.back();
+}
+
+TSubstance* TSubstanceList::FindByName(const std::string& name) const
+{
+    for (const auto& s : items_)
+        if (s->Name == name)
+            return s.get();
+    return nullptr;
+}
+
+void TSubstanceList::ClearSubstances()
+{
+    while (!items_.empty())
+        items_.pop_back();
+}
+
+StandardValues ComputeStandardValues(const TSubstance& s, int poly)
+{
+    StandardValues v;
+    v.Poly = poly > 0 ? poly : s.PolyIndex(kStandardT);
+    const Ext T0 = kStandardT;
+    const double w0 = static_cast<double>(T0 / 10000);
+    const auto guarded = [](auto&& compute) -> std::optional<double> {
+        try {
+            return compute();
+        } catch (const Error&) {
+            return std::nullopt;
+        }
+    };
+    v.S = guarded([&] { return s.CalcS(v.Poly, w0); });
+    v.H = guarded([&] { return s.CalcH(v.Poly, w0); });
+    v.Cp = guarded([&] { return s.CalcCp(v.Poly, w0); });
+    try {
+        const Ext G = static_cast<Ext>(s.CalcH(v.Poly, w0)) - T0 * s.CalcS(v.Poly, w0);
+        const Ext grt = -G / (GasConst * T0);
+        if (std::isfinite(static_cast<double>(G)) && std::isfinite(static_cast<double>(grt))) {
+            v.G = static_cast<double>(G);
+            v.GRT = static_cast<double>(grt);
+        }
+    } catch (const Error&) {
+    }
+    return v;
+}
+
+StandardTexts FormatStandardValues(const StandardValues& v, char separator)
+{
+    const auto g4 = [separator](const std::optional<double>& x) {
+        return x ? RealToStrG(4, *x, separator) : std::string();
+    };
+    StandardTexts t;
+    t.S = g4(v.S);
+    if (v.H)
+        t.H = std::fabs(*v.H) < 0.001 ? "0" : RealToStrG(4, static_cast<Ext>(*v.H) * Ext(0.001L), separator);
+    t.Cp = g4(v.Cp);
+    t.G = g4(v.G);
+    t.GRT = g4(v.GRT);
+    return t;
+}
+
+std::string PhaseName(int phase)
+{
+    static constexpr const char* kNames[] = { "", "A", "B", "C", "D", "E", "F", "G", "H", "L" };
+    return phase >= 0 && phase <= 9 ? kNames[phase] : std::to_string(phase);
+}
+
+} // namespace termika

@@ -1,0 +1,170 @@
+#pragma once
+// Substances: one chemical species in one state, with up to nine polynomials of the reduced Gibbs
+// energy Ф(w), w = T/10000, from which every thermodynamic function is derived:
+//   Ф  = f1 + f2·ln w + f3/w² + f4/w + f5·w + f6·w² + f7·w³
+//   S  = f1 + f2·(ln w + 1) − f3/w² + 2·f5·w + 3·f6·w² + 4·f7·w³
+//   H  = 10000·(f2·w − 2·f3/w − f4 + f5·w² + 2·f6·w³ + 3·f7·w⁴)
+//   Cp = f2 + 2·f3/w² + 2·f5·w + 6·f6·w² + 12·f7·w³
+//   G  = −10000·w·Ф = H − T·S
+//   dФ/dT = 0.0001·(f2/w − 2·f3/w³ − f4/w² + f5 + 2·f6·w + 3·f7·w²)
+// Arithmetic is extended precision; every result is in the current energy unit (EnergyFactor).
+
+#include "database/database_files.h"
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace termika {
+
+//! Function kinds of the expression language.
+enum FunctionKind : int { kFuncCp = 1, kFuncS = 2, kFuncH = 3, kFuncG = 4, kFuncPhi = 5 };
+
+//! "Cp", "S", "H", "G", "Ф" for kinds 1..5 (Windows-1251); the empty text otherwise.
+std::string FunctionName(int kind);
+
+class TSubstance;
+
+//! A thermodynamic function bound to a substance, called with (polynomial number, w).
+struct SubstanceFunction {
+    const TSubstance* substance = nullptr;
+    double (TSubstance::*fn)(int, double) const = nullptr;
+    double operator()(int i, double w) const { return (substance->*fn)(i, w); }
+};
+
+class TSubstance {
+public:
+    TSubstance() = default;
+    TSubstance(const TSubstance&) = default;
+    TSubstance& operator=(const TSubstance&) = default;
+    virtual ~TSubstance() = default;
+
+    std::string RusName; //!< Windows-1251, at most 45 characters
+    std::string EngName;
+    float Mass = 0; //!< [g/mol]
+    std::string Name; //!< identifier in expressions and lists, e.g. H2O_1; at most 20 characters
+    std::string Formula; //!< as typed by the user; only for a new substance
+    int32_t PolyCount = 0;
+    std::array<TPolyRec, kMaxPolys> Polys {}; //!< polynomial i is Polys[i − 1]
+    Composition Comp {};
+    uint8_t DbIndex = 0;
+    std::string Source; //!< literature source of a new substance; never stored in the files
+    int32_t IndexPos = -1; //!< byte position of the index record; −1 for a substance not yet saved
+
+    //! Fills the substance from the index record at `position` of its database (DbIndex).
+    virtual void Load(DatabaseReader& reader, int32_t position);
+    //! Opens the database files for this one load.
+    void Load(const DatabaseSet& set, int32_t position);
+
+    virtual bool IsGas() const = 0;
+    //! The two state constants as the header record stores them.
+    virtual std::pair<float, float> StateValues() const = 0;
+
+    //! Polynomial i (1..9); throws std::out_of_range otherwise.
+    const TPolyRec& Poly(int i) const;
+    TPolyRec& Poly(int i);
+
+    double CalcCp(int i, double w) const;
+    double CalcS(int i, double w) const;
+    double CalcH(int i, double w) const;
+    double CalcG(int i, double w) const;
+    double CalcPhi(int i, double w) const;
+    double CalcDPhiDT(int i, double w) const;
+
+    //! Kind 1..5 to its function; throws std::out_of_range for another kind.
+    SubstanceFunction FunctionOf(int kind) const;
+
+    //! The polynomial for temperature T [K]: the first whose Tmax is not below T; polynomial 1 below
+    //! the whole range and the last above it, which clears *inRange. Throws MathError when the
+    //! substance has no polynomial.
+    int PolyIndex(double T, bool* inRange = nullptr) const;
+
+    //! Tmin of polynomial 1 and Tmax of the last; throw std::out_of_range without polynomials.
+    double MinT() const;
+    double MaxT() const;
+
+protected:
+    //! The reading shared by both states; returns the header for the state's own completion.
+    THeaderRec LoadCommon(DatabaseReader& reader, int32_t position);
+};
+
+class TCondSubstance : public TSubstance {
+public:
+    float Density = 0; //!< [g/cm³]; 0 when the molar volume is missing
+
+    void Load(DatabaseReader& reader, int32_t position) override;
+    using TSubstance::Load;
+    bool IsGas() const override { return false; }
+    std::pair<float, float> StateValues() const override;
+
+    //! Phases 1..8 from the lowest temperature, a new one after every rise of H at a boundary;
+    //! the last polynomial gets 9.
+    void NumberPhases();
+};
+
+class TGasSubstance : public TSubstance {
+public:
+    float Diameter = 0; //!< [Å]
+    float CharTemp = 0; //!< [K]
+
+    void Load(DatabaseReader& reader, int32_t position) override;
+    using TSubstance::Load;
+    bool IsGas() const override { return true; }
+    std::pair<float, float> StateValues() const override { return { Diameter, CharTemp }; }
+};
+
+//! The substances of the last search and new ones entered by the user; owns them.
+class TSubstanceList {
+public:
+    TSubstanceList() = default;
+    TSubstanceList(const TSubstanceList&) = delete;
+    TSubstanceList& operator=(const TSubstanceList&) = delete;
+    ~TSubstanceList() { ClearSubstances(); }
+
+    TSubstance& Add(std::unique_ptr<TSubstance> s);
+    TSubstance& At(std::size_t position) const { return *items_.at(position); }
+    std::size_t Count() const { return items_.size(); }
+    //! The substance with this Name, or null.
+    TSubstance* FindByName(const std::string& name) const;
+    //! Destroys every substance, from the last to the first.
+    void ClearSubstances();
+
+private:
+    std::vector<std::unique_ptr<TSubstance>> items_;
+};
+
+//! The process-wide substance list.
+extern TSubstanceList SubstanceList;
+
+//! The standard temperature 298.15 K as the system holds it (single precision).
+inline constexpr float kStandardT = 298.15f;
+
+//! Standard values at 298.15 K with the polynomial PolyIndex gives there; each value is empty when
+//! its evaluation failed (S, H, Cp each on their own, G and −G/(RT) together).
+struct StandardValues {
+    int Poly = 0;
+    std::optional<double> S; //!< [energy unit/(mol·K)]
+    std::optional<double> H; //!< [energy unit/mol]
+    std::optional<double> Cp; //!< [energy unit/(mol·K)]
+    std::optional<double> G; //!< H − T·S [energy unit/mol]
+    std::optional<double> GRT; //!< −G/(R·T), dimensionless
+};
+//! With poly 0 the polynomial PolyIndex gives for 298.15 K (throws MathError when the substance has
+//! no polynomial); otherwise that polynomial.
+StandardValues ComputeStandardValues(const TSubstance& s, int poly = 0);
+
+//! The texts of the standard values as the information window shows them: 4 significant digits,
+//! H in kilo-units ("0" below 0.001), the empty text for a value that failed.
+struct StandardTexts {
+    std::string H, S, Cp, G, GRT;
+};
+StandardTexts FormatStandardValues(const StandardValues& v, char separator);
+
+//! The phase as shown: "" for 0 (gas), "A".."H" for 1..8, "L" for 9.
+std::string PhaseName(int phase);
+
+} // namespace termika

@@ -1,0 +1,118 @@
+#include "foundation/binary_file.h"
+
+#include "foundation/codepage.h"
+#include "foundation/errors.h"
+
+#include <cerrno>
+#include <cstring>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace termika {
+
+BinaryFile::BinaryFile(BinaryFile&& other) noexcept
+    : fd_(other.fd_)
+    , path_(std::move(other.path_))
+{
+    other.fd_ = -1;
+}
+
+BinaryFile& BinaryFile::operator=(BinaryFile&& other) noexcept
+{
+    if (this != &other) {
+        Close();
+        fd_ = other.fd_;
+        path_ = std::move(other.path_);
+        other.fd_ = -1;
+    }
+    return *this;
+}
+
+BinaryFile::~BinaryFile() { Close(); }
+
+bool BinaryFile::Open(const std::filesystem::path& path, Mode mode)
+{
+    Close();
+    const int fd = ::open(path.c_str(), (mode == Mode::Read ? O_RDONLY : O_RDWR) | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        errno = EISDIR;
+        return false;
+    }
+    if (::flock(fd, (mode == Mode::Read ? LOCK_SH : LOCK_EX) | LOCK_NB) != 0) {
+        const int err = errno;
+        ::close(fd);
+        errno = err;
+        return false;
+    }
+    fd_ = fd;
+    path_ = path;
+    return true;
+}
+
+void BinaryFile::Close()
+{
+    if (fd_ >= 0) {
+        ::close(fd_); // closing releases the lock
+        fd_ = -1;
+    }
+}
+
+std::size_t BinaryFile::ReadAt(uint64_t offset, std::span<uint8_t> buffer) const
+{
+    std::size_t done = 0;
+    while (done < buffer.size()) {
+        const ssize_t n = ::pread(fd_, buffer.data() + done, buffer.size() - done, static_cast<off_t>(offset + done));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            Fail("read", errno);
+        }
+        if (n == 0)
+            break;
+        done += static_cast<std::size_t>(n);
+    }
+    return done;
+}
+
+void BinaryFile::WriteAt(uint64_t offset, std::span<const uint8_t> data) const
+{
+    std::size_t done = 0;
+    while (done < data.size()) {
+        const ssize_t n = ::pwrite(fd_, data.data() + done, data.size() - done, static_cast<off_t>(offset + done));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            Fail("write", errno);
+        }
+        done += static_cast<std::size_t>(n);
+    }
+}
+
+uint64_t BinaryFile::Size() const
+{
+    struct stat st;
+    if (::fstat(fd_, &st) != 0)
+        Fail("stat", errno);
+    return static_cast<uint64_t>(st.st_size);
+}
+
+void BinaryFile::Sync() const
+{
+    if (::fdatasync(fd_) != 0)
+        Fail("sync", errno);
+}
+
+void BinaryFile::Fail(const char* what, int err) const
+{
+    throw Error(W("Ошибка ввода-вывода (") + what + W(") в файле ") + PathForMessage(path_.string()) + ": "
+        + std::strerror(err));
+}
+
+} // namespace termika

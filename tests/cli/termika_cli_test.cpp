@@ -1,0 +1,143 @@
+// Runs termika-cli as a user would, on databases the tests write.
+
+#include "fixture_db.h"
+
+#include <array>
+#include <cstdio>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+using namespace termika;
+using namespace termika::testing;
+
+namespace {
+
+struct Result {
+    int exitCode = -1;
+    std::string out;
+    std::string err;
+};
+
+struct CliTest : ::testing::Test {
+    TempDir dir;
+    TempDir home;
+
+    void SetUp() override { WriteDatabase(dir.Path(), 1, DemoSubstances()); }
+
+    Result Run(const std::string& args, const std::string& env = "")
+    {
+        const std::string errFile = (home / "stderr.txt").string();
+        const std::string cmd = "env -i HOME='" + home.Path().string() + "' LC_ALL=C.UTF-8 " + env + " '" TERMIKA_CLI
+            "' " + args + " 2>'" + errFile + "'";
+        Result r;
+        FILE* p = popen(cmd.c_str(), "r");
+        std::array<char, 4096> buf;
+        std::size_t n;
+        while ((n = fread(buf.data(), 1, buf.size(), p)) > 0)
+            r.out.append(buf.data(), n);
+        const int status = pclose(p);
+        r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        std::ifstream e(errFile);
+        r.err.assign(std::istreambuf_iterator<char>(e), std::istreambuf_iterator<char>());
+        return r;
+    }
+
+    std::string DataDir() const { return "--data-dir '" + dir.Path().string() + "'"; }
+};
+
+bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+} // namespace
+
+TEST_F(CliTest, SearchListsPreviewRowsThenSubstances)
+{
+    const Result r = Run("search H O --db 1 " + DataDir());
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_TRUE(Has(r.out, "Найдено записей: 5\n1\tH2O\tОсновная\n2\tH2O(к)\tОсновная\n")) << r.out;
+    EXPECT_TRUE(Has(r.out, "Загружено веществ: 5 (температуры в K)\n")) << r.out;
+    EXPECT_TRUE(Has(r.out, "H2O_1\tгаз\tОсновная\t2\t298.1–3000.0\n")) << r.out;
+    EXPECT_TRUE(Has(r.out, "H2O[к]_1\tконд\tОсновная\t2\t200.0–373.1\n")) << r.out;
+    EXPECT_FALSE(Has(r.out, "Fe")) << r.out;
+    EXPECT_TRUE(r.err.empty()) << r.err;
+}
+
+TEST_F(CliTest, CelsiusAndTheLocaleSeparator)
+{
+    const Result r = Run("search H --db 1 --celsius " + DataDir(), "LC_NUMERIC=ru_RU.UTF-8");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_TRUE(Has(r.out, "H2_1\tгаз\tОсновная\t1\t")) << r.out;
+    // 298.15 K is 0 °C less 0.0000 something, 3000 K is 2726.85 °C.
+    EXPECT_TRUE(Has(r.out, "–2726")) << r.out;
+    EXPECT_TRUE(Has(r.out, "(температуры в °C)")) << r.out;
+}
+
+TEST_F(CliTest, InfoShowsNamesPolynomialsAndStandardValues)
+{
+    const Result r = Run("info H2O_1 --elements H,O --db 1 " + DataDir());
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    for (const char* part : { "Вещество:\tH2O_1\n", "Английское название:\tWater\n", "Русское название:\tВода\n",
+             "Агрегатное состояние:\tгазообразное\n", "Молекулярная масса:\t18 а.е.м\n",
+             "Диаметр молекулы:\t2.605 Å\n", "Характеристическая Т:\t572.4 K\n", "\n1\t\t298.1\t1000.0\t",
+             "\n2\t\t1000.0\t3000.0\t", "используется полином №1:\n", "ΔH°298:\t-241.8 кДж/моль\n",
+             "S°298:\t188.8 Дж/моль/К\n", "Cp:\t33.6 Дж/моль/К\n", "ΔG°298:\t-2.981E5 Дж/моль\n",
+             "-G/(RT):\t120.3\n" })
+        EXPECT_TRUE(Has(r.out, part)) << part << "\n" << r.out;
+}
+
+TEST_F(CliTest, InfoOfACondensedSubstanceInCalories)
+{
+    const Result r = Run("info 'Fe[к]_1' --elements Fe --db 1 --calorie " + DataDir());
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    for (const char* part : { "Агрегатное состояние:\tконденсированное\n", "Химическая формула:\tFe\n",
+             "Плотность:\t7.877 г/см^3\n", "\n1\tA\t298.1\t1184.0\t", "\n2\tB\t1184.0\t1809.0\t",
+             "\n3\tL\t1809.0\t3000.0\t", "ΔH°298:\t0 ккал/моль\n", "Cp:\t7.407 кал/моль/К\n" })
+        EXPECT_TRUE(Has(r.out, part)) << part << "\n" << r.out;
+}
+
+TEST_F(CliTest, ErrorsGoToStderrWithANonZeroExit)
+{
+    const struct {
+        const char* args;
+        int code;
+        const char* message;
+    } cases[] = {
+        { "search H O --db 2", 1, "termika-cli: Ошибка при обращении к файлу " },
+        { "search Fe O --db 1 --db 1", 0, "" },
+        { "search Xx --db 1", 2, "неизвестный элемент Xx" },
+        { "info H2O_9 --elements H,O --db 1", 1, "Вещество H2O_9 не найдено" },
+        { "search Na --db 1", 1, "Для указанных элементов информация в базе данных не найдена" },
+        { "frobnicate", 2, "неизвестная команда frobnicate" },
+        { "search H --db 7", 2, "номер базы должен быть от 0 до 3" },
+        { "info H2O_1 --db 1", 2, "info требует --elements" },
+    };
+    for (const auto& c : cases) {
+        const Result r = Run(std::string(c.args) + " " + DataDir());
+        EXPECT_EQ(r.exitCode, c.code) << c.args << "\n" << r.err;
+        EXPECT_TRUE(Has(r.err, c.message)) << c.args << "\n" << r.err;
+        if (c.code != 0)
+            EXPECT_TRUE(r.out.empty()) << c.args << "\n" << r.out;
+    }
+}
+
+TEST_F(CliTest, DamagedDatabaseShowsTheCauseFirst)
+{
+    std::filesystem::remove(dir / "file_2a.bas");
+    const Result r = Run("search H --db 1 " + DataDir());
+    EXPECT_EQ(r.exitCode, 1);
+    const auto cause = r.err.find("termika-cli: Не могу открыть файл ");
+    const auto search = r.err.find("termika-cli: Ошибка при обращении к файлу ");
+    ASSERT_NE(cause, std::string::npos) << r.err;
+    ASSERT_NE(search, std::string::npos) << r.err;
+    EXPECT_LT(cause, search);
+}
+
+TEST_F(CliTest, RecordSizeComesFromTheSettingsFile)
+{
+    // With a wrong record size from termika.ini the polynomials are misread: the range changes.
+    std::filesystem::create_directories(home / ".config/termika");
+    std::ofstream(home / ".config/termika/termika.ini") << "[database]\nrec3size=40\n";
+    const Result r = Run("search H --db 1 " + DataDir());
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(Has(r.err, "rec3size = 40")) << r.err;
+}
