@@ -47,7 +47,7 @@ void ApplyEnergyUnit(bool calorieChecked)
 
 void SetKelvin()
 {
-    TempUnitName = "K";
+    TempUnitName = std::string(1, 'K'); // not a literal assignment: g++ 12 warns falsely on it
     TempOffset = 0;
 }
 
