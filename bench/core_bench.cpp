@@ -97,3 +97,30 @@ void BM_CalcPhiWithPolyIndex(benchmark::State& state)
 BENCHMARK(BM_CalcPhiWithPolyIndex);
 
 } // namespace
+
+namespace {
+
+// The shipped main database: the preview and the full search a user waits for after pressing
+// H and O.
+void BM_ShippedPreviewHO(benchmark::State& state)
+{
+    const DatabaseSet set(TERMIKA_SOURCE_DATA_DIR);
+    for (auto _ : state) {
+        auto rows = PreviewSearch(set, HydrogenOxygen(), DatabaseMask(0b0010));
+        benchmark::DoNotOptimize(rows.data());
+    }
+}
+BENCHMARK(BM_ShippedPreviewHO)->Unit(benchmark::kMicrosecond);
+
+void BM_ShippedSearchHO(benchmark::State& state)
+{
+    const DatabaseSet set(TERMIKA_SOURCE_DATA_DIR);
+    TSubstanceList list;
+    for (auto _ : state) {
+        SearchSubstances(set, HydrogenOxygen(), DatabaseMask(0b0010), list);
+        benchmark::DoNotOptimize(list.Count());
+    }
+}
+BENCHMARK(BM_ShippedSearchHO)->Unit(benchmark::kMicrosecond);
+
+} // namespace

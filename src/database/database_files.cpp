@@ -10,8 +10,12 @@
 #include <cerrno>
 #include <cstring>
 #include <exception>
+#include <optional>
 #include <stdexcept>
 #include <vector>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace termika {
 namespace {
@@ -240,29 +244,30 @@ void DatabaseReader::ReadPolys(int64_t first, int count, std::span<TPolyRec> out
 
 namespace {
 
-    struct WriteFiles {
-        BinaryFile index, header, poly;
-    };
-
-    void OpenForWriting(const DatabaseSet& set, int db, WriteFiles& f)
+    // Names are stored in code page 866, which lacks some characters of 1251 (dashes, quotes,
+    // the euro sign): such a name would read back with other letters in their place.
+    std::string NameForHeader(const std::string& name)
     {
-        const std::filesystem::path paths[3] = { set.IndexPath(db), set.HeaderPath(db), set.PolyPath(db) };
-        BinaryFile* files[3] = { &f.index, &f.header, &f.poly };
-        for (int k = 0; k < 3; ++k)
-            if (!files[k]->Open(paths[k], BinaryFile::Mode::ReadWrite))
-                throw Error(CannotOpenMessage(paths[k])); // the files opened so far close with `f`
+        const std::string cut = name.substr(0, 45);
+        const std::string dos = WinToDos(cut);
+        const std::string back = DosToWin(dos);
+        for (std::size_t i = 0; i < cut.size(); ++i)
+            if (back[i] != cut[i])
+                throw Error(W("Название \"") + cut + W("\" содержит символ «") + cut.substr(i, 1)
+                    + W("», который нельзя сохранить в базе данных"));
+        return dos;
     }
 
-    void WritePolys(const BinaryFile& file, int rec3Size, int64_t first, const TSubstance& s)
+    std::vector<uint8_t> PolyBytes(int rec3Size, std::span<const TPolyRec> polys)
     {
         const auto size = static_cast<std::size_t>(rec3Size);
         std::vector<uint8_t> buf;
-        buf.reserve(size * static_cast<std::size_t>(s.PolyCount));
-        for (int i = 1; i <= s.PolyCount; ++i) {
-            const auto image = s.Poly(i).Bytes();
+        buf.reserve(size * polys.size());
+        for (const TPolyRec& p : polys) {
+            const auto image = p.Bytes();
             buf.insert(buf.end(), image.begin(), image.begin() + static_cast<std::ptrdiff_t>(size));
         }
-        file.WriteAt(static_cast<uint64_t>(first) * size, buf);
+        return buf;
     }
 
     // Every element whose symbol occurs in the formula, one atom each, scanned by number.
@@ -278,92 +283,121 @@ namespace {
         }
     }
 
-    void SaveExisting(const DatabaseSet& set, WriteFiles& f, const TSubstance& s)
-    {
-        std::array<uint8_t, TIndexRec::Size> buf;
-        if (f.index.ReadAt(static_cast<uint64_t>(s.IndexPos), buf) != buf.size())
-            throw Error(W("Файл ") + FileText(f.index.Path()) + W(" повреждён: нет записи индекса по смещению ")
-                + std::to_string(s.IndexPos));
-        const TIndexRec rec = TIndexRec::Decode(buf);
-        // The rewrite must cover exactly the substance's own records, never its neighbours'.
-        if (rec.PolyCount() != s.PolyCount)
-            throw Error(W("Число полиномов вещества ") + s.Name + W(" не совпадает с записью в базе данных"));
-        WritePolys(f.poly, set.Rec3Size(), rec.FirstPoly(), s);
-        f.poly.Sync();
-    }
-
-    // Names are stored in code page 866, which lacks some characters of 1251 (dashes, quotes,
-    // the euro sign): such a name would read back with other letters in their place.
-    std::string NameForHeader(const std::string& name)
-    {
-        const std::string cut = name.substr(0, 45);
-        const std::string dos = WinToDos(cut);
-        const std::string back = DosToWin(dos);
-        for (std::size_t i = 0; i < cut.size(); ++i)
-            if (back[i] != cut[i])
-                throw Error(W("Название \"") + cut + W("\" содержит символ «") + cut.substr(i, 1)
-                    + W("», который нельзя сохранить в базе данных"));
-        return dos;
-    }
-
-    void SaveNew(const DatabaseSet& set, WriteFiles& f, TSubstance& s)
-    {
-        const uint64_t headerNo = f.header.Size() / THeaderRec::Size;
-        if (headerNo > 0xFFFF)
-            throw Error(W("Файл ") + FileText(f.header.Path()) + W(" переполнен: больше 65536 записей"));
-        const uint64_t first = f.poly.Size() / static_cast<uint64_t>(set.Rec3Size());
-        if (first > static_cast<uint64_t>(INT32_MAX / 10))
-            throw Error(W("Файл ") + FileText(f.poly.Path()) + W(" переполнен"));
-        const uint64_t position = f.index.Size() / TIndexRec::Size * TIndexRec::Size;
-        if (position > static_cast<uint64_t>(INT32_MAX))
-            throw Error(W("Файл ") + FileText(f.index.Path()) + W(" переполнен"));
-
-        FillCompositionFromFormula(s.Comp, s.Formula);
-
-        TIndexRec index;
-        index.Comp = s.Comp;
-        index.HeaderNo = static_cast<uint16_t>(headerNo);
-        index.PolyRef = static_cast<int32_t>(first * 10 + static_cast<uint64_t>(s.PolyCount));
-        index.Formula.Set(s.Formula);
-
-        THeaderRec header;
-        header.RusName.Set(NameForHeader(s.RusName));
-        header.EngName.Set(NameForHeader(s.EngName));
-        const auto [v1, v2] = s.StateValues();
-        header.StateValue1 = v1;
-        header.StateValue2 = v2;
-
-        // Data first, the index record that points at it last.
-        WritePolys(f.poly, set.Rec3Size(), static_cast<int64_t>(first), s);
-        std::array<uint8_t, THeaderRec::Size> hbuf;
-        header.Encode(hbuf);
-        f.header.WriteAt(headerNo * THeaderRec::Size, hbuf);
-        f.poly.Sync();
-        f.header.Sync();
-        std::array<uint8_t, TIndexRec::Size> ibuf;
-        index.Encode(ibuf);
-        f.index.WriteAt(position, ibuf);
-        f.index.Sync();
-        s.IndexPos = static_cast<int32_t>(position);
-    }
-
 } // namespace
+
+DatabaseWriter::DatabaseWriter(const DatabaseSet& set, int db)
+    : set_(set)
+{
+    set.CheckRec3Size();
+    const std::filesystem::path paths[3] = { set.IndexPath(db), set.HeaderPath(db), set.PolyPath(db) };
+    BinaryFile* files[3] = { &index_, &header_, &poly_ };
+    for (int k = 0; k < 3; ++k)
+        if (!files[k]->Open(paths[k], BinaryFile::Mode::ReadWrite))
+            throw Error(CannotOpenMessage(paths[k])); // the files opened so far close with *this
+}
+
+int32_t DatabaseWriter::Append(const Composition& comp, const std::string& formula, const std::string& rusName,
+    const std::string& engName, float stateValue1, float stateValue2, std::span<const TPolyRec> polys)
+{
+    if (polys.size() > static_cast<std::size_t>(kMaxPolys))
+        throw Error(W("Недопустимое число полиномов: ") + std::to_string(polys.size()));
+    const uint64_t headerNo = header_.Size() / THeaderRec::Size;
+    if (headerNo > 0xFFFF)
+        throw Error(W("Файл ") + FileText(header_.Path()) + W(" переполнен: больше 65536 записей"));
+    const uint64_t first = poly_.Size() / static_cast<uint64_t>(set_.Rec3Size());
+    if (first > static_cast<uint64_t>(INT32_MAX / 10 - 1))
+        throw Error(W("Файл ") + FileText(poly_.Path()) + W(" переполнен"));
+    const uint64_t position = index_.Size() / TIndexRec::Size * TIndexRec::Size;
+    if (position > static_cast<uint64_t>(INT32_MAX))
+        throw Error(W("Файл ") + FileText(index_.Path()) + W(" переполнен"));
+
+    THeaderRec header;
+    header.RusName.Set(NameForHeader(rusName));
+    header.EngName.Set(NameForHeader(engName));
+    header.StateValue1 = stateValue1;
+    header.StateValue2 = stateValue2;
+    TIndexRec index;
+    index.Comp = comp;
+    index.HeaderNo = static_cast<uint16_t>(headerNo);
+    index.PolyRef = static_cast<int32_t>(first * 10 + polys.size());
+    index.Formula.Set(formula);
+
+    // Data first, the index record that points at it last.
+    poly_.WriteAt(first * static_cast<uint64_t>(set_.Rec3Size()), PolyBytes(set_.Rec3Size(), polys));
+    std::array<uint8_t, THeaderRec::Size> hbuf;
+    header.Encode(hbuf);
+    header_.WriteAt(headerNo * THeaderRec::Size, hbuf);
+    if (!batch_) {
+        poly_.Sync();
+        header_.Sync();
+    }
+    std::array<uint8_t, TIndexRec::Size> ibuf;
+    index.Encode(ibuf);
+    index_.WriteAt(position, ibuf);
+    if (!batch_)
+        index_.Sync();
+    return static_cast<int32_t>(position);
+}
+
+void DatabaseWriter::RewritePolys(int32_t indexPos, std::span<const TPolyRec> polys)
+{
+    std::array<uint8_t, TIndexRec::Size> buf;
+    if (indexPos < 0 || index_.ReadAt(static_cast<uint64_t>(indexPos), buf) != buf.size())
+        throw Error(W("Файл ") + FileText(index_.Path()) + W(" повреждён: нет записи индекса по смещению ")
+            + std::to_string(indexPos));
+    const TIndexRec rec = TIndexRec::Decode(buf);
+    // The rewrite must cover exactly the substance's own records, never its neighbours'.
+    if (static_cast<std::size_t>(rec.PolyCount()) != polys.size())
+        throw Error(W("Число полиномов вещества не совпадает с записью в базе данных ") + FileText(index_.Path()));
+    poly_.WriteAt(static_cast<uint64_t>(rec.FirstPoly()) * static_cast<uint64_t>(set_.Rec3Size()),
+        PolyBytes(set_.Rec3Size(), polys));
+    if (!batch_)
+        poly_.Sync();
+}
+
+void DatabaseWriter::Sync()
+{
+    poly_.Sync();
+    header_.Sync();
+    index_.Sync();
+}
 
 void SaveSubstance(const DatabaseSet& set, TSubstance& s)
 {
-    set.CheckRec3Size();
     if (s.PolyCount < 0 || s.PolyCount > kMaxPolys)
         throw Error(W("Недопустимое число полиномов: ") + std::to_string(s.PolyCount));
-    WriteFiles files;
+    set.CheckRec3Size();
+    std::optional<DatabaseWriter> writer;
     try {
-        OpenForWriting(set, s.DbIndex, files);
+        writer.emplace(set, s.DbIndex);
     } catch (const Error&) {
         std::throw_with_nested(Error(W("Работа с базой данных невозможноа")));
     }
-    if (s.IndexPos >= 0)
-        SaveExisting(set, files, s);
-    else
-        SaveNew(set, files, s);
+    const std::span<const TPolyRec> polys(s.Polys.data(), static_cast<std::size_t>(s.PolyCount));
+    if (s.IndexPos >= 0) {
+        writer->RewritePolys(s.IndexPos, polys);
+        return;
+    }
+    Composition comp = s.Comp;
+    FillCompositionFromFormula(comp, s.Formula);
+    const auto [v1, v2] = s.StateValues();
+    s.IndexPos = writer->Append(comp, s.Formula, s.RusName, s.EngName, v1, v2, polys);
+    s.Comp = comp;
+}
+
+void CreateEmptyDatabase(const DatabaseSet& set, int db)
+{
+    for (const auto& path : { set.IndexPath(db), set.HeaderPath(db), set.PolyPath(db) }) {
+        std::error_code ec;
+        if (std::filesystem::exists(path, ec))
+            continue;
+        std::filesystem::create_directories(path.parent_path(), ec);
+        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        if (fd < 0 && errno != EEXIST)
+            throw Error(W("Не могу создать файл ") + FileText(path) + ": " + std::strerror(errno));
+        if (fd >= 0)
+            ::close(fd);
+    }
 }
 
 } // namespace termika

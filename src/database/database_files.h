@@ -152,6 +152,32 @@ private:
     BinaryFile index_, header_, poly_;
 };
 
+//! The three files of one database opened for writing, with nobody else reading or writing them,
+//! for one save or one import; closed on every path.
+class DatabaseWriter {
+public:
+    //! Throws Error "Не могу открыть файл " + name for the first file that cannot be opened.
+    DatabaseWriter(const DatabaseSet& set, int db);
+
+    //! Appends a substance: polynomial records, then the header, then the index record, so an
+    //! interrupted append leaves at most unused bytes. Names are Windows-1251 and stored in code
+    //! page 866; a name that code page cannot hold is refused. Returns the index position.
+    int32_t Append(const Composition& comp, const std::string& formula, const std::string& rusName,
+        const std::string& engName, float stateValue1, float stateValue2, std::span<const TPolyRec> polys);
+    //! Overwrites the polynomial records of the substance whose index record is at `indexPos`;
+    //! their number must be the one the index record gives.
+    void RewritePolys(int32_t indexPos, std::span<const TPolyRec> polys);
+    //! Flushes the three files to the device.
+    void Sync();
+    //! In batch mode (a new database being written) an append does not wait for the device.
+    void SetBatch(bool batch) { batch_ = batch; }
+
+private:
+    const DatabaseSet& set_;
+    BinaryFile index_, header_, poly_;
+    bool batch_ = false;
+};
+
 class TSubstance;
 
 //! Writes a substance to the three files of its database. A substance read from the database
@@ -160,6 +186,9 @@ class TSubstance;
 //! most unused bytes, and its IndexPos becomes the new record's position. Throws Error
 //! "Работа с базой данных невозможноа" (with the cause nested) when a file cannot be opened.
 void SaveSubstance(const DatabaseSet& set, TSubstance& s);
+
+//! Creates the three files of a database that are missing, empty (the user's database on first use).
+void CreateEmptyDatabase(const DatabaseSet& set, int db);
 
 //! The message of a file that cannot be opened: "Не могу открыть файл " + the file's path.
 std::string CannotOpenMessage(const std::filesystem::path& path);

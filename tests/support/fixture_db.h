@@ -47,7 +47,8 @@ std::vector<uint8_t> ReadBytes(const std::filesystem::path& file);
 //! the reference temperature tRef: f2 = Cp, f4 and f1 from H and S, other coefficients 0.
 TPolyRec ConstantCpPoly(float tMin, float tMax, double cp, double tRef, double hRef, double sRef);
 
-//! A small demonstration database of H, O and Fe substances (made-up, textbook-like values).
+//! A small database of H, O and Fe substances (made-up constant-Cp polynomials through
+//! textbook-like standard values).
 std::vector<FixtureSubstance> DemoSubstances();
 
 } // namespace termika::testing

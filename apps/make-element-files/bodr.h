@@ -1,0 +1,28 @@
+#pragma once
+// The Blue Obelisk data (elements.xml, isotopes.xml) as far as the element files use it.
+
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace termika::elementfiles {
+
+struct BodrElement {
+    int number = 0;
+    std::string symbol;
+    std::map<std::string, std::string> scalars; //!< dictRef without "bo:" → text
+};
+
+struct BodrIsotope {
+    int element = 0;
+    int massNumber = 0;
+    std::map<std::string, std::string> scalars;
+};
+
+//! Elements of elements.xml by atomic number.
+std::map<int, BodrElement> ParseElements(const std::string& xml);
+//! Isotopes of isotopes.xml in file order.
+std::vector<BodrIsotope> ParseIsotopes(const std::string& xml);
+
+} // namespace termika::elementfiles

@@ -1,0 +1,165 @@
+#include "nasa9.h"
+
+#include <cmath>
+#include <stdexcept>
+
+namespace termika::import {
+
+long double NasaInterval::Cp(long double T) const
+{
+    return kNasaR * (a[0] / (T * T) + a[1] / T + a[2] + a[3] * T + a[4] * T * T + a[5] * T * T * T + a[6] * T * T * T * T);
+}
+
+long double NasaInterval::H(long double T) const
+{
+    const long double hrt = -a[0] / (T * T) + a[1] * std::log(T) / T + a[2] + a[3] * T / 2 + a[4] * T * T / 3
+        + a[5] * T * T * T / 4 + a[6] * T * T * T * T / 5 + b1 / T;
+    return kNasaR * T * hrt;
+}
+
+long double NasaInterval::S(long double T) const
+{
+    return kNasaR
+        * (-a[0] / (T * T) / 2 - a[1] / T + a[2] * std::log(T) + a[3] * T + a[4] * T * T / 2 + a[5] * T * T * T / 3
+            + a[6] * T * T * T * T / 4 + b2);
+}
+
+namespace {
+
+    std::string Trim(const std::string& s)
+    {
+        const auto b = s.find_first_not_of(' ');
+        if (b == std::string::npos)
+            return {};
+        return s.substr(b, s.find_last_not_of(' ') - b + 1);
+    }
+
+    // Columns first..last (1-based, inclusive); missing columns read as blanks.
+    std::string Cols(const std::string& line, std::size_t first, std::size_t last)
+    {
+        if (line.size() < first)
+            return {};
+        return line.substr(first - 1, std::min(last, line.size()) - first + 1);
+    }
+
+    [[noreturn]] void Fail(int line, const std::string& what)
+    {
+        throw std::runtime_error("line " + std::to_string(line) + ": " + what);
+    }
+
+} // namespace
+
+long double ParseFortranReal(const std::string& text)
+{
+    std::string t = Trim(text);
+    if (t.empty())
+        return 0;
+    for (char& c : t)
+        if (c == 'D' || c == 'd')
+            c = 'E';
+    std::size_t used = 0;
+    long double v;
+    try {
+        v = std::stold(t, &used);
+    } catch (const std::exception&) {
+        throw std::runtime_error("not a number: '" + text + "'");
+    }
+    if (used != t.size())
+        throw std::runtime_error("not a number: '" + text + "'");
+    return v;
+}
+
+std::vector<NasaSpecies> ReadNasa9(std::istream& in)
+{
+    std::vector<std::string> lines;
+    for (std::string l; std::getline(in, l);) {
+        if (!l.empty() && l.back() == '\r')
+            l.pop_back();
+        lines.push_back(l);
+    }
+    std::size_t i = 0;
+    while (i < lines.size() && Trim(lines[i]) != "thermo")
+        ++i;
+    if (i == lines.size())
+        throw std::runtime_error("no 'thermo' line: not a NASA-9 file");
+    i += 2; // the 'thermo' line and the line of default temperature limits
+
+    std::vector<NasaSpecies> species;
+    bool reactants = false;
+    while (i < lines.size()) {
+        const std::string& l = lines[i];
+        if (l.rfind("END PRODUCTS", 0) == 0) {
+            reactants = true;
+            ++i;
+            continue;
+        }
+        if (l.rfind("END REACTANTS", 0) == 0)
+            break;
+        if (Trim(l).empty() || l[0] == '!') {
+            ++i;
+            continue;
+        }
+        const int lineNo = static_cast<int>(i) + 1;
+        if (i + 1 >= lines.size())
+            Fail(lineNo, "species record cut short");
+        NasaSpecies s;
+        int n = 0;
+        s.line = lineNo;
+        s.reactantsOnly = reactants;
+        s.name = Trim(Cols(l, 1, 18));
+        s.comment = Trim(Cols(l, 19, 80));
+        const std::string& r2 = lines[i + 1];
+        try {
+            n = std::stoi(Cols(r2, 1, 2));
+            for (std::size_t k = 0; k < 5; ++k) {
+                const std::string sym = Trim(Cols(r2, 11 + 8 * k, 12 + 8 * k));
+                const double count = static_cast<double>(ParseFortranReal(Cols(r2, 13 + 8 * k, 18 + 8 * k)));
+                if (!sym.empty() && count != 0)
+                    s.formula.emplace_back(sym, count);
+            }
+            s.phase = std::stoi(Cols(r2, 51, 52));
+            s.molarMass = static_cast<double>(ParseFortranReal(Cols(r2, 53, 65)));
+            s.hf298 = static_cast<double>(ParseFortranReal(Cols(r2, 66, 80)));
+        } catch (const std::exception& e) {
+            if (n < 0 || Cols(r2, 1, 2).find_first_not_of(" 0123456789") != std::string::npos)
+                Fail(lineNo + 1, e.what()); // without the interval count the file cannot be followed
+            s.problem = std::string("malformed species data: ") + e.what();
+        }
+        i += 2;
+        if (n <= 0) {
+            ++i; // one line with the temperature of the assigned enthalpy
+        } else {
+            for (int k = 0; k < n; ++k) {
+                if (i + 2 >= lines.size())
+                    Fail(static_cast<int>(i) + 1, "interval cut short");
+                NasaInterval iv;
+                try {
+                    iv.tMin = static_cast<double>(ParseFortranReal(Cols(lines[i], 1, 11)));
+                    iv.tMax = static_cast<double>(ParseFortranReal(Cols(lines[i], 12, 22)));
+                    for (std::size_t c = 0; c < 5; ++c)
+                        iv.a[c] = ParseFortranReal(Cols(lines[i + 1], 1 + 16 * c, 16 + 16 * c));
+                    iv.a[5] = ParseFortranReal(Cols(lines[i + 2], 1, 16));
+                    iv.a[6] = ParseFortranReal(Cols(lines[i + 2], 17, 32));
+                    iv.b1 = ParseFortranReal(Cols(lines[i + 2], 49, 64));
+                    iv.b2 = ParseFortranReal(Cols(lines[i + 2], 65, 80));
+                } catch (const std::exception& e) {
+                    s.problem = "malformed interval at line " + std::to_string(i + 1) + ": " + e.what();
+                }
+                if (iv.tMin == 300 && iv.tMax < 300) {
+                    // The 2021 revision raised lower limits from 200 K to 300 K, here above the
+                    // upper limit: the interval is the original one from 200 K.
+                    iv.tMin = 200;
+                    s.note = "lower limit 300 K above the upper limit, read as 200 K";
+                }
+                if (!(iv.tMax > iv.tMin) || iv.tMin <= 0)
+                    s.problem = "interval without a range at line " + std::to_string(i + 1);
+                s.intervals.push_back(iv);
+                i += 3;
+            }
+        }
+        species.push_back(std::move(s));
+    }
+    return species;
+}
+
+} // namespace termika::import

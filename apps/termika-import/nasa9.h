@@ -1,0 +1,46 @@
+#pragma once
+// The NASA Glenn NASA-9 thermodynamic data file: reading its records and evaluating its
+// polynomials. Temperatures in K; values in J, mol, K; the 1 bar standard state of the file.
+
+#include <array>
+#include <istream>
+#include <string>
+#include <vector>
+
+namespace termika::import {
+
+//! The gas constant the NASA file was made with [J/(mol·K)].
+inline constexpr long double kNasaR = 8.314510L;
+
+struct NasaInterval {
+    double tMin = 0, tMax = 0; //!< [K]
+    std::array<long double, 7> a {}; //!< Cp/R = a1 T⁻² + a2 T⁻¹ + a3 + a4 T + a5 T² + a6 T³ + a7 T⁴
+    long double b1 = 0, b2 = 0; //!< integration constants of H/R and S/R
+
+    long double Cp(long double T) const; //!< [J/(mol·K)]
+    long double H(long double T) const; //!< [J/mol], formation scale
+    long double S(long double T) const; //!< [J/(mol·K)], 1 bar
+    long double G(long double T) const { return H(T) - T * S(T); }
+};
+
+struct NasaSpecies {
+    std::string name; //!< columns 1-18, trimmed
+    std::string comment;
+    std::vector<std::pair<std::string, double>> formula; //!< element symbols as written (AL, CL) and counts
+    int phase = 0; //!< 0 gas, > 0 condensed
+    double molarMass = 0; //!< [g/mol]
+    double hf298 = 0; //!< [J/mol]
+    std::vector<NasaInterval> intervals;
+    bool reactantsOnly = false; //!< after END PRODUCTS
+    int line = 0; //!< line number of the name record, for messages
+    std::string problem; //!< why the record cannot be used, when it is malformed
+    std::string note; //!< a repair made while reading
+};
+
+//! Reads every species record; throws std::runtime_error naming the line of a malformed record.
+std::vector<NasaSpecies> ReadNasa9(std::istream& in);
+
+//! A Fortran number with D or E exponent; blank text is 0.
+long double ParseFortranReal(const std::string& text);
+
+} // namespace termika::import

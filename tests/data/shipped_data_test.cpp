@@ -1,0 +1,222 @@
+// Checks of the shipped data against NASA values the importer wrote beside it (data/nasa-check.tsv),
+// so the database is verified on any machine without the NASA file.
+
+#include "database/search.h"
+#include "element_reference/element_files.h"
+#include "foundation/codepage.h"
+#include "foundation/elements_table.h"
+#include "foundation/units.h"
+
+#include <cmath>
+#include <fstream>
+#include <set>
+#include <gtest/gtest.h>
+#include <sstream>
+
+using namespace termika;
+
+namespace {
+
+const std::filesystem::path kData = TERMIKA_SOURCE_DATA_DIR;
+
+struct ShippedData : ::testing::Test {
+    static TSubstanceList& List()
+    {
+        static TSubstanceList list;
+        if (list.Count() == 0) {
+            ApplyEnergyUnit(false);
+            ElementSet all;
+            for (int n = 1; n <= kElementCount; ++n)
+                all.set(static_cast<std::size_t>(n));
+            SearchSubstances(DatabaseSet(kData), all, DatabaseMask(0b0010), list);
+        }
+        return list;
+    }
+    static const TSubstance& Get(const std::string& utf8Name)
+    {
+        const TSubstance* s = List().FindByName(Utf8ToWin(utf8Name));
+        if (!s)
+            throw std::runtime_error("no substance " + utf8Name + " in the shipped database");
+        return *s;
+    }
+    void SetUp() override { ApplyEnergyUnit(false); }
+};
+
+std::string NameOf(std::string formula)
+{
+    for (char& c : formula) {
+        if (c == '(')
+            c = '[';
+        if (c == ')')
+            c = ']';
+    }
+    return formula + "_1";
+}
+
+} // namespace
+
+struct CheckRow {
+    std::string formula;
+    double T, cp, h, s, g, cpTol, gTol;
+};
+
+std::vector<CheckRow> CheckRows()
+{
+    std::vector<CheckRow> rows;
+    std::ifstream in(kData / "nasa-check.tsv");
+    for (std::string line; std::getline(in, line);) {
+        if (line.empty() || line[0] == '#')
+            continue;
+        std::istringstream f(line);
+        CheckRow r;
+        if (std::getline(f, r.formula, '\t') && f >> r.T >> r.cp >> r.h >> r.s >> r.g >> r.cpTol >> r.gTol)
+            rows.push_back(r);
+        else
+            ADD_FAILURE() << "malformed check line: " << line;
+    }
+    return rows;
+}
+
+// Target of the import: Cp within 0.1 %, G within 5 J/mol.
+constexpr double kCpTarget = 1e-3, kGTarget = 5;
+
+TEST_F(ShippedData, AgreesWithNasaAsTheImportPromises)
+{
+    const auto rows = CheckRows();
+    EXPECT_GT(rows.size(), 100u) << "data/nasa-check.tsv is missing or holds too little";
+    for (const CheckRow& r : rows) {
+        const TSubstance& sub = Get(NameOf(r.formula));
+        const double w = r.T / 10000;
+        const int i = sub.PolyIndex(r.T);
+        EXPECT_NEAR(sub.CalcCp(i, w), r.cp, r.cpTol * r.cp) << r.formula << " Cp at " << r.T;
+        EXPECT_NEAR(sub.CalcG(i, w), r.g, r.gTol) << r.formula << " G at " << r.T;
+        EXPECT_NEAR(sub.CalcH(i, w), r.h, r.gTol) << r.formula << " H at " << r.T;
+        EXPECT_NEAR(sub.CalcS(i, w), r.s, r.gTol / r.T) << r.formula << " S at " << r.T;
+        // Only a substance the report lists as outside the target may have a looser promise.
+        if (r.formula != "Fe(к)") {
+            EXPECT_EQ(r.cpTol, kCpTarget) << r.formula;
+            EXPECT_EQ(r.gTol, kGTarget) << r.formula;
+        }
+    }
+}
+
+TEST_F(ShippedData, StandardValuesOfCommonSubstances)
+{
+    // At 298.15 K every substance of the list meets the target itself.
+    int checked = 0;
+    for (const CheckRow& r : CheckRows()) {
+        if (r.T != 298.15)
+            continue;
+        const StandardValues v = ComputeStandardValues(Get(NameOf(r.formula)));
+        EXPECT_NEAR(*v.Cp, r.cp, kCpTarget * r.cp) << r.formula;
+        EXPECT_NEAR(*v.H, r.h, kGTarget) << r.formula;
+        EXPECT_NEAR(*v.G, r.g, kGTarget) << r.formula;
+        ++checked;
+    }
+    EXPECT_GE(checked, 25);
+    for (const char* name : { "H2O_1", "CO2_1", "O2_1", "N2_1", "H2_1", "CH4_1", "NaCl[к]_1", "Al2O3[к]_1", "Fe[к]_1",
+             "H2O[к]_1" }) {
+        const TSubstance& s = Get(name);
+        bool inRange = true;
+        s.PolyIndex(298.15, &inRange);
+        EXPECT_TRUE(inRange) << name << ": 298.15 K must lie inside the first polynomial";
+        const StandardValues v = ComputeStandardValues(s);
+        EXPECT_TRUE(v.H && v.S && v.Cp && v.G) << name;
+    }
+    // Gases at 1 atm: S° of oxygen is NASA's 205.149 less R·ln 1.01325.
+    EXPECT_NEAR(*ComputeStandardValues(Get("O2_1")).S, 205.04, 0.01);
+    // Elements in their standard state show an enthalpy of exactly "0".
+    for (const char* name : { "O2_1", "N2_1", "H2_1", "Fe[к]_1" })
+        EXPECT_EQ(FormatStandardValues(ComputeStandardValues(Get(name)), ',').H, "0") << name;
+    EXPECT_EQ(FormatStandardValues(ComputeStandardValues(Get("H2O_1")), ',').H, "-241,8");
+    EXPECT_EQ(FormatStandardValues(ComputeStandardValues(Get("H2O[к]_1")), ',').H, "-285,8");
+}
+
+TEST_F(ShippedData, WaterBoilsAt373KUnderOneAtmosphere)
+{
+    const TSubstance& gas = Get("H2O_1");
+    const TSubstance& liquid = Get("H2O[к]_1");
+    const double T = 373.15, w = T / 10000;
+    const double x = (gas.CalcPhi(gas.PolyIndex(T), w) - liquid.CalcPhi(liquid.PolyIndex(T), w)) / static_cast<double>(GasConst);
+    // NASA's own polynomials give -0.0148 here (they boil at 373.57 K under 1 atm); the database
+    // reproduces that within the fit's tolerance of 2·5 J/mol.
+    double gGas = 0, gLiquid = 0;
+    for (const CheckRow& r : CheckRows()) {
+        if (r.T == T && r.formula == "H2O")
+            gGas = r.g;
+        if (r.T == T && r.formula == "H2O(к)")
+            gLiquid = r.g;
+    }
+    ASSERT_NE(gGas, 0);
+    ASSERT_NE(gLiquid, 0);
+    const double xNasa = -(gGas - gLiquid) / (static_cast<double>(GasConst) * T);
+    EXPECT_NEAR(x, xNasa, 2 * kGTarget / (8.31441 * T));
+    EXPECT_NEAR(x, 0, 0.02);
+}
+
+TEST_F(ShippedData, PhasesChangeAtRealTransitionsOnly)
+{
+    const auto transitions = [](const TSubstance& s) {
+        std::vector<double> at;
+        for (int i = 1; i < s.PolyCount; ++i)
+            if (s.Poly(i + 1).Phase != s.Poly(i).Phase)
+                at.push_back(s.Poly(i).Tmax);
+        return at;
+    };
+    const TSubstance& fe = Get("Fe[к]_1");
+    const auto feAt = transitions(fe);
+    ASSERT_EQ(feAt.size(), 3u);
+    EXPECT_NEAR(feAt[0], 1185, 2);
+    EXPECT_NEAR(feAt[1], 1667, 3);
+    EXPECT_NEAR(feAt[2], 1809, 1);
+    const auto waterAt = transitions(Get("H2O[к]_1"));
+    ASSERT_GE(waterAt.size(), 1u);
+    EXPECT_NEAR(waterAt[0], 273.15, 0.01);
+    // Every condensed substance ends in "L"; every gas has phase 0; polynomials follow each other.
+    for (std::size_t k = 0; k < List().Count(); ++k) {
+        const TSubstance& s = List().At(k);
+        ASSERT_GE(s.PolyCount, 1) << WinToUtf8(s.Name);
+        for (int i = 1; i <= s.PolyCount; ++i) {
+            EXPECT_LT(s.Poly(i).Tmin, s.Poly(i).Tmax) << WinToUtf8(s.Name);
+            if (i > 1)
+                EXPECT_GE(s.Poly(i).Tmin, s.Poly(i - 1).Tmax) << WinToUtf8(s.Name);
+        }
+        if (s.IsGas())
+            EXPECT_EQ(s.Poly(s.PolyCount).Phase, 0) << WinToUtf8(s.Name);
+        else
+            EXPECT_EQ(s.Poly(s.PolyCount).Phase, 9) << WinToUtf8(s.Name);
+    }
+}
+
+TEST_F(ShippedData, NamesAreUniqueAndUsableInExpressions)
+{
+    std::set<std::string> names;
+    for (std::size_t k = 0; k < List().Count(); ++k) {
+        const std::string& name = List().At(k).Name;
+        EXPECT_TRUE(names.insert(name).second) << WinToUtf8(name);
+        EXPECT_EQ(name.find_first_of(" (),*+-./^"), std::string::npos) << WinToUtf8(name);
+        EXPECT_EQ(name.substr(name.size() - 2), "_1") << WinToUtf8(name);
+    }
+    EXPECT_EQ(WinToUtf8(Get("H2O[к]_1").RusName), "Вода");
+    EXPECT_EQ(WinToUtf8(Get("Al2O3[к]_1").RusName), "Оксид алюминия");
+    EXPECT_EQ(WinToUtf8(Get("H2O_1").RusName), "Вода");
+    EXPECT_NEAR(Get("H2O_1").Mass, 18.015, 1e-3);
+}
+
+TEST_F(ShippedData, ElementFiles)
+{
+    const TElementInfo iron = ReadElementInfo(kData / "element.bas", 26);
+    EXPECT_NEAR(iron.AtomicMass / 1.66053906660e-27, 55.845, 0.01);
+    EXPECT_NEAR(iron.MeltingPoint, 1808, 5);
+    EXPECT_GT(iron.IsotopeCount, 3);
+    const auto isotopes = ReadIsotopes(kData / "izotop.bas", iron);
+    bool fe56 = false;
+    for (const auto& i : isotopes)
+        fe56 = fe56 || i.Mass.rfind("55.93", 0) == 0;
+    EXPECT_TRUE(fe56);
+    for (int n = 1; n <= kElementCount; ++n) {
+        const TElementInfo e = ReadElementInfo(kData / "element.bas", n);
+        EXPECT_LE(e.IsotopeCount, kMaxIsotopes) << n;
+        EXPECT_EQ(ReadIsotopes(kData / "izotop.bas", e).size(), e.IsotopeCount) << n;
+    }
+}
