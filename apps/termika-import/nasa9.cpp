@@ -145,8 +145,8 @@ std::vector<NasaSpecies> ReadNasa9(std::istream& in)
                 } catch (const std::exception& e) {
                     s.problem = "malformed interval at line " + std::to_string(i + 1) + ": " + e.what();
                 }
-                if (iv.tMin == 300 && iv.tMax < 300) {
-                    // The 2021 revision raised lower limits from 200 K to 300 K, here above the
+                if (iv.tMin == 300 && iv.tMax <= 300) {
+                    // The 2021 revision raised lower limits from 200 K to 300 K, here up to the
                     // upper limit: the interval is the original one from 200 K.
                     iv.tMin = 200;
                     s.note = "lower limit 300 K above the upper limit, read as 200 K";
