@@ -360,6 +360,9 @@ ImportResult ImportSpecies(
     const std::vector<NasaSpecies>& species, const std::map<std::string, LennardJones>& transport, const ImportOptions& o)
 {
     ImportResult result;
+    for (const auto& s : species)
+        if (!s.note.empty())
+            result.repaired.push_back({ s.name, s.note });
     for (std::size_t i = 0; i < species.size();) {
         const NasaSpecies& first = species[i];
         // A condensed compound: consecutive records whose phase flag rises.
@@ -520,6 +523,9 @@ std::string ImportReport(const ImportResult& result, const ImportOptions& o)
     }
     out << "\nLeft out\n";
     for (const auto& e : result.excluded)
+        out << e.nasaName << ": " << e.reason << "\n";
+    out << "\nRead with a repair\n";
+    for (const auto& e : result.repaired)
         out << e.nasaName << ": " << e.reason << "\n";
     return out.str();
 }

@@ -55,6 +55,7 @@ struct Exclusion {
 struct ImportResult {
     std::vector<ImportedSubstance> substances;
     std::vector<Exclusion> excluded;
+    std::vector<Exclusion> repaired; //!< records read with a repair, and what it was
 };
 
 ImportResult ImportSpecies(const std::vector<NasaSpecies>& species, const std::map<std::string, LennardJones>& transport,
