@@ -149,7 +149,7 @@ std::vector<NasaSpecies> ReadNasa9(std::istream& in)
                     // The 2021 revision raised lower limits from 200 K to 300 K, here up to the
                     // upper limit: the interval is the original one from 200 K.
                     iv.tMin = 200;
-                    s.note = "lower limit 300 K above the upper limit, read as 200 K";
+                    s.note = "lower limit 300 K not below the upper limit, read as 200 K";
                 }
                 if (!(iv.tMax > iv.tMin) || iv.tMin <= 0)
                     s.problem = "interval without a range at line " + std::to_string(i + 1);
