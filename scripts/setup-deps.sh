@@ -3,7 +3,7 @@
 # names given as arguments are installed the same way.
 set -euo pipefail
 
-packages=(cmake g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev libeigen3-dev "$@")
+packages=(cmake g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev libeigen3-dev libmuparser-dev "$@")
 
 missing=()
 for p in "${packages[@]}"; do

@@ -4,6 +4,8 @@
 #include "cli_format.h"
 
 #include "database/search.h"
+#include "expression/expr.h"
+#include "plots/table_file.h"
 #include "foundation/codepage.h"
 #include "foundation/elements_table.h"
 #include "foundation/errors.h"
@@ -13,6 +15,8 @@
 #include "foundation/units.h"
 
 #include <clocale>
+#include <cmath>
+#include <memory>
 #include <cstdio>
 #include <exception>
 #include <filesystem>
@@ -28,11 +32,16 @@ namespace {
 constexpr const char* kUsage = R"(Использование:
   termika-cli search СИМВОЛ... [--db СПИСОК]
   termika-cli info ИМЯ --elements СИМВОЛ,СИМВОЛ... [--db СПИСОК]
+  termika-cli eval ВЫРАЖЕНИЕ... [--elements СИМВОЛ,...] [--db СПИСОК]
+                   [--T T | --T-from T1 --T-to T2 --T-step ШАГ]
 
   search    вещества из указанных элементов: строки предварительного просмотра, затем
             загруженные вещества (имя, состояние, база, число полиномов, Tmin–Tmax)
   info      сведения о веществе ИМЯ (например H2O_1): названия, состояние, масса,
             полиномы и стандартные величины при 298.15 K
+  eval      значение выражения при температуре T (по умолчанию 298.15 K), например
+            'H2O_1.Cp*T' или '(CO2_1.G-C[к]_1.G-O2_1.G)/(R*T)'; с --T-from, --T-to и
+            --T-step — таблица: столбец температур и столбец каждого выражения
 
 Параметры всех команд:
   --db СПИСОК       номера баз через запятую: 0 пользовательская, 1 основная,
@@ -52,6 +61,7 @@ struct Options {
     std::optional<std::string> db;
     std::optional<std::string> elements;
     std::optional<std::string> dataDir;
+    std::optional<std::string> t, tFrom, tTo, tStep;
     bool calorie = false;
     bool celsius = false;
 };
@@ -75,11 +85,19 @@ Options ParseArgs(int argc, char** argv)
             o.elements = value("--elements");
         else if (a == "--data-dir")
             o.dataDir = value("--data-dir");
+        else if (a == "--T")
+            o.t = value("--T");
+        else if (a == "--T-from")
+            o.tFrom = value("--T-from");
+        else if (a == "--T-to")
+            o.tTo = value("--T-to");
+        else if (a == "--T-step")
+            o.tStep = value("--T-step");
         else if (a == "--calorie")
             o.calorie = true;
         else if (a == "--celsius")
             o.celsius = true;
-        else if (a.size() > 1 && a[0] == '-' && a[1] == '-')
+        else if (a.size() > 2 && a[0] == '-' && a[1] == '-')
             throw UsageError { "неизвестный параметр " + a };
         else
             o.positional.push_back(a);
@@ -158,6 +176,16 @@ DatabaseMask ParseDatabases(const Options& o, const DatabaseSet& set)
     return mask;
 }
 
+// A temperature typed in the current unit, in kelvins.
+double Kelvins(const std::string& text, const char* option)
+{
+    try {
+        return static_cast<double>(StrToReal(text) + TempOffset);
+    } catch (const Error&) {
+        throw UsageError { std::string("не число после ") + option + ": " + text };
+    }
+}
+
 void Print(const std::string& utf8) { std::fwrite(utf8.data(), 1, utf8.size(), stdout); }
 
 // Innermost cause first: that is the message the failing routine would have shown first.
@@ -172,6 +200,68 @@ void PrintError(const std::exception& e)
     if (dynamic_cast<const Error*>(&e))
         text = WinToUtf8(text);
     std::fprintf(stderr, "termika-cli: %s\n", text.c_str());
+}
+
+// The message of a compilation error and the expression with a caret under the fault.
+[[noreturn]] void CompileFailed(const TExpr& e)
+{
+    const std::string text = WinToUtf8(e.Text);
+    std::string caret(static_cast<std::size_t>(std::max(0, e.Position - 1)), ' ');
+    std::fprintf(stderr, "termika-cli: %s\n  %s\n  %s^\n", WinToUtf8(e.ErrorText).c_str(), text.c_str(), caret.c_str());
+    std::exit(1);
+}
+
+int Eval(const Options& o, const DatabaseSet& set, DatabaseMask dbs, char sep)
+{
+    if (o.positional.empty())
+        throw UsageError { "eval ждёт выражение" };
+    if (o.elements)
+        SearchSubstances(set, ParseElements(SplitList(*o.elements)), dbs, SubstanceList);
+    std::vector<std::unique_ptr<TExpr>> exprs;
+    for (const auto& text : o.positional) {
+        auto e = std::make_unique<TExpr>(SubstanceList);
+        e->SetText(Utf8ToWin(text));
+        if (!e->ErrorText.empty())
+            CompileFailed(*e);
+        exprs.push_back(std::move(e));
+    }
+    const bool table = o.tFrom || o.tTo || o.tStep;
+    if (!table) {
+        const double T = o.t ? Kelvins(*o.t, "--T") : 298.15;
+        for (auto& e : exprs) {
+            e->T = T;
+            const long double v = e->Evaluate();
+            Print(WinToUtf8(RealToStrG(7, v, sep)) + (e->InRange ? "" : "\t(вне интервалов полиномов)") + "\n");
+        }
+        return 0;
+    }
+    if (!(o.tFrom && o.tTo && o.tStep) || o.t)
+        throw UsageError { "для таблицы нужны --T-from, --T-to и --T-step (без --T)" };
+    const double from = Kelvins(*o.tFrom, "--T-from"), to = Kelvins(*o.tTo, "--T-to");
+    const double step = static_cast<double>(StrToReal(*o.tStep));
+    if (!(step > 0) || to < from || (to - from) / step > 1e6)
+        throw UsageError { "шаг должен быть положительным, начало не больше конца, строк не больше миллиона" };
+    std::vector<std::vector<std::string>> rows;
+    std::vector<std::string> header { "T, " + TrimText(TempUnitName) };
+    for (const auto& e : exprs)
+        header.push_back(e->Text);
+    rows.push_back(header);
+    const auto count = static_cast<long>(std::floor((to - from) / step + 1e-9)) + 1;
+    for (long i = 0; i < count; ++i) {
+        const long double T = from + static_cast<long double>(i) * step;
+        std::vector<std::string> row { RealToStrF3(static_cast<double>(T - TempOffset), sep) };
+        for (auto& e : exprs) {
+            e->T = static_cast<double>(T);
+            try {
+                row.push_back(RealToStrG(7, e->Evaluate(), sep));
+            } catch (const Error&) {
+                row.push_back(W("ошибка"));
+            }
+        }
+        rows.push_back(std::move(row));
+    }
+    Print(WinToUtf8(TableText(rows, sep, "\n")));
+    return 0;
 }
 
 int Run(int argc, char** argv)
@@ -213,6 +303,8 @@ int Run(int argc, char** argv)
         Print(cli::FormatInfo(*s, sep));
         return 0;
     }
+    if (o.command == "eval")
+        return Eval(o, set, dbs, sep);
     throw UsageError { "неизвестная команда " + o.command };
 }
 

@@ -17,27 +17,19 @@ namespace {
 
     using Ext = long double;
 
-    // The extended result rounded to a double, as the platform would fail on it.
-    double Checked(Ext r)
-    {
-        const double d = static_cast<double>(r);
-        if (std::isfinite(d))
-            return d;
-        throw MathError(std::isnan(d) ? kFloatInvalid : kFloatOverflow);
-    }
-
-    // w = 0 divides by zero in every function; w < 0 has no logarithm.
-    void CheckW(double w, bool logarithm)
-    {
-        if (w == 0)
-            throw MathError(kFloatDivByZero);
-        if (logarithm && w < 0)
-            throw MathError(kFloatInvalid);
-    }
-
     std::string PolyIndexMessage() { return W("Указанная температура лежит вне области определения полиномов"); }
 
 } // namespace
+
+namespace detail {
+    void ThrowNonFinite(double value) { throw MathError(std::isnan(value) ? kFloatInvalid : kFloatOverflow); }
+    void ThrowNoValueAt(double w) { throw MathError(w == 0 ? kFloatDivByZero : kFloatInvalid); }
+    void ThrowPolyNumber(int i)
+    {
+        throw std::out_of_range("polynomial number " + std::to_string(i) + " outside 1..9");
+    }
+    void ThrowNoPolynomials() { throw MathError(PolyIndexMessage()); }
+} // namespace detail
 
 std::string FunctionName(int kind)
 {
@@ -57,68 +49,16 @@ std::string FunctionName(int kind)
     }
 }
 
-const TPolyRec& TSubstance::Poly(int i) const
-{
-    if (i < 1 || i > kMaxPolys)
-        throw std::out_of_range("polynomial number outside 1..9");
-    return Polys[static_cast<std::size_t>(i - 1)];
-}
 
-TPolyRec& TSubstance::Poly(int i) { return const_cast<TPolyRec&>(std::as_const(*this).Poly(i)); }
 
-double TSubstance::CalcPhi(int i, double w) const
-{
-    CheckW(w, true);
-    const auto& f = Poly(i).f;
-    const Ext x = w;
-    const Ext r = f[0] + f[1] * std::log(x) + f[2] / (x * x) + f[3] / x + f[4] * x + f[5] * x * x + f[6] * x * x * x;
-    return Checked(r * EnergyFactor);
-}
 
-double TSubstance::CalcS(int i, double w) const
-{
-    CheckW(w, true);
-    const auto& f = Poly(i).f;
-    const Ext x = w;
-    const Ext r = f[0] + f[1] * (std::log(x) + 1) - f[2] / (x * x) + 2 * f[4] * x + 3 * f[5] * x * x
-        + 4 * f[6] * x * x * x;
-    return Checked(r * EnergyFactor);
-}
 
-double TSubstance::CalcH(int i, double w) const
-{
-    CheckW(w, false);
-    const auto& f = Poly(i).f;
-    const Ext x = w;
-    const Ext r = 10000
-        * (f[1] * x - 2 * f[2] / x - f[3] + f[4] * x * x + 2 * f[5] * x * x * x + 3 * f[6] * x * x * x * x);
-    return Checked(r * EnergyFactor);
-}
 
-double TSubstance::CalcCp(int i, double w) const
-{
-    CheckW(w, false);
-    const auto& f = Poly(i).f;
-    const Ext x = w;
-    const Ext r = f[1] + 2 * f[2] / (x * x) + 2 * f[4] * x + 6 * f[5] * x * x + 12 * f[6] * x * x * x;
-    return Checked(r * EnergyFactor);
-}
 
-double TSubstance::CalcG(int i, double w) const
-{
-    const Ext phi = CalcPhi(i, w);
-    return Checked(-10000 * static_cast<Ext>(w) * phi);
-}
 
-double TSubstance::CalcDPhiDT(int i, double w) const
-{
-    CheckW(w, false);
-    const auto& f = Poly(i).f;
-    const Ext x = w;
-    const Ext r = Ext(0.0001L)
-        * (f[1] / x - 2 * f[2] / (x * x * x) - f[3] / (x * x) + f[4] + 2 * f[5] * x + 3 * f[6] * x * x);
-    return Checked(r * EnergyFactor);
-}
+
+
+
 
 SubstanceFunction TSubstance::FunctionOf(int kind) const
 {
@@ -138,26 +78,6 @@ SubstanceFunction TSubstance::FunctionOf(int kind) const
     }
 }
 
-int TSubstance::PolyIndex(double T, bool* inRange) const
-{
-    if (PolyCount <= 0)
-        throw MathError(PolyIndexMessage());
-    const int count = std::min(PolyCount, kMaxPolys);
-    int i = 1;
-    while (i <= count && T > Polys[static_cast<std::size_t>(i - 1)].Tmax)
-        ++i;
-    if (i == 1 && T < Polys[0].Tmin) {
-        if (inRange)
-            *inRange = false;
-        return 1;
-    }
-    if (i > count) {
-        if (inRange)
-            *inRange = false;
-        return count;
-    }
-    return i;
-}
 
 double TSubstance::MinT() const
 {

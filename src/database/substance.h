@@ -10,6 +10,9 @@
 // Arithmetic is extended precision; every result is in the current energy unit (EnergyFactor).
 
 #include "database/database_files.h"
+#include "foundation/units.h"
+
+#include <cmath>
 
 #include <array>
 #include <cstdint>
@@ -74,6 +77,11 @@ public:
     double CalcG(int i, double w) const;
     double CalcPhi(int i, double w) const;
     double CalcDPhiDT(int i, double w) const;
+    //! Ф, S and G given ln w as well (w > 0): a run that evaluates several functions at one
+    //! temperature takes the logarithm once. Results are those of CalcPhi, CalcS and CalcG.
+    double CalcPhiLn(int i, double w, long double lnW) const;
+    double CalcSLn(int i, double w, long double lnW) const;
+    double CalcGLn(int i, double w, long double lnW) const;
 
     //! Kind 1..5 to its function; throws std::out_of_range for another kind.
     SubstanceFunction FunctionOf(int kind) const;
@@ -116,6 +124,130 @@ public:
     bool IsGas() const override { return true; }
     std::pair<float, float> StateValues() const override { return { Diameter, CharTemp }; }
 };
+
+// ---- the functions, inline: an expression run evaluates them at every step ----
+
+namespace detail {
+    [[noreturn]] void ThrowNonFinite(double value);
+    [[noreturn]] void ThrowNoValueAt(double w); //!< w = 0 divides by zero; w < 0 has no logarithm
+    [[noreturn]] void ThrowPolyNumber(int i);
+    [[noreturn]] void ThrowNoPolynomials();
+
+    //! The extended result rounded to a double, failing as the platform would on what it cannot hold.
+    inline double Checked(long double r)
+    {
+        const double d = static_cast<double>(r);
+        if (std::isfinite(d)) [[likely]]
+            return d;
+        ThrowNonFinite(d);
+    }
+} // namespace detail
+
+inline const TPolyRec& TSubstance::Poly(int i) const
+{
+    if (i < 1 || i > kMaxPolys) [[unlikely]]
+        detail::ThrowPolyNumber(i);
+    return Polys[static_cast<std::size_t>(i - 1)];
+}
+
+inline TPolyRec& TSubstance::Poly(int i) { return const_cast<TPolyRec&>(std::as_const(*this).Poly(i)); }
+
+inline double TSubstance::CalcPhiLn(int i, double w, long double lnW) const
+{
+    const auto& f = Poly(i).f;
+    const long double x = w;
+    return detail::Checked(
+        (f[0] + f[1] * lnW + f[2] / (x * x) + f[3] / x + f[4] * x + f[5] * x * x + f[6] * x * x * x) * EnergyFactor);
+}
+
+inline double TSubstance::CalcSLn(int i, double w, long double lnW) const
+{
+    const auto& f = Poly(i).f;
+    const long double x = w;
+    return detail::Checked(
+        (f[0] + f[1] * (lnW + 1) - f[2] / (x * x) + 2 * f[4] * x + 3 * f[5] * x * x + 4 * f[6] * x * x * x)
+        * EnergyFactor);
+}
+
+inline double TSubstance::CalcGLn(int i, double w, long double lnW) const
+{
+    const long double phi = CalcPhiLn(i, w, lnW);
+    return detail::Checked(-10000 * static_cast<long double>(w) * phi);
+}
+
+inline double TSubstance::CalcPhi(int i, double w) const
+{
+    if (!(w > 0)) [[unlikely]]
+        detail::ThrowNoValueAt(w);
+    return CalcPhiLn(i, w, std::log(static_cast<long double>(w)));
+}
+
+inline double TSubstance::CalcS(int i, double w) const
+{
+    if (!(w > 0)) [[unlikely]]
+        detail::ThrowNoValueAt(w);
+    return CalcSLn(i, w, std::log(static_cast<long double>(w)));
+}
+
+inline double TSubstance::CalcG(int i, double w) const
+{
+    if (!(w > 0)) [[unlikely]]
+        detail::ThrowNoValueAt(w);
+    return CalcGLn(i, w, std::log(static_cast<long double>(w)));
+}
+
+inline double TSubstance::CalcH(int i, double w) const
+{
+    if (w == 0) [[unlikely]]
+        detail::ThrowNoValueAt(w);
+    const auto& f = Poly(i).f;
+    const long double x = w;
+    return detail::Checked(
+        10000 * (f[1] * x - 2 * f[2] / x - f[3] + f[4] * x * x + 2 * f[5] * x * x * x + 3 * f[6] * x * x * x * x)
+        * EnergyFactor);
+}
+
+inline double TSubstance::CalcCp(int i, double w) const
+{
+    if (w == 0) [[unlikely]]
+        detail::ThrowNoValueAt(w);
+    const auto& f = Poly(i).f;
+    const long double x = w;
+    return detail::Checked(
+        (f[1] + 2 * f[2] / (x * x) + 2 * f[4] * x + 6 * f[5] * x * x + 12 * f[6] * x * x * x) * EnergyFactor);
+}
+
+inline double TSubstance::CalcDPhiDT(int i, double w) const
+{
+    if (w == 0) [[unlikely]]
+        detail::ThrowNoValueAt(w);
+    const auto& f = Poly(i).f;
+    const long double x = w;
+    return detail::Checked(0.0001L
+        * (f[1] / x - 2 * f[2] / (x * x * x) - f[3] / (x * x) + f[4] + 2 * f[5] * x + 3 * f[6] * x * x)
+        * EnergyFactor);
+}
+
+inline int TSubstance::PolyIndex(double T, bool* inRange) const
+{
+    if (PolyCount <= 0) [[unlikely]]
+        detail::ThrowNoPolynomials();
+    const int count = PolyCount < kMaxPolys ? PolyCount : kMaxPolys;
+    int i = 1;
+    while (i <= count && T > Polys[static_cast<std::size_t>(i - 1)].Tmax)
+        ++i;
+    if (i == 1 && T < Polys[0].Tmin) {
+        if (inRange)
+            *inRange = false;
+        return 1;
+    }
+    if (i > count) {
+        if (inRange)
+            *inRange = false;
+        return count;
+    }
+    return i;
+}
 
 //! The substances of the last search and new ones entered by the user; owns them.
 class TSubstanceList {

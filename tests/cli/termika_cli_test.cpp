@@ -141,3 +141,38 @@ TEST_F(CliTest, RecordSizeComesFromTheSettingsFile)
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_TRUE(Has(r.err, "rec3size = 40")) << r.err;
 }
+
+TEST_F(CliTest, EvalPrintsSevenDigitsAndMarksExtrapolation)
+{
+    Result r = Run("eval 'H2O_1.Cp*T' '2+3' 'H2O_1.Cp' --elements H,O --db 1 --T 3500 " + DataDir());
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    // The demo vapour has Cp 41.3 above 1000 K: 41.3 × 3500 = 144550.
+    EXPECT_EQ(r.out, "144550\t(вне интервалов полиномов)\n5\n41.3\t(вне интервалов полиномов)\n");
+    r = Run("eval 'H2O_1.S' --elements H,O --db 1 " + DataDir());
+    EXPECT_EQ(r.out, "188.83\n") << "298.15 K by default";
+    r = Run("eval 'T' --T 25 --celsius " + DataDir());
+    EXPECT_EQ(r.out, "298.15\n");
+}
+
+TEST_F(CliTest, EvalTableFollowsTheTableFileLayout)
+{
+    const Result r = Run("eval 'H2O_1.Cp' '1/(T-600)' --elements H,O --db 1 --T-from 300 --T-to 900 --T-step 300 "
+        + DataDir());
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out, "T, K\t\tH2O_1.Cp\t1/(T-600)\n"
+                     "300.000\t\t33.6\t\t-0.003333333\n"
+                     "600.000\t\t33.6\t\tошибка\n"
+                     "900.000\t\t33.6\t\t0.003333333\n");
+}
+
+TEST_F(CliTest, EvalErrorsShowTheMessageAndWhere)
+{
+    Result r = Run("eval 'H2X.Cp+1' --elements H,O --db 1 " + DataDir());
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.err, "termika-cli: Неизвестное вещество\n  H2X.Cp+1\n     ^\n");
+    r = Run("eval 'LN(0)' " + DataDir());
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.err, "termika-cli: Попытка вычислить логарифм не положительного числа\n");
+    r = Run("eval '1' --T-from 300 " + DataDir());
+    EXPECT_EQ(r.exitCode, 2);
+}
