@@ -58,7 +58,7 @@ void TCommandList::Track(uint8_t opcode)
     if (depth_ < 0)
         stackSafe_ = false;
     depth_ += pushes;
-    if (depth_ + 1 >= TStack::kSlots)
+    if (depth_ >= TStack::kSlots) // 49 values fit, the 50th push fails
         stackSafe_ = false;
 }
 

@@ -376,6 +376,10 @@ TEST(CommandList, StackErrors)
     for (int k = 0; k < 50; ++k)
         deep.AddConstant(k);
     EXPECT_EQ(message(deep), "Переполнение стека. Выражение слишком сложное.");
+    // Fifty values at once, even in a list that would end balanced.
+    for (int k = 0; k < 49; ++k)
+        deep.AddCommand(cmdAdd);
+    EXPECT_EQ(message(deep), "Переполнение стека. Выражение слишком сложное.");
     TCommandList lone;
     lone.AddCommand(cmdAdd);
     EXPECT_EQ(message(lone), "Стек пуст.");
