@@ -210,6 +210,9 @@ template <bool kCheckStack> long double TCommandList::Execute()
         need(1);
         tos = op(tos);
     };
+    // T and w = T·0.0001 as the functions take them, rounded to doubles once for the run.
+    const double tD = static_cast<double>(T);
+    const double w = static_cast<double>(T * Ext(0.0001L));
     Ext lnW = 0;
     bool haveLnW = false;
     for (const TCommand& c : commands_) {
@@ -220,10 +223,9 @@ template <bool kCheckStack> long double TCommandList::Execute()
             const int f = c.Argument & 0xFF;
             if (!s || f < kFuncCp || f > kFuncPhi || n > kMaxPolys) [[unlikely]]
                 TStack::StackError(3);
-            const double w = static_cast<double>(T * Ext(0.0001L));
             int poly = n;
             if (n == 0) {
-                poly = s->PolyIndex(static_cast<double>(T), &InRange);
+                poly = s->PolyIndex(tD, &InRange);
             } else {
                 const TPolyRec& p = s->Polys[static_cast<std::size_t>(n - 1)];
                 if (T > p.Tmax || T < p.Tmin)
