@@ -3,7 +3,8 @@
 # names given as arguments are installed the same way.
 set -euo pipefail
 
-packages=(cmake g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev libeigen3-dev libmuparser-dev "$@")
+packages=(cmake g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev libeigen3-dev libmuparser-dev
+    qt6-base-dev qt6-svg-dev fonts-dejavu-core "$@")
 
 missing=()
 for p in "${packages[@]}"; do

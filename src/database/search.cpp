@@ -15,6 +15,11 @@ namespace {
         return W("Ошибка при обращении к файлу ") + PathForMessage(set.IndexPath(db).string());
     }
 
+    //! The index file itself cannot be read: the search's message alone, with no cause of its own.
+    struct IndexUnavailable : Error {
+        using Error::Error;
+    };
+
     // Walks the index file of one database and hands on every matching record of state 1 or 2
     // with its position; stops at the last whole record.
     template <class OnRecord>
@@ -22,7 +27,7 @@ namespace {
     {
         BinaryFile index;
         if (!index.Open(set.IndexPath(db), BinaryFile::Mode::Read))
-            throw Error(CannotOpenMessage(set.IndexPath(db)));
+            throw IndexUnavailable(AccessErrorMessage(set, db));
         constexpr std::size_t kBlockRecords = 4096;
         std::vector<uint8_t> block(kBlockRecords * TIndexRec::Size);
         uint64_t position = 0;
@@ -52,6 +57,8 @@ namespace {
     {
         try {
             ScanDatabase(set, db, selection, onRecord);
+        } catch (const IndexUnavailable&) {
+            throw;
         } catch (const Error&) {
             std::throw_with_nested(Error(AccessErrorMessage(set, db)));
         }

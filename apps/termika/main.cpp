@@ -1,0 +1,79 @@
+// Термика: the desktop program.
+
+#include "database/substance.h"
+#include "foundation/paths.h"
+#include "shell/MDImain_.h"
+#include "shell/Unit5.h"
+#include "widgets/qtext.h"
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QDir>
+#include <QIcon>
+#include <QMessageBox>
+#include <QStandardPaths>
+#include <memory>
+
+using namespace termika;
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("termika"));
+    QApplication::setApplicationDisplayName(QStringLiteral("Термика"));
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/substances.svg")));
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Справочник термодинамических свойств индивидуальных веществ"));
+    parser.addHelpOption();
+    const QCommandLineOption dataDirOption(QStringLiteral("data-dir"),
+        QStringLiteral("Каталог с файлами баз данных, элементов и справки."), QStringLiteral("DIR"));
+    parser.addOption(dataDirOption);
+    parser.process(app);
+
+    std::filesystem::path dataDir = parser.isSet(dataDirOption)
+        ? std::filesystem::path(parser.value(dataDirOption).toStdString())
+        : FindShippedDataDir(argv[0]);
+    const std::filesystem::path userDir
+        = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation).toStdString();
+    const std::filesystem::path configDir
+        = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation).toStdString();
+
+    // Start-up, before any window: the settings, the empty substance list, the graph settings.
+    IniFile ini(configDir / "termika.ini");
+    TEnvironment env;
+    env.Settings = &ini;
+    env.Startup = LoadSettings(ini);
+    env.Graph = LoadGraphSettings(ini);
+    env.Databases = DatabaseSet(dataDir);
+    env.HelpDir = QString::fromStdString((dataDir / "help").string());
+    if (!env.Databases.IndexExists(0)) {
+        // The user's own database lives in the user's folder, created empty on first use.
+        env.Databases.SetDirectory(0, userDir);
+        try {
+            CreateEmptyDatabase(env.Databases, 0);
+        } catch (const std::exception&) {
+            // Then database 0 is simply missing: its check box stays disabled.
+        }
+    }
+
+    int code;
+    {
+        auto frame = std::make_unique<TMDImain>(env);
+        frame->showMaximized();
+        frame->Form5->show();
+        frame->Form5->raise();
+        frame->Form5->activateWindow();
+        code = QApplication::exec();
+    } // the frame and its windows are gone; rec3size is back in the settings
+
+    SaveSettings(ini, env.Startup);
+    SaveGraphSettings(ini, env.Graph);
+    try {
+        ini.UpdateFile();
+    } catch (const std::exception& e) {
+        QMessageBox::critical(nullptr, QStringLiteral("Термика"), ToQ(e.what()));
+    }
+    SubstanceList.ClearSubstances();
+    return code;
+}

@@ -1,0 +1,13 @@
+#pragma once
+// The about box.
+
+#include <QDialog>
+
+namespace termika {
+
+class TFormAbout : public QDialog {
+public:
+    explicit TFormAbout(QWidget* parent = nullptr);
+};
+
+} // namespace termika

@@ -1,0 +1,185 @@
+#include "shell/MDImain_.h"
+
+#include "database/substance.h"
+#include "foundation/units.h"
+#include "shell/About.h"
+#include "shell/Unit5.h"
+#include "shell/main.h"
+#include "shell/results_.h"
+#include "widgets/help_viewer.h"
+
+#include <QActionGroup>
+#include <QApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+
+namespace termika {
+
+TMDImain::TMDImain(TEnvironment& env, QWidget* parent)
+    : QMainWindow(parent)
+    , env_(env)
+{
+    setWindowTitle(QStringLiteral("Термика"));
+    Mdi = new QMdiArea(this);
+    setCentralWidget(Mdi);
+    connect(Mdi, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* w) {
+        if (w)
+            if (auto* results = dynamic_cast<TForm1*>(w->widget()))
+                results->FillList(); // a substance added meanwhile shows up
+        UpdateMenus();
+    });
+
+    const auto action = [this](QMenu* menu, const char* caption, auto&& slot) {
+        QAction* a = menu->addAction(QString::fromUtf8(caption));
+        connect(a, &QAction::triggered, this, slot);
+        return a;
+    };
+    MenuFile = menuBar()->addMenu(QStringLiteral("Файл"));
+    ActExit = action(MenuFile, "Выход", [this] { close(); });
+    MenuChoice = menuBar()->addMenu(QStringLiteral("Выбор веществ"));
+    ActSubstances = action(MenuChoice, "Термохимические св-ва веществ", [this] { ShowSelection(); });
+    ActElements = action(MenuChoice, "Свойства элементов", [] {}); // the element reference comes later
+    MenuTools = menuBar()->addMenu(QStringLiteral("Инструменты"));
+    ActResults = action(MenuTools, "Результаты поиска", [this] { OpenResults(); });
+    ActVapour = action(MenuTools, "Давление насыщенных паров", [] {});
+    ActCalculator = action(MenuTools, "Термодинамический калькулятор", [] {});
+    MenuWindows = menuBar()->addMenu(QStringLiteral("Окна"));
+    ActCascade = action(MenuWindows, "каскадом", [this] { Mdi->cascadeSubWindows(); });
+    ActTile = action(MenuWindows, "мозаикой", [this] { Mdi->tileSubWindows(); });
+    MenuWindows->addSeparator();
+    connect(MenuWindows, &QMenu::aboutToShow, this, [this] {
+        // The window list: the open child windows after the two arrangement items.
+        const auto actions = MenuWindows->actions();
+        for (int i = 3; i < actions.size(); ++i) {
+            MenuWindows->removeAction(actions[i]);
+            actions[i]->deleteLater();
+        }
+        int k = 1;
+        for (QMdiSubWindow* w : Mdi->subWindowList()) {
+            QAction* a = MenuWindows->addAction(QStringLiteral("%1 %2").arg(k++).arg(w->windowTitle()));
+            a->setCheckable(true);
+            a->setChecked(w == Mdi->activeSubWindow());
+            connect(a, &QAction::triggered, this, [this, w] { Mdi->setActiveSubWindow(w); });
+        }
+    });
+    MenuSettings = menuBar()->addMenu(QStringLiteral("Насторойки"));
+    ActJoule = action(MenuSettings, "джоуль", [] { SetJoule(); });
+    ActCalorie = action(MenuSettings, "калория", [] { SetCalorie(); });
+    MenuSettings->addSeparator();
+    ActKelvin = action(MenuSettings, "K", [] { SetKelvin(); });
+    ActCelsius = action(MenuSettings, "°C", [] { SetCelsius(); });
+    for (QAction* a : { ActJoule, ActCalorie, ActKelvin, ActCelsius })
+        a->setCheckable(true);
+    auto* energy = new QActionGroup(this);
+    energy->addAction(ActJoule);
+    energy->addAction(ActCalorie);
+    auto* temperature = new QActionGroup(this);
+    temperature->addAction(ActKelvin);
+    temperature->addAction(ActCelsius);
+    ActJoule->setChecked(true);
+    ActKelvin->setChecked(true);
+    MenuHelp = menuBar()->addMenu(QStringLiteral("Помощь"));
+    ActHelp = action(MenuHelp, "Вызов справки", [this] { ShowHelpTopic(0); });
+    ActAbout = action(MenuHelp, "О программе", [this] {
+        FormAbout->exec();
+        UpdateMenus();
+    });
+
+    auto* bar = addToolBar(QStringLiteral("Инструменты"));
+    bar->setMovable(false);
+    bar->setIconSize(QSize(24, 24));
+    const auto tool = [this, bar](int n, const char* icon, const char* hint, auto&& slot) {
+        auto* b = new QToolButton(bar);
+        b->setIcon(QIcon(QStringLiteral(":/icons/%1.svg").arg(QLatin1String(icon))));
+        b->setToolTip(QString::fromUtf8(hint));
+        b->setAutoRaise(true);
+        connect(b, &QToolButton::clicked, this, slot);
+        bar->addWidget(b);
+        ToolButtons[n] = b;
+    };
+    tool(1, "elements", "Свойства элементов", [] {});
+    bar->addSeparator();
+    tool(2, "substances", "Термохимические св-ва веществ", [this] { ShowSelection(); });
+    bar->addSeparator();
+    tool(3, "results", "Результаты поиска", [this] { OpenResults(); });
+    tool(4, "vapour", "Давление насыщенных паров", [] {});
+    tool(5, "phase", "Фазовая диаграмма", [] {});
+    tool(6, "calculator", "Термодинамический калькулятор", [] {});
+    tool(7, "help", "Вызов справки", [this] { ShowHelpTopic(0); });
+    bar->addSeparator();
+
+    // The windows that live for the whole run, hidden until used.
+    MainWindow = new TMainWindow(
+        env_, [this] { return ActCalorie->isChecked(); }, [this](int topic) { ShowHelpTopic(topic); }, this);
+    FormAbout = new TFormAbout(this);
+    Help = new THelpViewer(env_.HelpDir);
+    Form5 = new TForm5([this] { ShowSelection(); }, [] {}, [this] { ShowHelpTopic(kHelpWelcome); }, this);
+    UpdateMenus();
+}
+
+TMDImain::~TMDImain()
+{
+    delete MainWindow; // writes rec3size back to the settings
+    MainWindow = nullptr;
+    delete Help;
+}
+
+QList<QMdiSubWindow*> TMDImain::Children() const { return Mdi->subWindowList(); }
+
+void TMDImain::UpdateMenus()
+{
+    const bool substances = SubstanceList.Count() > 0;
+    const bool noChildren = Mdi->subWindowList().isEmpty();
+    MenuTools->setEnabled(substances);
+    for (QAction* a : MenuTools->actions())
+        a->setEnabled(substances);
+    ActSubstances->setEnabled(noChildren);
+    MenuSettings->setEnabled(noChildren);
+    for (QAction* a : MenuSettings->actions())
+        a->setEnabled(noChildren);
+    for (int n : { 3, 4, 5, 6 })
+        ToolButtons[n]->setEnabled(substances);
+    ToolButtons[2]->setEnabled(noChildren);
+    MenuWindows->setEnabled(!noChildren);
+    MenuWindows->menuAction()->setEnabled(!noChildren);
+    MenuTools->menuAction()->setEnabled(substances);
+    MenuSettings->menuAction()->setEnabled(noChildren);
+}
+
+void TMDImain::ShowSelection()
+{
+    if (!ActSubstances->isEnabled())
+        return;
+    const bool found = MainWindow->exec() == QDialog::Accepted;
+    if (found)
+        OpenResults();
+    UpdateMenus();
+}
+
+QMdiSubWindow* TMDImain::AddChild(QWidget* w)
+{
+    QMdiSubWindow* sub = Mdi->addSubWindow(w);
+    sub->setAttribute(Qt::WA_DeleteOnClose);
+    connect(sub, &QObject::destroyed, this, [this] { QTimer::singleShot(0, this, [this] { UpdateMenus(); }); });
+    return sub;
+}
+
+TForm1* TMDImain::OpenResults()
+{
+    auto* form = new TForm1;
+    QMdiSubWindow* sub = AddChild(form);
+    sub->setFixedWidth(TForm1::kWidth);
+    sub->setMinimumHeight(TForm1::kMinHeight);
+    sub->resize(TForm1::kWidth, TForm1::kHeight);
+    sub->show();
+    UpdateMenus();
+    return form;
+}
+
+void TMDImain::ShowHelpTopic(int topic) { Help->ShowTopic(topic); }
+
+} // namespace termika

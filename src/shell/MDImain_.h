@@ -1,0 +1,55 @@
+#pragma once
+// The frame: one multi-document window with the menus, the tool bar, the unit switches and the
+// rules that enable them; it creates the windows that live for the whole run.
+
+#include "shell/environment.h"
+
+#include <QMainWindow>
+
+class QAction;
+class QMdiArea;
+class QMdiSubWindow;
+class QMenu;
+class QToolButton;
+
+namespace termika {
+
+class TMainWindow;
+class TForm1;
+class TForm5;
+class TFormAbout;
+class THelpViewer;
+
+class TMDImain : public QMainWindow {
+public:
+    explicit TMDImain(TEnvironment& env, QWidget* parent = nullptr);
+    ~TMDImain() override;
+
+    QMdiArea* Mdi;
+    TMainWindow* MainWindow; //!< the element selection window
+    TFormAbout* FormAbout;
+    TForm5* Form5; //!< the welcome window
+    THelpViewer* Help;
+
+    // Menu items, by their captions.
+    QMenu *MenuFile, *MenuChoice, *MenuTools, *MenuWindows, *MenuSettings, *MenuHelp;
+    QAction *ActExit, *ActSubstances, *ActElements, *ActResults, *ActVapour, *ActCalculator, *ActCascade, *ActTile,
+        *ActJoule, *ActCalorie, *ActKelvin, *ActCelsius, *ActHelp, *ActAbout;
+    //! Tool buttons 1..7 (index 0 unused).
+    QToolButton* ToolButtons[8] {};
+
+    //! The enabling rules, run whenever the active window changes.
+    void UpdateMenus();
+    //! Shows the element selection window; a search that found substances opens a results window.
+    void ShowSelection();
+    TForm1* OpenResults();
+    void ShowHelpTopic(int topic);
+    //! The child windows of the frame.
+    QList<QMdiSubWindow*> Children() const;
+
+private:
+    QMdiSubWindow* AddChild(QWidget* w);
+    TEnvironment& env_;
+};
+
+} // namespace termika

@@ -1,0 +1,20 @@
+#pragma once
+// What the windows of the program share for the whole run: where the databases and the help
+// are, and the settings file with the values read from it at start-up.
+
+#include "database/database_files.h"
+#include "foundation/settings.h"
+
+#include <QString>
+
+namespace termika {
+
+struct TEnvironment {
+    DatabaseSet Databases;
+    QString HelpDir;
+    IniFile* Settings = nullptr; //!< termika.ini, written back at exit
+    StartupSettings Startup;
+    GraphSettings Graph;
+};
+
+} // namespace termika

@@ -1,0 +1,198 @@
+#include "shell/main.h"
+
+#include "foundation/elements_table.h"
+#include "foundation/numtext.h"
+#include "foundation/units.h"
+#include "widgets/error_report.h"
+#include "widgets/help_viewer.h"
+#include "widgets/qtext.h"
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QToolButton>
+
+namespace termika {
+
+TMainWindow::TMainWindow(
+    TEnvironment& env, std::function<bool()> calorieChecked, std::function<void(int)> showHelp, QWidget* parent)
+    : QDialog(parent)
+    , env_(env)
+    , calorieChecked_(std::move(calorieChecked))
+    , showHelp_(std::move(showHelp))
+{
+    setWindowTitle(QStringLiteral("Термика"));
+    setFixedSize(703, 324);
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+        | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    env_.Databases.SetRec3Size(ReadRec3Size(*env_.Settings));
+
+    QFont buttonFont = font();
+    buttonFont.setBold(true);
+    buttonFont.setPointSize(8);
+    for (int r = 1; r <= kLayoutRows; ++r) {
+        for (int c = 1; c <= kLayoutColumns; ++c) {
+            const int n = PeriodicLayout(r, c);
+            if (n == 0)
+                continue;
+            auto* b = new QToolButton(this);
+            b->setCheckable(true);
+            b->setGeometry(34 * c - 20, 21 * r - 10, 33, 20);
+            b->setText(ToQ(TrimText(Element(n).Symbol)));
+            b->setToolTip(ToQ(TrimText(Element(n).RusName)));
+            b->setFont(buttonFont);
+            const Rgb col = ElementColor(n);
+            // A pressed button must be plain to see: a warm background and a darker border.
+            b->setStyleSheet(QStringLiteral("QToolButton { color: rgb(%1,%2,%3); }"
+                                            "QToolButton:checked { background: #ffd75e; border: 1px solid #7a5c00; }")
+                                 .arg(col.r)
+                                 .arg(col.g)
+                                 .arg(col.b));
+            connect(b, &QToolButton::clicked, this, [this] { Preview(); });
+            ElementButtons[n] = b;
+        }
+    }
+
+    auto* found = new QGroupBox(QStringLiteral(" Список найденых веществ "), this);
+    found->setGeometry(376, 8, 321, 169);
+    SG = new QTableWidget(found);
+    SG->setGeometry(8, 16, 305, 145);
+    SG->setColumnCount(3);
+    SG->setHorizontalHeaderLabels({ QStringLiteral("№"), QStringLiteral("Формула"), QStringLiteral("База-источник") });
+    SG->setColumnWidth(0, 24);
+    SG->setColumnWidth(1, 132);
+    SG->setColumnWidth(2, 123);
+    SG->verticalHeader()->hide();
+    SG->verticalHeader()->setDefaultSectionSize(18);
+    SG->setSelectionBehavior(QAbstractItemView::SelectRows);
+    SG->setEditTriggers(QAbstractItemView::NoEditTriggers);
+
+    Button1 = new QPushButton(QStringLiteral("Очистить список"), this);
+    Button1->setGeometry(378, 192, 113, 25);
+    connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
+
+    auto* bases = new QGroupBox(QStringLiteral(" Искать в Базах: "), this);
+    bases->setGeometry(520, 192, 177, 121);
+    for (int d = 0; d < kDatabaseCount; ++d) {
+        CB[d] = new QCheckBox(ToQ(Databases(d).Caption), bases);
+        CB[d]->setGeometry(16, 20 + 24 * d, 153, 17);
+        CB[d]->setChecked(d <= 1);
+        // A database without its index file keeps its check mark but cannot be changed.
+        CB[d]->setEnabled(env_.Databases.IndexExists(d));
+        connect(CB[d], &QCheckBox::clicked, this, [this] { Preview(); });
+    }
+    CB[3]->hide();
+
+    BitBtn1 = new QPushButton(this);
+    BitBtn1->setGeometry(284, 292, 33, 25);
+    BitBtn1->setIcon(QIcon(QStringLiteral(":/icons/help.svg")));
+    BitBtn1->setToolTip(QStringLiteral("Справка"));
+    connect(BitBtn1, &QPushButton::clicked, this, [this] { showHelp_(kHelpElementSelection); });
+    Button3 = new QPushButton(QStringLiteral("Отмена"), this);
+    Button3->setGeometry(336, 292, 75, 25);
+    connect(Button3, &QPushButton::clicked, this, [this] { Button3Click(); });
+    ButtonNext = new QPushButton(QStringLiteral("Готово"), this);
+    ButtonNext->setGeometry(414, 292, 75, 25);
+    ButtonNext->setEnabled(false);
+    connect(ButtonNext, &QPushButton::clicked, this, [this] { ButtonNextClick(); });
+
+    ResetGrid();
+}
+
+TMainWindow::~TMainWindow() { WriteRec3Size(*env_.Settings, env_.Databases.Rec3Size()); }
+
+void TMainWindow::ResetGrid()
+{
+    SG->clearContents();
+    SG->setRowCount(1);
+    SG->setItem(0, 1, new QTableWidgetItem(QStringLiteral("ничего не найдено")));
+    SG->setEnabled(false);
+}
+
+ElementSet TMainWindow::PressedElements() const
+{
+    ElementSet set;
+    for (const auto& [n, b] : ElementButtons)
+        if (b->isChecked())
+            set.set(static_cast<std::size_t>(n));
+    return set;
+}
+
+DatabaseMask TMainWindow::CheckedDatabases() const
+{
+    DatabaseMask mask;
+    for (int d = 0; d < kDatabaseCount; ++d)
+        if (CB[d]->isChecked())
+            mask.set(static_cast<std::size_t>(d));
+    return mask;
+}
+
+void TMainWindow::RestoreButtons()
+{
+    const ElementSet selected = SelectionFromText(SelectedElements);
+    for (const auto& [n, b] : ElementButtons)
+        b->setChecked(selected.test(static_cast<std::size_t>(n)));
+}
+
+void TMainWindow::showEvent(QShowEvent* e)
+{
+    RestoreButtons();
+    QDialog::showEvent(e);
+}
+
+void TMainWindow::Preview()
+{
+    const ElementSet selection = PressedElements();
+    const DatabaseMask databases = CheckedDatabases();
+    SelectedElements = databases.any() ? SelectionToText(selection) : std::string();
+    ResetGrid();
+    std::vector<PreviewRow> rows;
+    try {
+        rows = PreviewSearch(env_.Databases, selection, databases);
+    } catch (const std::exception& e) {
+        ReportError(this, e);
+        return; // the grid keeps what was there, "Готово" its state
+    }
+    for (std::size_t k = 0; k < rows.size(); ++k) {
+        if (k > 0)
+            SG->insertRow(static_cast<int>(k));
+        SG->setItem(static_cast<int>(k), 0, new QTableWidgetItem(QString::number(rows[k].Number)));
+        SG->setItem(static_cast<int>(k), 1, new QTableWidgetItem(ToQ(rows[k].Formula)));
+        SG->setItem(static_cast<int>(k), 2, new QTableWidgetItem(ToQ(rows[k].Caption)));
+    }
+    if (!rows.empty())
+        SG->setEnabled(true);
+    ButtonNext->setEnabled(!rows.empty());
+}
+
+void TMainWindow::Button1Click()
+{
+    ResetGrid();
+    for (const auto& [n, b] : ElementButtons)
+        b->setChecked(false);
+}
+
+void TMainWindow::Button3Click()
+{
+    RestoreButtons();
+    reject();
+}
+
+void TMainWindow::ButtonNextClick()
+{
+    ApplyEnergyUnit(calorieChecked_());
+    const ElementSet selection = PressedElements();
+    const DatabaseMask databases = CheckedDatabases();
+    SelectedElements = databases.any() ? SelectionToText(selection) : std::string();
+    try {
+        SearchSubstances(env_.Databases, selection, databases, SubstanceList);
+    } catch (const std::exception& e) {
+        ReportError(this, e);
+        return;
+    }
+    accept();
+}
+
+} // namespace termika

@@ -1,0 +1,100 @@
+#include "shell/results_.h"
+
+#include "database/substance.h"
+#include "foundation/numtext.h"
+#include "widgets/markup_delegate.h"
+#include "widgets/qtext.h"
+
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QPushButton>
+#include <QTableWidget>
+
+namespace termika {
+
+TForm1::TForm1(QWidget* parent)
+    : QWidget(parent)
+{
+    setWindowTitle(QStringLiteral("Результат поиска"));
+    SubList = new QTableWidget(this);
+    SubList->setGeometry(4, 4, 353, kHeight - 10);
+    SubList->setColumnCount(3);
+    SubList->setHorizontalHeaderLabels(
+        { QStringLiteral("Хим. формула"), QStringLiteral("Агр.сост"), QStringLiteral("База-источник") });
+    QFont bold = SubList->horizontalHeader()->font();
+    bold.setBold(true);
+    SubList->horizontalHeader()->setFont(bold);
+    SubList->setColumnWidth(0, 124);
+    SubList->setColumnWidth(1, 59);
+    SubList->setColumnWidth(2, 142);
+    SubList->verticalHeader()->hide();
+    SubList->verticalHeader()->setDefaultSectionSize(20);
+    SubList->setSelectionBehavior(QAbstractItemView::SelectRows);
+    SubList->setSelectionMode(QAbstractItemView::SingleSelection);
+    SubList->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    SubList->setItemDelegateForColumn(0, new TMarkupDelegate(SubList));
+    QPalette pal = SubList->palette();
+    pal.setColor(QPalette::Base, pal.color(QPalette::Window)); // the dialog colour
+    SubList->setPalette(pal);
+    connect(SubList, &QTableWidget::itemSelectionChanged, this, [this] { SubListClick(); });
+
+    GB1 = new QGroupBox(this);
+    GB1->setGeometry(364, 4, 265, 185);
+    const auto button = [this](const char* caption, int top) {
+        auto* b = new QPushButton(QString::fromUtf8(caption), GB1);
+        b->setGeometry(12, top, 237, 25);
+        return b;
+    };
+    Button1 = button("Стандартные величины", 20);
+    Button2 = button("Давление насыщенных паров", 52);
+    Button4 = button("Термодинамический калькулятор", 84);
+    Button5 = button("Редактирование данных", 144);
+    Button1->setEnabled(false);
+    Button5->setEnabled(false);
+
+    resize(kWidth, kHeight);
+    FillList();
+}
+
+void TForm1::FillList()
+{
+    const int count = static_cast<int>(SubstanceList.Count());
+    const int selected = SubList->currentRow();
+    SubList->setRowCount(count + 1);
+    for (int i = 0; i < count; ++i) {
+        const TSubstance& s = SubstanceList.At(static_cast<std::size_t>(i));
+        auto* name = new QTableWidgetItem(ToQ(FormulaToMarkup(s.Name)));
+        name->setForeground(QColor(255, 0, 0));
+        SubList->setItem(i, 0, name);
+        SubList->setItem(i, 1, new QTableWidgetItem(s.IsGas() ? QStringLiteral("газ") : QStringLiteral("конд")));
+        SubList->setItem(i, 2, new QTableWidgetItem(ToQ(Databases(s.DbIndex).Caption)));
+    }
+    auto* fresh = new QTableWidgetItem(QStringLiteral("НОВОЕ В-ВО"));
+    fresh->setForeground(QColor(255, 0, 0));
+    SubList->setItem(count, 0, fresh);
+    if (selected >= 0 && selected <= count)
+        SubList->selectRow(selected);
+    SubListClick();
+}
+
+void TForm1::SubListClick()
+{
+    const int row = SubList->currentRow();
+    const int last = SubList->rowCount() - 1;
+    if (row < 0) {
+        Button1->setEnabled(false);
+        Button5->setEnabled(false);
+        return;
+    }
+    const bool isNew = row == last;
+    Button5->setEnabled(isNew || SubstanceList.At(static_cast<std::size_t>(row)).DbIndex == 0);
+    Button1->setEnabled(!isNew);
+}
+
+void TForm1::resizeEvent(QResizeEvent* e)
+{
+    QWidget::resizeEvent(e);
+    SubList->setGeometry(4, 4, 353, height() - 10);
+}
+
+} // namespace termika

@@ -1,0 +1,37 @@
+#pragma once
+// The search results window: the substances of the substance list and a row for a new one, and
+// the buttons that start work with them.
+
+#include <QWidget>
+
+class QGroupBox;
+class QPushButton;
+class QTableWidget;
+
+namespace termika {
+
+class TForm1 : public QWidget {
+public:
+    explicit TForm1(QWidget* parent = nullptr);
+
+    static constexpr int kWidth = 645;
+    static constexpr int kHeight = 300;
+    static constexpr int kMinHeight = 232;
+
+    QTableWidget* SubList;
+    QGroupBox* GB1;
+    QPushButton* Button1; //!< "Стандартные величины"
+    QPushButton* Button2; //!< "Давление насыщенных паров"
+    QPushButton* Button4; //!< "Термодинамический калькулятор"
+    QPushButton* Button5; //!< "Редактирование данных"
+
+    //! Rows for the substance list, then "НОВОЕ В-ВО"; then the click rules.
+    void FillList();
+    //! The enabling rules for the selected row.
+    void SubListClick();
+
+protected:
+    void resizeEvent(QResizeEvent* e) override;
+};
+
+} // namespace termika

@@ -1,0 +1,46 @@
+#include "widgets/error_report.h"
+
+#include "foundation/errors.h"
+#include "widgets/qtext.h"
+
+#include <QMessageBox>
+
+namespace termika {
+namespace {
+    std::function<void(const QString&)>& Sink()
+    {
+        static std::function<void(const QString&)> sink;
+        return sink;
+    }
+} // namespace
+
+QStringList ErrorMessages(const std::exception& e)
+{
+    QStringList list;
+    try {
+        std::rethrow_if_nested(e);
+    } catch (const std::exception& inner) {
+        list = ErrorMessages(inner);
+    }
+    list << (dynamic_cast<const Error*>(&e) ? ToQ(e.what()) : QString::fromLocal8Bit(e.what()));
+    return list;
+}
+
+void ReportError(QWidget* parent, const QString& message)
+{
+    if (Sink()) {
+        Sink()(message);
+        return;
+    }
+    QMessageBox::critical(parent, QStringLiteral("Термика"), message);
+}
+
+void ReportError(QWidget* parent, const std::exception& e)
+{
+    for (const QString& m : ErrorMessages(e))
+        ReportError(parent, m);
+}
+
+void SetErrorSink(std::function<void(const QString&)> sink) { Sink() = std::move(sink); }
+
+} // namespace termika

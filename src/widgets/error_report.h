@@ -1,0 +1,23 @@
+#pragma once
+// The general error report: a message box with the error's text. A failure that passed on the
+// message of its cause shows the cause first.
+
+#include <QStringList>
+#include <exception>
+#include <functional>
+
+class QWidget;
+
+namespace termika {
+
+//! The messages of an error and its nested causes, innermost first.
+QStringList ErrorMessages(const std::exception& e);
+
+//! Shows the error to the user.
+void ReportError(QWidget* parent, const std::exception& e);
+void ReportError(QWidget* parent, const QString& message);
+
+//! Where reports go instead of message boxes (tests); null restores the message boxes.
+void SetErrorSink(std::function<void(const QString&)> sink);
+
+} // namespace termika

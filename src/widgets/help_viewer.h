@@ -1,0 +1,28 @@
+#pragma once
+// The program's help: HTML pages of our own in the data folder, shown by topic number.
+
+#include <QString>
+#include <QWidget>
+
+class QTextBrowser;
+
+namespace termika {
+
+//! Help topics.
+inline constexpr int kHelpWelcome = 3000;
+inline constexpr int kHelpElementSelection = 3100;
+inline constexpr int kHelpCalculator = 3400;
+
+class THelpViewer : public QWidget {
+public:
+    explicit THelpViewer(const QString& helpDir, QWidget* parent = nullptr);
+    //! Shows a topic page (help/NNNN.html), or the contents page for 0.
+    void ShowTopic(int topic);
+    QString CurrentPage() const;
+
+private:
+    QString helpDir_;
+    QTextBrowser* browser_;
+};
+
+} // namespace termika

@@ -1,0 +1,321 @@
+// The frame, the element selection window and the search results window, driven through their
+// widgets on the offscreen platform.
+
+#include "database/search.h"
+#include "fixture_db.h"
+#include "foundation/codepage.h"
+#include "foundation/units.h"
+#include "shell/About.h"
+#include "shell/MDImain_.h"
+#include "shell/Unit5.h"
+#include "shell/main.h"
+#include "shell/results_.h"
+#include "widgets/error_report.h"
+#include "widgets/markup_delegate.h"
+#include "widgets/um_events.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTimer>
+#include <QToolButton>
+#include <QtTest>
+#include <memory>
+
+using namespace termika;
+using namespace termika::testing;
+
+namespace {
+
+testing::FixtureSubstance Sub(const char* formula, std::vector<std::pair<int, int>> elements,
+    uint8_t state = kStateGas)
+{
+    return { formula, std::move(elements), state, "", "", 1, 1, { ConstantCpPoly(300, 1000, 30, 300, 0, 100) } };
+}
+
+} // namespace
+
+class ShellTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TempDir> dir_;
+    std::unique_ptr<IniFile> ini_;
+    std::unique_ptr<TEnvironment> env_;
+    std::unique_ptr<TMDImain> frame_;
+    QStringList errors_;
+
+    void MakeFrame(bool withUserDatabase = true)
+    {
+        dir_ = std::make_unique<TempDir>();
+        if (withUserDatabase)
+            WriteDatabase(dir_->Path(), 0, { Sub("HO", { { 1, 1 }, { 8, 1 } }), Sub("Fe", { { 26, 1 } }) });
+        WriteDatabase(dir_->Path(), 1,
+            { Sub("H2O", { { 1, 2 }, { 8, 1 } }), Sub("CO2", { { 6, 1 }, { 8, 2 } }), Sub("O2", { { 8, 2 } }),
+                Sub("H2O(к)", { { 1, 2 }, { 8, 1 } }, kStateCondensed) });
+        ini_ = std::make_unique<IniFile>(dir_->Path() / "termika.ini");
+        env_ = std::make_unique<TEnvironment>();
+        env_->Settings = ini_.get();
+        env_->Databases = DatabaseSet(dir_->Path());
+        frame_ = std::make_unique<TMDImain>(*env_);
+    }
+
+    TMainWindow& Selection() { return *frame_->MainWindow; }
+
+    QStringList Column(QTableWidget* grid, int column)
+    {
+        QStringList out;
+        for (int r = 0; r < grid->rowCount(); ++r)
+            out << (grid->item(r, column) ? MarkupToPlain(grid->item(r, column)->text()) : QString());
+        return out;
+    }
+
+    // Runs the modal selection window: presses the given elements, then "Готово".
+    void SearchThroughTheWindow(std::vector<int> elements)
+    {
+        QTimer::singleShot(0, this, [this, elements] {
+            for (int n : elements)
+                QTest::mouseClick(Selection().ElementButtons.at(n), Qt::LeftButton);
+            QTest::mouseClick(Selection().ButtonNext, Qt::LeftButton);
+        });
+        frame_->ShowSelection();
+    }
+
+private slots:
+    void init()
+    {
+        errors_.clear();
+        SetErrorSink([this](const QString& m) { errors_ << m; });
+        SubstanceList.ClearSubstances();
+        ApplyEnergyUnit(false);
+        SetKelvin();
+    }
+
+    void cleanup()
+    {
+        frame_.reset();
+        SetErrorSink(nullptr);
+        SubstanceList.ClearSubstances();
+    }
+
+    void startupEnabling()
+    {
+        MakeFrame();
+        QVERIFY(!frame_->MenuTools->isEnabled());
+        for (int n : { 3, 4, 5, 6 })
+            QVERIFY(!frame_->ToolButtons[n]->isEnabled());
+        QVERIFY(frame_->ToolButtons[2]->isEnabled());
+        QVERIFY(!frame_->MenuWindows->isEnabled());
+        QVERIFY(frame_->MenuSettings->isEnabled());
+        QVERIFY(frame_->ActSubstances->isEnabled());
+        QVERIFY(frame_->ActJoule->isChecked());
+        QVERIFY(frame_->ActKelvin->isChecked());
+        QCOMPARE(Column(Selection().SG, 1), QStringList { QStringLiteral("ничего не найдено") });
+        QVERIFY(!Selection().SG->isEnabled());
+        QVERIFY(!Selection().ButtonNext->isEnabled());
+        // Menus and their items in order, with their captions.
+        QStringList menus;
+        for (QAction* a : frame_->menuBar()->actions())
+            menus << a->text();
+        QCOMPARE(menus,
+            QStringList({ QStringLiteral("Файл"), QStringLiteral("Выбор веществ"), QStringLiteral("Инструменты"),
+                QStringLiteral("Окна"), QStringLiteral("Насторойки"), QStringLiteral("Помощь") }));
+    }
+
+    void previewNumbersRowsAcrossDatabases()
+    {
+        MakeFrame();
+        QTest::mouseClick(Selection().ElementButtons.at(1), Qt::LeftButton);
+        QTest::mouseClick(Selection().ElementButtons.at(8), Qt::LeftButton);
+        QCOMPARE(Column(Selection().SG, 0), QStringList({ "1", "2", "3", "4" }));
+        QCOMPARE(Column(Selection().SG, 1),
+            QStringList({ QStringLiteral("HO"), QStringLiteral("H2O"), QStringLiteral("O2"), QStringLiteral("H2O(к)") }));
+        QCOMPARE(Column(Selection().SG, 2),
+            QStringList({ QStringLiteral("Пользовательская"), QStringLiteral("Основная"), QStringLiteral("Основная"),
+                QStringLiteral("Основная") }));
+        QVERIFY(Selection().SG->isEnabled());
+        QVERIFY(Selection().ButtonNext->isEnabled());
+        QCOMPARE(Selection().SelectedElements, std::string("\x01\x08"));
+        // Unchecking every database empties the preview and the recorded selection.
+        QTest::mouseClick(Selection().CB[0], Qt::LeftButton);
+        QTest::mouseClick(Selection().CB[1], Qt::LeftButton);
+        QCOMPARE(Column(Selection().SG, 1), QStringList { QStringLiteral("ничего не найдено") });
+        QVERIFY(!Selection().ButtonNext->isEnabled());
+        QVERIFY(Selection().SelectedElements.empty());
+    }
+
+    void searchOpensResultsAndEnablingFollows()
+    {
+        MakeFrame();
+        SearchThroughTheWindow({ 1, 8 });
+        QCOMPARE(frame_->Children().size(), 1);
+        auto* results = dynamic_cast<TForm1*>(frame_->Children().front()->widget());
+        QVERIFY(results);
+        QCOMPARE(results->SubList->rowCount(), 5); // four substances and the new-substance row
+        QCOMPARE(Column(results->SubList, 0),
+            QStringList({ "HO_0", "H2O_1", "O2_1", QStringLiteral("H2O[к]_1"), QStringLiteral("НОВОЕ В-ВО") }));
+        QCOMPARE(results->SubList->item(1, 0)->text(),
+            QStringLiteral("H<SUB><FONT color=\"clblue\">2</SUB></FONT>O_<FONT color=\"clblue\">1</FONT>"));
+        QCOMPARE(Column(results->SubList, 1), QStringList({ QStringLiteral("газ"), QStringLiteral("газ"),
+                                                  QStringLiteral("газ"), QStringLiteral("конд"), QString() }));
+        QCOMPARE(results->SubList->item(1, 0)->foreground().color(), QColor(255, 0, 0));
+        // Enabling after the search: tools on, a new search and the units off.
+        QVERIFY(frame_->MenuTools->isEnabled());
+        for (int n : { 3, 4, 5, 6 })
+            QVERIFY(frame_->ToolButtons[n]->isEnabled());
+        QVERIFY(!frame_->ActSubstances->isEnabled());
+        QVERIFY(!frame_->ToolButtons[2]->isEnabled());
+        QVERIFY(!frame_->MenuSettings->isEnabled());
+        QVERIFY(frame_->MenuWindows->isEnabled());
+        // The row rules of the results window.
+        results->SubList->selectRow(4);
+        QVERIFY(results->Button5->isEnabled());
+        QVERIFY(!results->Button1->isEnabled());
+        results->SubList->selectRow(1);
+        QVERIFY(!results->Button5->isEnabled());
+        QVERIFY(results->Button1->isEnabled());
+        results->SubList->selectRow(0); // database 0
+        QVERIFY(results->Button5->isEnabled());
+        // Closing every child window enables a new search and the units again.
+        frame_->Children().front()->close();
+        QTRY_COMPARE(frame_->Children().size(), 0);
+        QTRY_VERIFY(frame_->ActSubstances->isEnabled());
+        QVERIFY(frame_->MenuSettings->isEnabled());
+        QVERIFY(!frame_->MenuWindows->isEnabled());
+        QVERIFY(frame_->MenuTools->isEnabled()); // the list still holds substances
+    }
+
+    void resultsWindowKeepsItsWidth()
+    {
+        MakeFrame();
+        SearchThroughTheWindow({ 8 });
+        QMdiSubWindow* sub = frame_->Children().front();
+        sub->resize(900, 100);
+        QCOMPARE(sub->width(), TForm1::kWidth);
+        QVERIFY(sub->height() >= TForm1::kMinHeight);
+    }
+
+    void unitPairs()
+    {
+        MakeFrame();
+        frame_->ActCalorie->trigger();
+        QVERIFY(frame_->ActCalorie->isChecked());
+        QVERIFY(!frame_->ActJoule->isChecked());
+        QCOMPARE(EnergyFactor, 1 / CalorieFactor);
+        frame_->ActCelsius->trigger();
+        QVERIFY(!frame_->ActKelvin->isChecked());
+        QCOMPARE(TempOffset, 273.15L);
+        frame_->ActKelvin->trigger();
+        QCOMPARE(TempUnitName, std::string("K"));
+        frame_->ActJoule->trigger();
+        QCOMPARE(EnergyFactor, 1.0L);
+        // The search applies the checked energy unit to the constants.
+        frame_->ActCalorie->trigger();
+        SetJoule();
+        SearchThroughTheWindow({ 8 });
+        QCOMPARE(GasConst, 8.31441L / CalorieFactor);
+    }
+
+    void missingIndexFile()
+    {
+        MakeFrame(false);
+        QVERIFY(!Selection().CB[0]->isEnabled());
+        QVERIFY(Selection().CB[0]->isChecked());
+        QVERIFY(Selection().CB[1]->isEnabled());
+        QVERIFY(Selection().CB[3]->isHidden());
+        QTest::mouseClick(Selection().ElementButtons.at(1), Qt::LeftButton);
+        const QString expected = QStringLiteral("Ошибка при обращении к файлу ")
+            + QString::fromStdString((dir_->Path() / "file_1u.bas").string());
+        QCOMPARE(errors_.size(), 1);
+        QCOMPARE(errors_.front(), expected);
+        QTest::mouseClick(Selection().ElementButtons.at(8), Qt::LeftButton);
+        QCOMPARE(errors_.size(), 2);
+    }
+
+    void clearAndCancelKeepTheRecordedSelection()
+    {
+        MakeFrame();
+        QTimer::singleShot(0, this, [this] {
+            QTest::mouseClick(Selection().ElementButtons.at(1), Qt::LeftButton);
+            QTest::mouseClick(Selection().ElementButtons.at(8), Qt::LeftButton);
+            QTest::mouseClick(Selection().Button1, Qt::LeftButton); // "Очистить список"
+            QVERIFY(!Selection().ElementButtons.at(1)->isChecked());
+            QCOMPARE(Column(Selection().SG, 1), QStringList { QStringLiteral("ничего не найдено") });
+            QVERIFY(Selection().ButtonNext->isEnabled()); // unchanged
+            QCOMPARE(Selection().SelectedElements, std::string("\x01\x08"));
+            QTest::mouseClick(Selection().ElementButtons.at(26), Qt::LeftButton);
+            QTest::mouseClick(Selection().ElementButtons.at(26), Qt::LeftButton);
+            QTest::mouseClick(Selection().ElementButtons.at(6), Qt::LeftButton);
+            QTest::mouseClick(Selection().Button3, Qt::LeftButton); // "Отмена"
+        });
+        frame_->ShowSelection();
+        QCOMPARE(frame_->Children().size(), 0);
+        // The buttons are those of the last click with a database checked: C alone.
+        QCOMPARE(Selection().SelectedElements, std::string("\x06"));
+        QTimer::singleShot(0, this, [this] {
+            QVERIFY(Selection().ElementButtons.at(6)->isChecked());
+            QVERIFY(!Selection().ElementButtons.at(1)->isChecked());
+            Selection().reject();
+        });
+        frame_->ShowSelection();
+    }
+
+    void welcomeTextAndAbout()
+    {
+        const QStringList lines = TForm5::WelcomeText().split(QLatin1Char('\n'));
+        QCOMPARE(lines.size(), 14);
+        QCOMPARE(lines[0], QStringLiteral("Добро пожаловать в  Термика!"));
+        QCOMPARE(lines[1], QStringLiteral("    "));
+        QVERIFY(lines[4].isEmpty() && lines[8].isEmpty());
+        QCOMPARE(lines[9], QStringLiteral("Вы также можете получить справочную информацию о свойствах  "));
+        QCOMPARE(lines[11], QStringLiteral("Для этого  нажмите  кнопку \"Справочник по элементам\","));
+        TFormAbout about;
+        QCOMPARE(about.windowTitle(), QStringLiteral("О программе"));
+    }
+
+    void broadcastReachesEveryChildInOrder()
+    {
+        MakeFrame();
+        struct Recorder : QWidget {
+            QStringList* log;
+            QString name;
+            bool event(QEvent* e) override
+            {
+                if (e->type() == TUmEvent::EventType())
+                    *log << name + QStringLiteral(":") + QString::number(static_cast<TUmEvent*>(e)->Message, 16);
+                return QWidget::event(e);
+            }
+        };
+        QStringList log;
+        for (const char* name : { "a", "b", "c" }) {
+            auto* r = new Recorder;
+            r->log = &log;
+            r->name = QString::fromLatin1(name);
+            frame_->Mdi->addSubWindow(r)->show();
+        }
+        BroadcastToChildren(frame_->Mdi, UM_RECALC, 0, 0);
+        QCOMPARE(log, QStringList({ "a:466", "b:466", "c:466" }));
+    }
+
+    void markupRuns()
+    {
+        const auto runs = ParseMarkup(QStringLiteral(
+            "1,5x10<SUP><FONT height=\"7\" color=\"clred\">20</FONT></SUP> H<SUB><FONT color=\"clblue\">2</SUB></FONT>"));
+        QCOMPARE(runs.size(), std::size_t(4));
+        QCOMPARE(runs[1].text, QStringLiteral("20"));
+        QCOMPARE(runs[1].shift, 1);
+        QCOMPARE(runs[1].pointSize, 7);
+        QCOMPARE(runs[1].color, QColor(255, 0, 0));
+        QCOMPARE(runs[3].text, QStringLiteral("2"));
+        QCOMPARE(runs[3].shift, -1);
+        QCOMPARE(runs[3].color, QColor(0, 0, 255));
+        QCOMPARE(MarkupToPlain(QStringLiteral("H<SUB><FONT color=\"clblue\">2</SUB></FONT>O")), QStringLiteral("H2O"));
+    }
+};
+
+QTEST_MAIN(ShellTest)
+#include "shell_test.moc"
