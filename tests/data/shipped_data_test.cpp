@@ -3,12 +3,14 @@
 
 #include "database/search.h"
 #include "element_reference/element_files.h"
+#include "expression/expr.h"
 #include "foundation/codepage.h"
 #include "foundation/elements_table.h"
 #include "foundation/units.h"
 
 #include <cmath>
 #include <fstream>
+#include <regex>
 #include <set>
 #include <gtest/gtest.h>
 #include <sstream>
@@ -219,4 +221,24 @@ TEST_F(ShippedData, ElementFiles)
         EXPECT_LE(e.IsotopeCount, kMaxIsotopes) << n;
         EXPECT_EQ(ReadIsotopes(kData / "izotop.bas", e).size(), e.IsotopeCount) << n;
     }
+}
+
+TEST_F(ShippedData, HelpExamplesOfTheCalculatorWork)
+{
+    std::ifstream in(kData / "help" / "3400.html");
+    ASSERT_TRUE(in);
+    const std::string html((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::regex code("<code>([^<]*)</code>");
+    int examples = 0;
+    for (auto it = std::sregex_iterator(html.begin(), html.end(), code); it != std::sregex_iterator(); ++it) {
+        TExpr e(List());
+        e.SetText(Utf8ToWin((*it)[1].str()));
+        EXPECT_EQ(e.ErrorText, "") << (*it)[1].str() << ": " << WinToUtf8(e.ErrorText);
+        e.T = 1000;
+        EXPECT_NO_THROW(e.Evaluate()) << (*it)[1].str();
+        ++examples;
+    }
+    EXPECT_GE(examples, 4);
+    for (const char* page : { "index.html", "3000.html", "3100.html", "3400.html" })
+        EXPECT_TRUE(std::filesystem::exists(kData / "help" / page)) << page;
 }

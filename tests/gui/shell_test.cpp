@@ -11,6 +11,7 @@
 #include "shell/main.h"
 #include "shell/results_.h"
 #include "widgets/error_report.h"
+#include "widgets/help_viewer.h"
 #include "widgets/markup_delegate.h"
 #include "widgets/um_events.h"
 
@@ -299,6 +300,17 @@ private slots:
         }
         BroadcastToChildren(frame_->Mdi, UM_RECALC, 0, 0);
         QCOMPARE(log, QStringList({ "a:466", "b:466", "c:466" }));
+    }
+
+    void helpTopics()
+    {
+        THelpViewer help(QStringLiteral(TERMIKA_SOURCE_DATA_DIR "/help"));
+        for (int topic : { kHelpWelcome, kHelpElementSelection, kHelpCalculator }) {
+            help.ShowTopic(topic);
+            QCOMPARE(help.CurrentPage(), QString::number(topic) + QStringLiteral(".html"));
+        }
+        help.ShowTopic(0);
+        QCOMPARE(help.CurrentPage(), QStringLiteral("index.html"));
     }
 
     void markupRuns()
