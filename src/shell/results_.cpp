@@ -24,6 +24,8 @@ TForm1::TForm1(QWidget* parent)
     QFont bold = SubList->horizontalHeader()->font();
     bold.setBold(true);
     SubList->horizontalHeader()->setFont(bold);
+    // The columns keep their narrow widths: little padding, so the bold captions fit.
+    SubList->horizontalHeader()->setStyleSheet(QStringLiteral("QHeaderView::section { padding: 0px 1px; }"));
     SubList->setColumnWidth(0, 124);
     SubList->setColumnWidth(1, 59);
     SubList->setColumnWidth(2, 142);
