@@ -1,0 +1,221 @@
+#include "substance_info/info_model.h"
+
+#include "foundation/codepage.h"
+#include "foundation/errors.h"
+#include "foundation/numtext.h"
+
+#include <algorithm>
+#include <cmath>
+#include <xlsxwriter.h>
+
+namespace termika {
+
+double PlotFunction(const TSubstance& s, int f, int i, double w)
+{
+    switch (f) {
+    case 0:
+        return s.CalcCp(i, w);
+    case 1:
+        return s.CalcPhi(i, w);
+    case 2:
+        return s.CalcS(i, w);
+    default:
+        return s.CalcH(i, w);
+    }
+}
+
+TCurves ComputeCurves(const TSubstance& s)
+{
+    TCurves c;
+    c.Count = std::min(s.PolyCount, kMaxPolys);
+    if (c.Count <= 0)
+        return c;
+    c.Tmin = s.MinT();
+    c.Tmax = s.MaxT();
+    if (!(c.Tmax > c.Tmin))
+        return c; // a single temperature: nothing to plot
+    const long double step = (static_cast<long double>(c.Tmax) - c.Tmin) / kPlotPoints;
+    std::array<double, kPlotPoints + 1> w {};
+    std::array<int, kPlotPoints + 1> poly {};
+    for (int i = 1; i <= kPlotPoints; ++i) {
+        const double T = static_cast<double>(c.Tmin + i * step);
+        w[static_cast<std::size_t>(i)] = T / 10000;
+        poly[static_cast<std::size_t>(i)] = s.PolyIndex(T);
+    }
+    constexpr long double kFull = kPlotHeight * kPlotScale;
+    for (int f = 0; f < 4; ++f) {
+        auto& curves = c.Values[static_cast<std::size_t>(f)];
+        std::array<double, kPlotPoints + 1> composite {};
+        for (int i = 1; i <= kPlotPoints; ++i)
+            composite[static_cast<std::size_t>(i)]
+                = PlotFunction(s, f, poly[static_cast<std::size_t>(i)], w[static_cast<std::size_t>(i)]);
+        long double lo = composite[1], hi = composite[1];
+        for (int i = 1; i <= kPlotPoints; ++i) {
+            const double v = composite[static_cast<std::size_t>(i)];
+            if (v < lo)
+                lo = v;
+            else if (v > hi)
+                hi = v;
+        }
+        long double span = hi - lo;
+        if (span == 0) {
+            span = 2;
+            lo -= 1;
+        }
+        lo -= span / 4;
+        span *= 1.5L;
+        // Rounding to the nearest integer, halves to even (the default rounding mode).
+        for (int n = 1; n <= c.Count; ++n)
+            for (int i = 1; i <= kPlotPoints; ++i) {
+                const long double v = (PlotFunction(s, f, n, w[static_cast<std::size_t>(i)]) - lo) / span;
+                curves[static_cast<std::size_t>(n)][static_cast<std::size_t>(i)]
+                    = static_cast<int32_t>(std::nearbyint(std::clamp(v, -0.1L, 1.1L) * kFull));
+            }
+        for (int i = 1; i <= kPlotPoints; ++i)
+            curves[0][static_cast<std::size_t>(i)]
+                = static_cast<int32_t>(std::nearbyint((composite[static_cast<std::size_t>(i)] - lo) * kFull / span));
+    }
+    return c;
+}
+
+std::vector<std::vector<std::string>> PolynomialGridRows(const TSubstance& s, int grid, char sep)
+{
+    std::vector<std::vector<std::string>> rows;
+    for (int n = 1; n <= std::min(s.PolyCount, kMaxPolys); ++n) {
+        const TPolyRec& p = s.Poly(n);
+        std::vector<std::string> row { std::to_string(n), PhaseName(p.Phase), RealToStrF1(p.Tmin, sep),
+            RealToStrF1(p.Tmax, sep) };
+        const auto f = [&](int k) { return static_cast<long double>(p.f[static_cast<std::size_t>(k - 1)]); };
+        std::vector<long double> coefs;
+        switch (grid) {
+        case 0:
+            coefs = { f(2), 2 * f(5), 2 * f(3), 6 * f(6), 12 * f(7) };
+            break;
+        case 1:
+            coefs = { f(1), f(2), f(3), f(4), f(5), f(6), f(7) };
+            break;
+        case 2:
+            coefs = { f(1), f(2), f(3), f(5), f(6), f(7) };
+            break;
+        default:
+            coefs = { f(2), f(3), f(4), f(5), f(6), f(7) };
+            break;
+        }
+        for (long double c : coefs)
+            row.push_back(RealToStrG(18, c * EnergyFactor, sep));
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
+std::string PolynomialPageCaption(int grid, const std::string& u)
+{
+    switch (grid) {
+    case 0:
+        return "Cp(w), " + u + W("/моль/К");
+    case 1:
+        return W("Ф(w), ") + u + W("/моль/") + "K";
+    case 2:
+        return "S(w), " + u + W("/моль/К");
+    default:
+        return "H(w), " + u + W("/моль");
+    }
+}
+
+std::string PolynomialPageHint(int grid)
+{
+    const std::string tail = std::string(13, ' ') + "w=T/10000";
+    switch (grid) {
+    case 0:
+        return "Cp=a + bw + c` / w^2 + C4 * w^2 + C5 * w^3" + tail;
+    case 1:
+        return W("Ф=f1 + f2 * ln(w) + f3/w^2 + f4/w + f5*w + f6*w^2 + f7*w^3") + tail;
+    case 2:
+        return "S=f1 + f2 * (ln(w)+1) - f3/w^2 + 2*f5*w + 3*f6*w^2 + 4*f7*w^3" + tail;
+    default:
+        return "H=f2 *w - 2*f3/w - f4 + f5*w^2 + 2*f6*w^3 + 3*f7*w^4" + tail;
+    }
+}
+
+void TTableRange::Correct()
+{
+    if (End > 6000)
+        End = 6000;
+    if (End < 1)
+        End = 1;
+    if (Step < 1)
+        Step = 1;
+    if (Start > End)
+        Start = End;
+}
+
+void BuildTable(const TSubstance& s, TTableRange range, char sep, std::vector<std::vector<std::string>>& rows)
+{
+    range.Correct();
+    rows.clear();
+    rows.push_back({ W("№"), "T", "Cp", W("Ф"), "S", "H" });
+    const auto cell = [sep](double v) { return ExponentToMarkup(RealToStrF1(v, sep)); };
+    for (int k = 0; k < range.Rows(); ++k) {
+        const int T = range.Start + range.Step * k;
+        const int n = s.PolyIndex(T);
+        const double w = T / 10000.0;
+        std::vector<std::string> row { std::to_string(n), std::to_string(T) };
+        for (int f = 0; f < 4; ++f)
+            row.push_back(cell(PlotFunction(s, f, n, w)));
+        rows.push_back(std::move(row));
+    }
+}
+
+std::string TableFixedWidthText(const std::vector<std::vector<std::string>>& rows)
+{
+    std::vector<std::size_t> width;
+    for (const auto& r : rows)
+        for (std::size_t c = 0; c < r.size(); ++c) {
+            if (width.size() <= c)
+                width.resize(c + 1, 0);
+            width[c] = std::max(width[c], r[c].size());
+        }
+    std::string out;
+    for (const auto& r : rows) {
+        for (std::size_t c = 0; c < r.size(); ++c) {
+            out += r[c];
+            out.append(width[c] - r[c].size() + 1, ' ');
+        }
+        out += "\r\n";
+    }
+    return out;
+}
+
+std::string TableClipboardText(const std::vector<std::vector<std::string>>& rows, std::size_t first, std::size_t last)
+{
+    std::string out;
+    for (std::size_t r = first; r <= last && r < rows.size(); ++r) {
+        if (r > first)
+            out += "\r\n";
+        for (std::size_t c = 0; c < rows[r].size(); ++c) {
+            if (c > 0)
+                out += '\t';
+            out += rows[r][c];
+        }
+    }
+    return out;
+}
+
+void WriteTableWorkbook(const std::vector<std::vector<std::string>>& rows, const std::string& utf8Path)
+{
+    lxw_workbook* book = workbook_new(utf8Path.c_str());
+    if (!book)
+        throw Error(W("Не удалось создать файл ") + PathForMessage(utf8Path));
+    lxw_worksheet* sheet = workbook_add_worksheet(book, nullptr);
+    for (std::size_t r = 0; r < rows.size(); ++r)
+        for (std::size_t c = 0; c < rows[r].size(); ++c) {
+            std::string text = WinToUtf8(rows[r][c]);
+            std::erase(text, '\r');
+            worksheet_write_string(sheet, static_cast<lxw_row_t>(r), static_cast<lxw_col_t>(c), text.c_str(), nullptr);
+        }
+    const lxw_error err = workbook_close(book);
+    if (err != LXW_NO_ERROR)
+        throw Error(W("Не удалось записать файл ") + PathForMessage(utf8Path) + ": " + lxw_strerror(err));
+}
+
+} // namespace termika

@@ -1,0 +1,210 @@
+#include "substance_info/info_model.h"
+
+#include "fixture_db.h"
+#include "foundation/codepage.h"
+#include "foundation/units.h"
+
+#include <cstdio>
+#include "foundation/errors.h"
+#include "foundation/numtext.h"
+#include <gtest/gtest.h>
+
+using namespace termika;
+using namespace termika::testing;
+
+namespace {
+
+TGasSubstance ConstantCp()
+{
+    TGasSubstance s;
+    s.PolyCount = 1;
+    s.Poly(1) = ConstantCpPoly(300, 3000, 29.1, 298.15, 0, 200);
+    return s;
+}
+
+std::string Shell(const std::string& command)
+{
+    std::string out;
+    FILE* p = popen(command.c_str(), "r");
+    char buf[4096];
+    std::size_t n;
+    while ((n = fread(buf, 1, sizeof buf, p)) > 0)
+        out.append(buf, n);
+    pclose(p);
+    return out;
+}
+
+} // namespace
+
+TEST(InfoCurves, AConstantFunctionIsAHorizontalLineInTheMiddle)
+{
+    ApplyEnergyUnit(false);
+    const TCurves c = ComputeCurves(ConstantCp());
+    EXPECT_EQ(c.Count, 1);
+    // Span 0 becomes 2 around lo − 1, then the margins: the value sits at half of 675 units,
+    // 337.5, rounded half to even.
+    for (int i = 1; i <= kPlotPoints; ++i) {
+        ASSERT_EQ(c.At(0, 0, i), 338) << i;
+        ASSERT_EQ(c.At(0, 1, i), 338) << i;
+    }
+    // H rises: its lowest sample sits at 0.25/1.5 of the 675 units, its highest at 1.25/1.5
+    // (112.5 and 562.5, rounded half to even).
+    EXPECT_EQ(c.At(3, 0, 1), 112);
+    EXPECT_EQ(c.At(3, 0, kPlotPoints), 562);
+}
+
+TEST(InfoCurves, ARunawaySinglePolynomialIsHeldJustBeyondTheImage)
+{
+    ApplyEnergyUnit(false);
+    TGasSubstance s;
+    s.PolyCount = 2;
+    s.Poly(1) = ConstantCpPoly(300, 1000, 30, 298.15, 0, 200);
+    s.Poly(1).f[6] = 200; // its Cp grows with w³ far beyond its own interval
+    s.Poly(2) = ConstantCpPoly(1000, 3000, 30, 1000, 21055.5, 236);
+    const TCurves c = ComputeCurves(s);
+    int lo = 1 << 30, hi = -(1 << 30);
+    for (int i = 1; i <= kPlotPoints; ++i) {
+        lo = std::min(lo, c.At(0, 1, i));
+        hi = std::max(hi, c.At(0, 1, i));
+    }
+    EXPECT_GE(lo, -68); // −10 % of 675, rounded
+    EXPECT_LE(hi, 742); // 110 % of 675, rounded
+    EXPECT_TRUE(lo == -68 || hi == 742) << "the polynomial does leave the image";
+}
+
+TEST(InfoCurves, ASingleTemperatureHasNoPlot)
+{
+    TGasSubstance s;
+    s.PolyCount = 1;
+    s.Poly(1).Tmin = 298.15f;
+    s.Poly(1).Tmax = 298.15f;
+    const TCurves c = ComputeCurves(s);
+    EXPECT_EQ(c.Tmin, c.Tmax);
+    EXPECT_EQ(c.At(0, 0, 1), 0);
+}
+
+TEST(InfoTable, CorrectionsAndRows)
+{
+    const struct {
+        TTableRange in;
+        TTableRange corrected;
+        std::vector<int> temperatures;
+    } cases[] = {
+        { { 300, 7000, 1000 }, { 300, 6000, 1000 }, { 300, 1300, 2300, 3300, 4300, 5300 } },
+        { { 300, 305, 0 }, { 300, 305, 1 }, { 300, 301, 302, 303, 304, 305 } },
+        { { 500, 400, 100 }, { 400, 400, 100 }, { 400 } },
+        { { 300, 1000, 300 }, { 300, 1000, 300 }, { 300, 600, 900 } },
+        { { 300, 0, 10 }, { 1, 1, 10 }, { 1 } },
+    };
+    const TGasSubstance s = ConstantCp();
+    for (const auto& c : cases) {
+        TTableRange r = c.in;
+        r.Correct();
+        EXPECT_EQ(r.Start, c.corrected.Start);
+        EXPECT_EQ(r.End, c.corrected.End);
+        EXPECT_EQ(r.Step, c.corrected.Step);
+        std::vector<std::vector<std::string>> rows;
+        BuildTable(s, c.in, ',', rows);
+        ASSERT_EQ(rows.size(), c.temperatures.size() + 1);
+        for (std::size_t k = 0; k < c.temperatures.size(); ++k)
+            EXPECT_EQ(rows[k + 1][1], std::to_string(c.temperatures[k]));
+    }
+}
+
+TEST(InfoTable, CellsShowThePolynomialUsedAndOneDecimal)
+{
+    ApplyEnergyUnit(false);
+    TGasSubstance s;
+    s.PolyCount = 2;
+    s.Poly(1) = ConstantCpPoly(300, 1000, 30, 298.15, 0, 200);
+    s.Poly(2) = ConstantCpPoly(1000, 3000, 40, 1000, 21045.5, 236);
+    std::vector<std::vector<std::string>> rows;
+    BuildTable(s, { 900, 1200, 100 }, ',', rows);
+    EXPECT_EQ(rows[0], (std::vector<std::string> { W("№"), "T", "Cp", W("Ф"), "S", "H" }));
+    EXPECT_EQ(rows[1][0], "1");
+    EXPECT_EQ(rows[2][0], "1") << "1000 K belongs to the first polynomial";
+    EXPECT_EQ(rows[3][0], "2");
+    EXPECT_EQ(rows[1][2], "30,0");
+    EXPECT_EQ(rows[3][2], "40,0");
+    EXPECT_EQ(rows[2][5], "21055,5");
+    // A value beyond 15 digits before the point falls back to the exponent, shown raised.
+    TGasSubstance huge;
+    huge.PolyCount = 1;
+    huge.Poly(1) = ConstantCpPoly(300, 3000, 30, 298.15, 0, 200);
+    huge.Poly(1).f[3] = -3e15f;
+    BuildTable(huge, { 300, 300, 1 }, ',', rows);
+    EXPECT_NE(rows[1][5].find("x10<SUP><FONT height=\"7\" color=\"clred\">"), std::string::npos) << rows[1][5];
+    // A start at 0 K fails and keeps the rows written before it.
+    EXPECT_THROW(BuildTable(s, { 0, 100, 10 }, ',', rows), MathError);
+    EXPECT_EQ(rows.size(), 1u);
+}
+
+TEST(InfoExports, FixedWidthTextAndClipboard)
+{
+    const TGasSubstance s = ConstantCp();
+    std::vector<std::vector<std::string>> rows;
+    BuildTable(s, { 300, 3000, 100 }, ',', rows);
+    ASSERT_EQ(rows.size(), 29u);
+    const std::string text = TableFixedWidthText(rows);
+    std::vector<std::string> lines;
+    for (std::size_t p = 0, q; (q = text.find("\r\n", p)) != std::string::npos; p = q + 2)
+        lines.push_back(text.substr(p, q - p));
+    ASSERT_EQ(lines.size(), 29u);
+    // "№" (one character of Windows-1251) and the polynomial numbers: width 1 plus a blank.
+    EXPECT_EQ(lines[0].substr(0, 2), W("№") + " ");
+    // The T column: four digits plus a blank.
+    EXPECT_EQ(lines[10].substr(2, 5), "1200 ");
+    EXPECT_EQ(lines[1].substr(2, 5), "300  ");
+    for (const auto& l : lines)
+        EXPECT_EQ(l.back(), ' ');
+
+    EXPECT_EQ(TableClipboardText(rows, 3, 3), "1\t500\t" + rows[3][2] + "\t" + rows[3][3] + "\t" + rows[3][4] + "\t" + rows[3][5]);
+    std::vector<std::vector<std::string>> one;
+    BuildTable(s, { 300, 300, 1 }, '.', one);
+    const std::string all = TableClipboardText(one, 0, one.size() - 1);
+    EXPECT_EQ(all.find("\r\n"), all.rfind("\r\n"));
+    EXPECT_EQ(all.substr(0, all.find("\r\n")), W("№") + "\tT\tCp\t" + W("Ф") + "\tS\tH");
+    EXPECT_NE(all.back(), '\n');
+}
+
+TEST(InfoExports, WorkbookReadsBack)
+{
+    const TGasSubstance s = ConstantCp();
+    std::vector<std::vector<std::string>> rows;
+    BuildTable(s, { 300, 500, 100 }, ',', rows);
+    rows[1][1] += "\r"; // carriage returns are dropped
+    TempDir dir;
+    const std::string path = (dir / "table.xlsx").string();
+    WriteTableWorkbook(rows, path);
+    const std::string strings = Shell("unzip -p '" + path + "' xl/sharedStrings.xml");
+    const std::string sheet = Shell("unzip -p '" + path + "' xl/worksheets/sheet1.xml");
+    for (const char* cell : { "№", "Ф", "Cp", "300", "29,1", "500" })
+        EXPECT_NE(strings.find(std::string(">") + cell + "<"), std::string::npos) << cell << "\n" << strings;
+    EXPECT_EQ(strings.find('\r'), std::string::npos);
+    EXPECT_NE(sheet.find("r=\"A1\""), std::string::npos);
+    EXPECT_NE(sheet.find("r=\"F4\""), std::string::npos);
+    EXPECT_EQ(sheet.find("r=\"A5\""), std::string::npos);
+    EXPECT_THROW(WriteTableWorkbook(rows, (dir / "no" / "such" / "dir.xlsx").string()), Error);
+}
+
+TEST(InfoGrids, CoefficientFormsAndCaptions)
+{
+    ApplyEnergyUnit(false);
+    TCondSubstance s;
+    s.PolyCount = 1;
+    s.Poly(1).Tmin = 298.15f;
+    s.Poly(1).Tmax = 1000;
+    s.Poly(1).f = { 1, 2, 3, 4, 5, 6, 7 };
+    s.Poly(1).Phase = 9;
+    const auto cp = PolynomialGridRows(s, 0, ',');
+    EXPECT_EQ(cp[0], (std::vector<std::string> { "1", "L", "298,1", "1000,0", "2", "10", "6", "36", "84" }));
+    EXPECT_EQ(PolynomialGridRows(s, 1, ',')[0].size(), 11u);
+    EXPECT_EQ(PolynomialGridRows(s, 2, ',')[0][4], "1");
+    EXPECT_EQ(PolynomialGridRows(s, 3, ',')[0][4], "2");
+    ApplyEnergyUnit(true);
+    EXPECT_EQ(PolynomialGridRows(s, 1, ',')[0][4], RealToStrG(18, 1 / 4.1855L, ','));
+    EXPECT_EQ(WinToUtf8(PolynomialPageCaption(3, EnergyUnitName)), "H(w), кал/моль");
+    EXPECT_EQ(WinToUtf8(PolynomialPageCaption(1, W("Дж"))), "Ф(w), Дж/моль/K");
+    EXPECT_EQ(PolynomialPageHint(0), "Cp=a + bw + c` / w^2 + C4 * w^2 + C5 * w^3             w=T/10000");
+    ApplyEnergyUnit(false);
+}
