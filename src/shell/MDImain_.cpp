@@ -6,6 +6,7 @@
 #include "shell/Unit5.h"
 #include "shell/main.h"
 #include "shell/results_.h"
+#include "substance_info/SubInfo.h"
 #include "widgets/help_viewer.h"
 
 #include <QActionGroup>
@@ -170,7 +171,12 @@ QMdiSubWindow* TMDImain::AddChild(QWidget* w)
 
 TForm1* TMDImain::OpenResults()
 {
-    auto* form = new TForm1;
+    auto* form = new TForm1([this](const TSubstance& s) {
+        TFormSubInfo* info = OpenSubInfo(s, Mdi);
+        connect(info->parentWidget(), &QObject::destroyed, this,
+            [this] { QTimer::singleShot(0, this, [this] { UpdateMenus(); }); });
+        UpdateMenus();
+    });
     QMdiSubWindow* sub = AddChild(form);
     sub->setFixedWidth(TForm1::kWidth);
     sub->setMinimumHeight(TForm1::kMinHeight);

@@ -12,8 +12,9 @@
 
 namespace termika {
 
-TForm1::TForm1(QWidget* parent)
+TForm1::TForm1(std::function<void(const TSubstance&)> openInfo, QWidget* parent)
     : QWidget(parent)
+    , openInfo_(std::move(openInfo))
 {
     setWindowTitle(QStringLiteral("Результат поиска"));
     SubList = new QTableWidget(this);
@@ -53,6 +54,8 @@ TForm1::TForm1(QWidget* parent)
     Button5 = button("Редактирование данных", 144);
     Button1->setEnabled(false);
     Button5->setEnabled(false);
+    connect(Button1, &QPushButton::clicked, this, [this] { OpenSelected(); });
+    connect(SubList, &QTableWidget::cellDoubleClicked, this, [this] { OpenSelected(); });
 
     resize(kWidth, kHeight);
     FillList();
@@ -91,6 +94,14 @@ void TForm1::SubListClick()
     const bool isNew = row == last;
     Button5->setEnabled(isNew || SubstanceList.At(static_cast<std::size_t>(row)).DbIndex == 0);
     Button1->setEnabled(!isNew);
+}
+
+void TForm1::OpenSelected()
+{
+    const int row = SubList->currentRow();
+    if (row < 0 || row >= static_cast<int>(SubstanceList.Count()) || !openInfo_)
+        return; // the new-substance row has no information
+    openInfo_(SubstanceList.At(static_cast<std::size_t>(row)));
 }
 
 void TForm1::resizeEvent(QResizeEvent* e)

@@ -3,6 +3,7 @@
 // the buttons that start work with them.
 
 #include <QWidget>
+#include <functional>
 
 class QGroupBox;
 class QPushButton;
@@ -10,9 +11,12 @@ class QTableWidget;
 
 namespace termika {
 
+class TSubstance;
+
 class TForm1 : public QWidget {
 public:
-    explicit TForm1(QWidget* parent = nullptr);
+    //! `openInfo` opens the information window of a substance.
+    explicit TForm1(std::function<void(const TSubstance&)> openInfo = {}, QWidget* parent = nullptr);
 
     static constexpr int kWidth = 645;
     static constexpr int kHeight = 300;
@@ -29,9 +33,14 @@ public:
     void FillList();
     //! The enabling rules for the selected row.
     void SubListClick();
+    //! "Стандартные величины" and a double click: the information window of the selected row.
+    void OpenSelected();
 
 protected:
     void resizeEvent(QResizeEvent* e) override;
+
+private:
+    std::function<void(const TSubstance&)> openInfo_;
 };
 
 } // namespace termika

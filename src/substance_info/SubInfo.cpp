@@ -1,0 +1,582 @@
+#include "substance_info/SubInfo.h"
+
+#include "foundation/codepage.h"
+#include "foundation/numtext.h"
+#include "foundation/units.h"
+#include "widgets/error_report.h"
+#include "widgets/markup_delegate.h"
+#include "widgets/qtext.h"
+#include "widgets/um_events.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTimer>
+#include <cmath>
+
+namespace termika {
+namespace {
+
+    char Separator()
+    {
+        const QString d = QLocale::system().decimalPoint();
+        return d == QStringLiteral(",") ? ',' : '.';
+    }
+
+    QLineEdit* Field(QWidget* parent, int x, int y, int w)
+    {
+        auto* e = new QLineEdit(parent);
+        e->setReadOnly(true);
+        e->setFrame(false);
+        e->setGeometry(x, y, w, 20);
+        QPalette p = e->palette();
+        p.setColor(QPalette::Base, p.color(QPalette::Window)); // the button-face colour
+        e->setPalette(p);
+        return e;
+    }
+
+    QLabel* Label(QWidget* parent, const QString& text, int x, int y, int w = 150)
+    {
+        auto* l = new QLabel(text, parent);
+        l->setGeometry(x, y, w, 20);
+        return l;
+    }
+
+    // The grid columns of the four polynomial pages.
+    const QStringList& GridColumns(int g)
+    {
+        static const QStringList cols[4] = {
+            { QStringLiteral("№"), QStringLiteral("Фаза"), QStringLiteral("Tmin"), QStringLiteral("Tmax"),
+                QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("C'"), QStringLiteral("C4"),
+                QStringLiteral("C5") },
+            { QStringLiteral("№"), QStringLiteral("Фаза"), QStringLiteral("Tmin"), QStringLiteral("Tmax"),
+                QStringLiteral("f1"), QStringLiteral("f2"), QStringLiteral("f3"), QStringLiteral("f4"),
+                QStringLiteral("f5"), QStringLiteral("f6"), QStringLiteral("f7") },
+            { QStringLiteral("№"), QStringLiteral("Фаза"), QStringLiteral("Tmin"), QStringLiteral("Tmax"),
+                QStringLiteral("f1"), QStringLiteral("f2"), QStringLiteral("f3"), QStringLiteral("f5"),
+                QStringLiteral("f6"), QStringLiteral("f7") },
+            { QStringLiteral("№"), QStringLiteral("Фаза"), QStringLiteral("Tmin"), QStringLiteral("Tmax"),
+                QStringLiteral("f2"), QStringLiteral("f3"), QStringLiteral("f4"), QStringLiteral("f5"),
+                QStringLiteral("f6"), QStringLiteral("f7") },
+        };
+        return cols[g];
+    }
+
+    constexpr int kOtherWidth[4] = { 80, 60, 64, 64 };
+
+    // A segment in the canvas manner.
+    void DrawSegment(QPainter& p, int x1, int y1, int x2, int y2, const QColor& color, int width)
+    {
+        p.setPen(QPen(color, width, Qt::SolidLine, Qt::FlatCap));
+        p.drawLine(x1, y1, x2, y2);
+    }
+
+    int PixelRow(int32_t u) { return kPlotHeight - u / kPlotScale; } // truncating toward zero
+
+} // namespace
+
+TFormSubInfo::TFormSubInfo(const TSubstance& substance, QMdiArea* frame, QWidget* parent)
+    : QWidget(parent)
+    , Substance(substance)
+    , frame_(frame)
+{
+    BuildControls();
+}
+
+TFormSubInfo::~TFormSubInfo() = default;
+
+void TFormSubInfo::BuildControls()
+{
+    setFixedSize(kClientWidth, kClientHeight);
+    const QString u = ToQ(EnergyUnitName);
+
+    PageControl2 = new QTabWidget(this);
+    PageControl2->setGeometry(2, 2, 634, 250);
+    auto* std = new QWidget;
+    PageControl2->addTab(std, QStringLiteral("Стандартные величины"));
+    Label(std, QStringLiteral("Английское название"), 8, 6);
+    EditEName = Field(std, 150, 6, 220);
+    Label(std, QStringLiteral("Русское название"), 8, 28);
+    EditRName = Field(std, 150, 28, 220);
+    Label(std, QStringLiteral("Агрегатное состояние"), 8, 50);
+    EditState = Field(std, 150, 50, 160);
+    Label(std, QStringLiteral("Химическая формула"), 8, 72);
+    EditFormula = Field(std, 150, 72, 160);
+    Label(std, QStringLiteral("Молекулярная масса."), 8, 94);
+    EditMass = Field(std, 150, 94, 80);
+    Label(std, QStringLiteral("а.е.м"), 232, 94, 40);
+
+    TSGas = new QGroupBox(std);
+    TSGas->setGeometry(4, 118, 330, 52);
+    Label(TSGas, QStringLiteral("Диаметр молекулы"), 4, 4, 170);
+    EditDmolek = Field(TSGas, 176, 4, 80);
+    Label(TSGas, QStringLiteral("Å"), 258, 4, 30);
+    Label(TSGas, QStringLiteral("Характеристическая Т"), 4, 26, 170);
+    EditTharakt = Field(TSGas, 176, 26, 80);
+    Label(TSGas, QStringLiteral(",K"), 258, 26, 30);
+    TSCond = new QGroupBox(std);
+    TSCond->setGeometry(4, 118, 330, 52);
+    Label(TSCond, QStringLiteral("Плотность."), 4, 4, 170);
+    EditRo = Field(TSCond, 176, 4, 80);
+    Label(TSCond, QStringLiteral(" г/см^3"), 258, 4, 60);
+
+    auto* sv = new QGroupBox(QStringLiteral(" Стандартные величины (T=298.15 K)"), std);
+    sv->setGeometry(380, 6, 240, 150);
+    const struct {
+        const char* caption;
+        QLineEdit** field;
+        QString unit;
+    } rows[] = {
+        { "ΔH°<sub>298</sub>", &EditH, QStringLiteral("к") + u + QStringLiteral("/моль") },
+        { "S°<sub>298</sub>", &EditS, u + QStringLiteral("/моль/К") },
+        { "Cp", &EditCp, u + QStringLiteral("/моль/К") },
+        { "ΔG°<sub>298</sub>", &EditG, u + QStringLiteral("/моль") },
+        { "ΔФ°<sub>298</sub>", &EditGRT, QStringLiteral("Дж/моль/K") },
+    };
+    for (int k = 0; k < 5; ++k) {
+        auto* caption = Label(sv, QString::fromUtf8(rows[k].caption), 8, 20 + 22 * k, 56);
+        caption->setTextFormat(Qt::RichText);
+        *rows[k].field = Field(sv, 64, 20 + 22 * k, 80);
+        Label(sv, rows[k].unit, 148, 20 + 22 * k, 90);
+    }
+    LabelPoly = Label(std, QStringLiteral("Используется полином №"), 384, 160, 230);
+    EditFml = Field(std, 4, 196, 620);
+
+    // The table page.
+    auto* tab = new QWidget;
+    PageControl2->addTab(tab, QStringLiteral("Таблица"));
+    tabl1 = new QTableWidget(tab);
+    tabl1->setGeometry(4, 4, 440, 214);
+    tabl1->setColumnCount(6);
+    tabl1->setHorizontalHeaderLabels({ QStringLiteral("№"), QStringLiteral("T"), QStringLiteral("Cp"),
+        QStringLiteral("Ф"), QStringLiteral("S"), QStringLiteral("H") });
+    tabl1->verticalHeader()->hide();
+    tabl1->verticalHeader()->setDefaultSectionSize(18);
+    tabl1->setColumnWidth(0, 26);
+    tabl1->setColumnWidth(1, 50);
+    for (int c = 2; c < 6; ++c)
+        tabl1->setColumnWidth(c, 86);
+    tabl1->setSelectionBehavior(QAbstractItemView::SelectRows);
+    tabl1->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    tabl1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    tabl1->setItemDelegate(new TMarkupDelegate(tabl1));
+    tabl1->setContextMenuPolicy(Qt::CustomContextMenu);
+    TableMenu = new QMenu(this);
+    QMenu* save = TableMenu->addMenu(QStringLiteral("Сохранить в файл в формате"));
+    connect(save->addAction(QStringLiteral("Книга Excel ")), &QAction::triggered, this, [this] {
+        QString name = QFileDialog::getSaveFileName(
+            this, QString(), QString(), QStringLiteral("Книга Xcel (*.xlsx);;все файлы (*)"));
+        if (name.isEmpty())
+            return;
+        if (QFileInfo(name).suffix().isEmpty())
+            name += QStringLiteral(".xlsx");
+        SaveWorkbook(name);
+    });
+    connect(save->addAction(QStringLiteral("Текстовый файл")), &QAction::triggered, this, [this] {
+        QString name = QFileDialog::getSaveFileName(
+            this, QString(), QString(), QStringLiteral("текстовый файл (*.txt);;все файлы (*)"));
+        if (name.isEmpty())
+            return;
+        if (QFileInfo(name).suffix().isEmpty())
+            name += QStringLiteral(".txt");
+        SaveText(name);
+    });
+    connect(TableMenu->addAction(QStringLiteral("Скопировать в буффер")), &QAction::triggered, this,
+        [this] { QApplication::clipboard()->setText(ClipboardAll()); });
+    connect(TableMenu->addAction(QStringLiteral("Скопировать выделенное в буффер")), &QAction::triggered, this,
+        [this] { QApplication::clipboard()->setText(ClipboardSelected()); });
+    connect(tabl1, &QWidget::customContextMenuRequested, this,
+        [this](const QPoint& p) { TableMenu->popup(tabl1->viewport()->mapToGlobal(p)); });
+
+    auto* range = new QGroupBox(QStringLiteral(" Температура "), tab);
+    range->setGeometry(452, 4, 170, 214);
+    const auto spin = [range](const char* caption, int y, int value) {
+        Label(range, QString::fromUtf8(caption), 8, y, 80);
+        auto* s = new QSpinBox(range);
+        s->setRange(-1000000000, 1000000000);
+        s->setSingleStep(10);
+        s->setValue(value);
+        s->setGeometry(88, y, 74, 22);
+        return s;
+    };
+    SpinEdit1 = spin("Начальная", 22, 300);
+    SpinEdit2 = spin("Конечная", 52, 3000);
+    SpinEdit3 = spin("Шаг", 82, 100);
+    Button1 = new QPushButton(QStringLiteral("Построить"), range);
+    Button1->setGeometry(8, 120, 154, 26);
+    Button1->setEnabled(false);
+    CheckBox1 = new QCheckBox(QStringLiteral("автопостроение"), range);
+    CheckBox1->setGeometry(8, 156, 154, 20);
+    CheckBox1->setChecked(true);
+    for (QSpinBox* s : { SpinEdit1, SpinEdit2, SpinEdit3 })
+        connect(s, &QSpinBox::valueChanged, this, [this] { SpinChange(); });
+    connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
+    connect(CheckBox1, &QCheckBox::toggled, this, [this](bool on) { Button1->setEnabled(!on); });
+    Timer1 = new QTimer(this);
+    Timer1->setInterval(1000);
+    connect(Timer1, &QTimer::timeout, this, [this] {
+        Timer1->stop();
+        Button1Click();
+    });
+    Timer1->start(); // the table is built once a second after opening
+
+    // The plot page.
+    auto* graph = new QWidget;
+    PageControl2->addTab(graph, QStringLiteral("Графическая информация"));
+    Plot = QImage(kPlotWidth, kPlotHeight, QImage::Format_RGB32);
+    Plot.fill(Qt::white);
+    Image1 = new QLabel(graph);
+    Image1->setGeometry(4, 4, kPlotWidth, kPlotHeight);
+    Image1->setPixmap(QPixmap::fromImage(Plot));
+    Image1->setMouseTracking(true);
+    Image1->installEventFilter(this);
+    auto* cursor = new QGroupBox(QStringLiteral(" в точке курсора "), graph);
+    cursor->setGeometry(436, 4, 190, 60);
+    Label(cursor, QStringLiteral("Температура"), 8, 24, 90);
+    Label31 = Label(cursor, QStringLiteral("0"), 100, 24, 80);
+    CB1 = new QCheckBox(QStringLiteral("показывать увеличение"), graph);
+    CB1->setGeometry(436, 72, 190, 20);
+    CB1->setChecked(true);
+    Magnifier = QImage(177, 105, QImage::Format_RGB32);
+    Magnifier.fill(Qt::white);
+    I2 = new QLabel(graph);
+    I2->setGeometry(440, 100, 177, 105);
+    I2->setPixmap(QPixmap::fromImage(Magnifier));
+    I2->setFrameShape(QFrame::Box);
+
+    // The four polynomial pages.
+    PageControl1 = new QTabWidget(this);
+    PageControl1->setGeometry(2, 256, 634, 178);
+    for (int g = 0; g < 4; ++g) {
+        auto* grid = new QTableWidget;
+        grid->setColumnCount(static_cast<int>(GridColumns(g).size()));
+        grid->setHorizontalHeaderLabels(GridColumns(g));
+        QFont bold = grid->horizontalHeader()->font();
+        bold.setBold(true);
+        grid->horizontalHeader()->setFont(bold);
+        grid->verticalHeader()->hide();
+        grid->verticalHeader()->setDefaultSectionSize(18);
+        grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+        grid->setSelectionMode(QAbstractItemView::SingleSelection);
+        grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        for (int c = 0; c < grid->columnCount(); ++c)
+            grid->setColumnWidth(c, c == 0 ? 20 : c == 1 ? 40 : c <= 3 ? 53 : kOtherWidth[g]);
+        connect(grid, &QTableWidget::currentCellChanged, this,
+            [this](int row, int, int, int) {
+                if (row >= 0)
+                    SelectRow(row + 1);
+            });
+        StringGrid[g] = grid;
+        PageControl1->addTab(grid, ToQ(PolynomialPageCaption(g, EnergyUnitName)));
+        PageControl1->setTabToolTip(g, ToQ(PolynomialPageHint(g)));
+    }
+    EditFml->setText(ToQ(PolynomialPageHint(0)));
+    connect(PageControl1, &QTabWidget::currentChanged, this, [this](int page) { PageChange(page); });
+
+    // Escape closes the window from the window itself, the fields of the names and constants and
+    // the Cp and Ф grids.
+    for (QWidget* w : std::initializer_list<QWidget*> { this, EditEName, EditRName, EditState, EditFormula, EditMass,
+             EditRo, EditDmolek, EditTharakt, StringGrid[0], StringGrid[1] })
+        w->installEventFilter(this);
+}
+
+void TFormSubInfo::ShowInfo()
+{
+    const TSubstance& s = Substance;
+    const char sep = Separator();
+    try {
+        CurPoly = s.PolyIndex(kStandardT);
+    } catch (const std::exception& e) {
+        ReportError(this, e);
+        return;
+    }
+    ShowStd();
+    try {
+        Curves = std::make_unique<TCurves>(ComputeCurves(s));
+    } catch (const std::exception& e) {
+        Curves = std::make_unique<TCurves>();
+        ReportError(this, e);
+    }
+    CurFunc = 0;
+    Showpol(CurPoly);
+    setWindowTitle(ToQ(s.Name) + QStringLiteral("   ----   ") + ToQ(Databases(s.DbIndex).Caption));
+    EditEName->setText(ToQ(s.EngName));
+    EditRName->setText(ToQ(s.RusName));
+    EditFormula->setText(ToQ(CutQualifier(s.Name)));
+    EditMass->setText(ToQ(RealToStrG(3, s.Mass, sep)));
+    FillGrids();
+    for (QTableWidget* g : StringGrid)
+        g->setCurrentCell(CurPoly - 1, 0);
+    if (const auto* cond = dynamic_cast<const TCondSubstance*>(&s)) {
+        EditState->setText(QStringLiteral("конденсированное"));
+        TSGas->hide();
+        TSCond->show();
+        EditRo->setText(cond->Density > 0.001f ? ToQ(RealToStrF3(cond->Density, sep)) : QString());
+    } else if (const auto* gas = dynamic_cast<const TGasSubstance*>(&s)) {
+        EditState->setText(QStringLiteral("газообразное"));
+        TSCond->hide();
+        TSGas->show();
+        EditDmolek->setText(ToQ(RealToStrF3(gas->Diameter, sep)));
+        EditTharakt->setText(ToQ(RealToStrF1(gas->CharTemp, sep)));
+    }
+    Filled = true;
+    BroadcastToChildren(frame_, UM_RECALC, 0, 0);
+}
+
+void TFormSubInfo::FillGrids()
+{
+    const char sep = Separator();
+    for (int g = 0; g < 4; ++g) {
+        QTableWidget* grid = StringGrid[g];
+        const auto rows = PolynomialGridRows(Substance, g, sep);
+        grid->setRowCount(static_cast<int>(rows.size()));
+        grid->setRowCount(static_cast<int>(rows.size()));
+        for (int r = 0; r < static_cast<int>(rows.size()); ++r) {
+            for (int c = 0; c < static_cast<int>(rows[static_cast<std::size_t>(r)].size()); ++c) {
+                auto* item = new QTableWidgetItem(ToQ(rows[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)]));
+                if (c == 0) {
+                    item->setBackground(QColor(255, 255, 0));
+                    item->setForeground(QColor(255, 0, 0));
+                }
+                if (g <= 1) {
+                    item->setToolTip(c == 0 ? QStringLiteral("номер полинома")
+                            : c == 1       ? QStringLiteral("Фаза")
+                            : c == 2 ? QStringLiteral("Температурный интервал, Tmin\n\rполином номер ") + QString::number(r + 1)
+                            : c == 3 ? QStringLiteral("Температурный интервал, Tmax\n\rполином номер ") + QString::number(r + 1)
+                                     : QStringLiteral("Коэффициенты полинома"));
+                }
+                grid->setItem(r, c, item);
+            }
+        }
+        // 18-digit coefficients do not fit the narrow columns: those widen to their contents
+        // (never below their own width), the grid scrolls sideways.
+        for (int c = 4; c < grid->columnCount(); ++c) {
+            grid->resizeColumnToContents(c);
+            grid->setColumnWidth(c, std::max(grid->columnWidth(c), kOtherWidth[g]));
+        }
+    }
+}
+
+void TFormSubInfo::ShowStd()
+{
+    LabelPoly->setText(QStringLiteral("Используется полином №") + QString::number(CurPoly));
+    const StandardTexts t = FormatStandardValues(ComputeStandardValues(Substance, CurPoly), Separator());
+    EditS->setText(ToQ(t.S));
+    EditH->setText(ToQ(t.H));
+    EditCp->setText(ToQ(t.Cp));
+    EditG->setText(ToQ(t.G));
+    EditGRT->setText(ToQ(t.GRT));
+}
+
+void TFormSubInfo::Showpol(int h)
+{
+    if (!Curves || !(Curves->Tmax > Curves->Tmin))
+        return; // a single temperature: an empty plot
+    const TCurves& c = *Curves;
+    QPainter p(&Plot);
+    const auto curve = [&](int n, const QColor& color, int width) {
+        for (int j = 2; j <= kPlotWidth; ++j)
+            DrawSegment(p, j - 1, PixelRow(c.At(CurFunc, n, 3 * (j - 1))), j, PixelRow(c.At(CurFunc, n, 3 * j)),
+                color, width);
+    };
+    for (int n = 1; n <= c.Count; ++n)
+        if (n != h)
+            curve(n, QColor(128, 128, 128), 4);
+    if (h != 0)
+        curve(h, QColor(0, 0, 255), 4);
+    curve(0, QColor(0, 255, 0), 2);
+    const double perPixel = (c.Tmax - c.Tmin) / kPlotWidth;
+    for (int d = 1; d < c.Count; ++d) {
+        const int x = static_cast<int>(std::lround((Substance.Poly(d).Tmax - c.Tmin) / perPixel));
+        DrawSegment(p, x, 0, x, kPlotHeight, QColor(160, 160, 160), 1);
+    }
+    p.setPen(Qt::black);
+    QFont small = p.font();
+    small.setPixelSize(10); // the numbers must fit in the 12 rows at the bottom
+    p.setFont(small);
+    for (int n = 1; n <= c.Count; ++n) {
+        const TPolyRec& poly = Substance.Poly(n);
+        const int x = static_cast<int>(std::lround(((poly.Tmin + poly.Tmax) / 2.0 - c.Tmin) / perPixel));
+        p.drawText(QRect(x - 4, kPlotHeight - 12, 24, 12), Qt::AlignLeft | Qt::AlignTop, QString::number(n));
+    }
+    p.end();
+    Image1->setPixmap(QPixmap::fromImage(Plot));
+}
+
+void TFormSubInfo::SelectRow(int row)
+{
+    if (row < 1 || row > Substance.PolyCount || row == CurPoly)
+        return;
+    CurPoly = row;
+    for (QTableWidget* g : StringGrid)
+        if (g->currentRow() != row - 1)
+            g->setCurrentCell(row - 1, g->currentColumn() < 0 ? 0 : g->currentColumn());
+    ShowStd();
+    Showpol(row);
+}
+
+void TFormSubInfo::PageChange(int page)
+{
+    EditFml->setText(ToQ(PolynomialPageHint(page)));
+    CurFunc = page;
+    Plot.fill(Qt::white);
+    Showpol(CurPoly);
+}
+
+void TFormSubInfo::SpinChange()
+{
+    Timer1->stop();
+    if (CheckBox1->isChecked())
+        Timer1->start();
+}
+
+void TFormSubInfo::Button1Click()
+{
+    TTableRange r { SpinEdit1->value(), SpinEdit2->value(), SpinEdit3->value() };
+    r.Correct();
+    for (auto [spin, v] : { std::pair { SpinEdit1, r.Start }, std::pair { SpinEdit2, r.End }, std::pair { SpinEdit3, r.Step } }) {
+        const QSignalBlocker block(spin); // a correction is no new change
+        spin->setValue(v);
+    }
+    try {
+        BuildTable(Substance, r, Separator(), TableRows);
+    } catch (const std::exception& e) {
+        ShowTable();
+        ReportError(this, e);
+        return;
+    }
+    ShowTable();
+}
+
+void TFormSubInfo::ShowTable()
+{
+    tabl1->setRowCount(static_cast<int>(TableRows.size()) - 1);
+    for (std::size_t r = 1; r < TableRows.size(); ++r)
+        for (std::size_t c = 0; c < TableRows[r].size(); ++c)
+            tabl1->setItem(static_cast<int>(r - 1), static_cast<int>(c), new QTableWidgetItem(ToQ(TableRows[r][c])));
+}
+
+void TFormSubInfo::PlotMouseMove(int X, int Y)
+{
+    if (!CB1->isChecked() || MagnifierBusy || !Curves || !(Curves->Tmax > Curves->Tmin))
+        return;
+    MagnifierBusy = true;
+    Magnifier.fill(Qt::white);
+    const int W = Magnifier.width(), H = Magnifier.height();
+    const int offX = 3 * X - W / 2;
+    const int baseY = 3 * (kPlotHeight - Y) + H / 2;
+    const TCurves& c = *Curves;
+    Label31->setText(QString::number(std::lround(c.Tmin + (c.Tmax - c.Tmin) * X / kPlotWidth - TempOffset)));
+    QPainter p(&Magnifier);
+    const auto curve = [&](int n, const QColor& color, int width) {
+        for (int i = 1; i <= W; ++i) {
+            const int k = offX + i;
+            if (k >= 2 && k <= kPlotPoints - 1)
+                DrawSegment(p, i - 1, baseY - c.At(CurFunc, n, k - 1), i, baseY - c.At(CurFunc, n, k), color, width);
+        }
+    };
+    for (int n = 1; n <= c.Count; ++n)
+        curve(n, n == CurPoly ? QColor(0, 0, 255) : QColor(128, 128, 128), 2);
+    curve(0, QColor(0, 255, 0), 1);
+    DrawSegment(p, W / 2, 0, W / 2, H, Qt::black, 1);
+    DrawSegment(p, 0, H / 2, W, H / 2, Qt::black, 1);
+    p.end();
+    MagnifierBusy = false;
+    I2->setPixmap(QPixmap::fromImage(Magnifier));
+    I2->repaint();
+    Label31->repaint();
+}
+
+bool TFormSubInfo::eventFilter(QObject* watched, QEvent* e)
+{
+    if (watched == Image1 && e->type() == QEvent::MouseMove) {
+        const auto* m = static_cast<QMouseEvent*>(e);
+        PlotMouseMove(static_cast<int>(m->position().x()), static_cast<int>(m->position().y()));
+        return false;
+    }
+    if (e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->key() == Qt::Key_Escape) {
+        // The window is the widget inside its frame's child window: close that.
+        if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
+            sub->close();
+        else
+            close();
+        return true;
+    }
+    return QWidget::eventFilter(watched, e);
+}
+
+void TFormSubInfo::SaveText(const QString& fileName)
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    QFile f(fileName);
+    const std::string text = TableFixedWidthText(TableRows);
+    const bool ok = f.open(QIODevice::WriteOnly | QIODevice::Truncate)
+        && f.write(text.data(), static_cast<qint64>(text.size())) == static_cast<qint64>(text.size());
+    QApplication::restoreOverrideCursor();
+    if (!ok)
+        ReportError(this, QStringLiteral("Ошибка ввода-вывода: ") + fileName + QStringLiteral(": ") + f.errorString());
+}
+
+void TFormSubInfo::SaveWorkbook(const QString& fileName)
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    try {
+        WriteTableWorkbook(TableRows, fileName.toStdString());
+    } catch (const std::exception& e) {
+        QApplication::restoreOverrideCursor();
+        ReportError(this, e);
+        return;
+    }
+    QApplication::restoreOverrideCursor();
+}
+
+QString TFormSubInfo::ClipboardAll() const
+{
+    return TableRows.empty() ? QString() : ToQ(TableClipboardText(TableRows, 0, TableRows.size() - 1));
+}
+
+QString TFormSubInfo::ClipboardSelected() const
+{
+    const auto ranges = tabl1->selectedRanges();
+    if (ranges.isEmpty())
+        return {};
+    int first = ranges.front().topRow(), last = ranges.front().bottomRow();
+    for (const auto& r : ranges) {
+        first = std::min(first, r.topRow());
+        last = std::max(last, r.bottomRow());
+    }
+    // Grid row k is table row k + 1 (row 0 is the header).
+    return ToQ(TableClipboardText(TableRows, static_cast<std::size_t>(first + 1), static_cast<std::size_t>(last + 1)));
+}
+
+TFormSubInfo* OpenSubInfo(const TSubstance& substance, QMdiArea* frame)
+{
+    auto* form = new TFormSubInfo(substance, frame);
+    QMdiSubWindow* sub = frame->addSubWindow(form);
+    sub->setAttribute(Qt::WA_DeleteOnClose);
+    sub->setWindowFlags(Qt::SubWindow | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
+        | Qt::WindowCloseButtonHint);
+    sub->show();
+    form->ShowInfo();
+    return form;
+}
+
+} // namespace termika
