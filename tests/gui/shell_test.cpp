@@ -10,6 +10,7 @@
 #include "shell/Unit5.h"
 #include "shell/main.h"
 #include "shell/results_.h"
+#include "substance_info/SubInfo.h"
 #include "widgets/error_report.h"
 #include "widgets/help_viewer.h"
 #include "widgets/markup_delegate.h"
@@ -181,6 +182,19 @@ private slots:
         QVERIFY(results->Button1->isEnabled());
         results->SubList->selectRow(0); // database 0
         QVERIFY(results->Button5->isEnabled());
+        // "Стандартные величины" opens the information window of the selected substance; the new
+        // substance row has none.
+        results->SubList->selectRow(1);
+        QTest::mouseClick(results->Button1, Qt::LeftButton);
+        QCOMPARE(frame_->Children().size(), 2);
+        auto* info = dynamic_cast<TFormSubInfo*>(frame_->Children().back()->widget());
+        QVERIFY(info);
+        QCOMPARE(&info->Substance, &SubstanceList.At(1));
+        results->SubList->selectRow(4);
+        results->OpenSelected();
+        QCOMPARE(frame_->Children().size(), 2);
+        frame_->Children().back()->close();
+        QTRY_COMPARE(frame_->Children().size(), 1);
         // Closing every child window enables a new search and the units again.
         frame_->Children().front()->close();
         QTRY_COMPARE(frame_->Children().size(), 0);

@@ -1,0 +1,289 @@
+// The substance information window, filled from fixture substances and driven through its widgets.
+
+#include "fixture_db.h"
+#include "foundation/codepage.h"
+#include "foundation/units.h"
+#include "substance_info/SubInfo.h"
+#include "widgets/error_report.h"
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QtTest>
+#include <fstream>
+
+using namespace termika;
+using namespace termika::testing;
+
+class SubInfoTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<QMdiArea> mdi_;
+    QStringList errors_;
+
+    static std::unique_ptr<TGasSubstance> Water()
+    {
+        auto s = std::make_unique<TGasSubstance>();
+        s->Name = "H2O_1";
+        s->RusName = W("Вода");
+        s->EngName = "Water";
+        s->Mass = 18.015f;
+        s->DbIndex = 1;
+        s->Diameter = 2.605f;
+        s->CharTemp = 572.4f;
+        s->PolyCount = 2;
+        s->Poly(1) = ConstantCpPoly(298.15f, 1000, 33.6, 298.15, -241826, 188.83);
+        s->Poly(2) = ConstantCpPoly(1000, 3000, 41.3, 1000, -241826 + 33.6 * 701.85, 229.3);
+        return s;
+    }
+
+    static std::unique_ptr<TCondSubstance> Iron()
+    {
+        auto s = std::make_unique<TCondSubstance>();
+        s->Name = W("Fe[к]_1");
+        s->EngName = "Fe";
+        s->RusName = W("Железо");
+        s->Mass = 55.847f;
+        s->DbIndex = 1;
+        s->Density = 7.874f;
+        s->PolyCount = 3;
+        s->Poly(1) = ConstantCpPoly(298.15f, 1184, 31, 298.15, 0, 27.3);
+        s->Poly(2) = ConstantCpPoly(1184, 1809, 34, 1184, 28400, 71);
+        s->Poly(3) = ConstantCpPoly(1809, 3000, 46, 1809, 63400, 92);
+        s->NumberPhases();
+        return s;
+    }
+
+    TFormSubInfo* Open(const TSubstance& s) { return OpenSubInfo(s, mdi_.get()); }
+
+private slots:
+    void init()
+    {
+        ApplyEnergyUnit(false);
+        SetKelvin();
+        errors_.clear();
+        SetErrorSink([this](const QString& m) { errors_ << m; });
+        mdi_ = std::make_unique<QMdiArea>();
+        mdi_->resize(1000, 800);
+        mdi_->show();
+    }
+
+    void cleanup()
+    {
+        mdi_.reset();
+        SetErrorSink(nullptr);
+        ApplyEnergyUnit(false);
+    }
+
+    void fillingOfAGas()
+    {
+        const auto water = Water();
+        TFormSubInfo* w = Open(*water);
+        QVERIFY(w->Filled);
+        QCOMPARE(w->windowTitle(), QStringLiteral("H2O_1   ----   Основная"));
+        QCOMPARE(w->EditEName->text(), QStringLiteral("Water"));
+        QCOMPARE(w->EditRName->text(), QStringLiteral("Вода"));
+        QCOMPARE(w->EditState->text(), QStringLiteral("газообразное"));
+        QCOMPARE(w->EditFormula->text(), QStringLiteral("H2O_1"));
+        QCOMPARE(w->EditMass->text(), QStringLiteral("18"));
+        QCOMPARE(w->EditDmolek->text(), QStringLiteral("2.605"));
+        QCOMPARE(w->EditTharakt->text(), QStringLiteral("572.4"));
+        QVERIFY(w->TSCond->isHidden());
+        QCOMPARE(w->EditH->text(), QStringLiteral("-241.8"));
+        QCOMPARE(w->EditS->text(), QStringLiteral("188.8"));
+        QCOMPARE(w->EditCp->text(), QStringLiteral("33.6"));
+        QCOMPARE(w->EditG->text(), QStringLiteral("-2.981E5"));
+        QCOMPARE(w->EditGRT->text(), QStringLiteral("120.3"));
+        QCOMPARE(w->LabelPoly->text(), QStringLiteral("Используется полином №1"));
+        QCOMPARE(w->CurPoly, 1);
+        // Grids: rows, number, empty phase of a gas, bounds, coefficient forms.
+        QTableWidget* cp = w->StringGrid[0];
+        QCOMPARE(cp->rowCount(), 2);
+        QCOMPARE(cp->item(1, 0)->text(), QStringLiteral("2"));
+        QCOMPARE(cp->item(1, 1)->text(), QString());
+        QCOMPARE(cp->item(0, 2)->text(), QStringLiteral("298.1"));
+        QCOMPARE(cp->item(1, 3)->text(), QStringLiteral("3000.0"));
+        QCOMPARE(cp->item(0, 4)->text(), QStringLiteral("33.5999984741210938"));
+        QCOMPARE(cp->item(0, 0)->background().color(), QColor(255, 255, 0));
+        QCOMPARE(cp->item(0, 0)->foreground().color(), QColor(255, 0, 0));
+        QCOMPARE(cp->item(0, 2)->toolTip(), QStringLiteral("Температурный интервал, Tmin\n\rполином номер 1"));
+        QCOMPARE(w->StringGrid[2]->item(0, 0)->toolTip(), QString());
+        QCOMPARE(w->PageControl1->tabText(0), QStringLiteral("Cp(w), Дж/моль/К"));
+        QCOMPARE(w->PageControl1->tabText(3), QStringLiteral("H(w), Дж/моль"));
+    }
+
+    void fillingOfACondensedSubstanceInCalories()
+    {
+        ApplyEnergyUnit(true);
+        const auto iron = Iron();
+        TFormSubInfo* w = Open(*iron);
+        QCOMPARE(w->EditState->text(), QStringLiteral("конденсированное"));
+        QVERIFY(w->TSGas->isHidden());
+        QCOMPARE(w->EditRo->text(), QStringLiteral("7.874"));
+        QCOMPARE(w->EditFormula->text(), QStringLiteral("Fe"));
+        QCOMPARE(w->EditH->text(), QStringLiteral("0"));
+        QCOMPARE(w->EditCp->text(), QStringLiteral("7.407")); // 31 / 4.1855 = 7.40652
+        QStringList phases;
+        for (int r = 0; r < 3; ++r)
+            phases << w->StringGrid[1]->item(r, 1)->text();
+        QCOMPARE(phases, QStringList({ "A", "B", "L" }));
+        QCOMPARE(w->PageControl1->tabText(1), QStringLiteral("Ф(w), кал/моль/K"));
+        QCOMPARE(w->PageControl1->tabText(3), QStringLiteral("H(w), кал/моль"));
+    }
+
+    void rowSelectionIsSharedByTheFourGrids()
+    {
+        const auto iron = Iron();
+        TFormSubInfo* w = Open(*iron);
+        w->StringGrid[1]->setCurrentCell(2, 3);
+        QCOMPARE(w->CurPoly, 3);
+        for (QTableWidget* g : w->StringGrid)
+            QCOMPARE(g->currentRow(), 2);
+        QCOMPARE(w->LabelPoly->text(), QStringLiteral("Используется полином №3"));
+        // Standard values follow the polynomial in use.
+        QCOMPARE(w->EditCp->text(), QStringLiteral("46"));
+    }
+
+    void tableCorrectionsAndTheTimer()
+    {
+        const auto water = Water();
+        TFormSubInfo* w = Open(*water);
+        QTRY_COMPARE_WITH_TIMEOUT(w->tabl1->rowCount(), 28, 3000); // built once, a second after opening
+        QCOMPARE(w->tabl1->item(0, 1)->text(), QStringLiteral("300"));
+        QCOMPARE(w->tabl1->item(27, 1)->text(), QStringLiteral("3000"));
+        QCOMPARE(w->tabl1->item(27, 0)->text(), QStringLiteral("2"));
+        w->CheckBox1->setChecked(false);
+        QVERIFY(w->Button1->isEnabled());
+        const struct {
+            int start, end, step;
+            int cStart, cEnd, cStep;
+            QStringList temperatures;
+        } cases[] = {
+            { 300, 7000, 1000, 300, 6000, 1000, { "300", "1300", "2300", "3300", "4300", "5300" } },
+            { 300, 302, 0, 300, 302, 1, { "300", "301", "302" } },
+            { 500, 400, 100, 400, 400, 100, { "400" } },
+            { 300, 1000, 300, 300, 1000, 300, { "300", "600", "900" } },
+        };
+        for (const auto& c : cases) {
+            w->SpinEdit1->setValue(c.start);
+            w->SpinEdit2->setValue(c.end);
+            w->SpinEdit3->setValue(c.step);
+            QTest::mouseClick(w->Button1, Qt::LeftButton);
+            QCOMPARE(w->SpinEdit1->value(), c.cStart);
+            QCOMPARE(w->SpinEdit2->value(), c.cEnd);
+            QCOMPARE(w->SpinEdit3->value(), c.cStep);
+            QStringList t;
+            for (int r = 0; r < w->tabl1->rowCount(); ++r)
+                t << w->tabl1->item(r, 1)->text();
+            QCOMPARE(t, c.temperatures);
+        }
+        // A start at 0 K fails: the error is reported and the rows written before stay.
+        w->SpinEdit1->setValue(0);
+        w->SpinEdit2->setValue(100);
+        w->SpinEdit3->setValue(10);
+        QTest::mouseClick(w->Button1, Qt::LeftButton);
+        QCOMPARE(errors_.size(), 1);
+        QCOMPARE(w->tabl1->rowCount(), 0);
+    }
+
+    void exports()
+    {
+        const auto water = Water();
+        TFormSubInfo* w = Open(*water);
+        w->Button1Click();
+        TempDir dir;
+        const QString text = QString::fromStdString((dir / "t.txt").string());
+        w->SaveText(text);
+        std::ifstream in(text.toStdString(), std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        int lines = 0;
+        for (std::size_t p = 0; (p = bytes.find("\r\n", p)) != std::string::npos; p += 2)
+            ++lines;
+        QCOMPARE(lines, 29);
+        QCOMPARE(QString::fromStdString(WinToUtf8(bytes.substr(0, 9))), QStringLiteral("№ T    Cp"));
+        const QString book = QString::fromStdString((dir / "t.xlsx").string());
+        w->SaveWorkbook(book);
+        QVERIFY(QFileInfo(book).size() > 1000);
+        // Clipboard texts: all rows, and the selected rows only.
+        QCOMPARE(w->ClipboardAll().count(QStringLiteral("\r\n")), 28);
+        w->tabl1->selectRow(2);
+        const QString selected = w->ClipboardSelected();
+        QVERIFY(!selected.contains(QLatin1Char('\n')));
+        QVERIFY(selected.startsWith(QStringLiteral("1\t500\t")));
+        // A file that cannot be written reaches the error report.
+        w->SaveText(QString::fromStdString((dir / "no" / "dir" / "t.txt").string()));
+        QCOMPARE(errors_.size(), 1);
+    }
+
+    void magnifierAtBothEdges()
+    {
+        const auto water = Water();
+        TFormSubInfo* w = Open(*water);
+        const int W = w->Magnifier.width(), H = w->Magnifier.height();
+        const auto whiteColumns = [&](int from, int to) {
+            for (int x = from; x <= to; ++x)
+                for (int y = 0; y < H; ++y)
+                    if (y != H / 2 && x != W / 2 && w->Magnifier.pixelColor(x, y) != QColor(Qt::white))
+                        return false;
+            return true;
+        };
+        const auto anyInk = [&](int from, int to) { return !whiteColumns(from, to); };
+        // The cursor on the composite Cp curve: at the left end it lies at 112 units (row 188), at
+        // the right end at 562 units (row 38).
+        w->PlotMouseMove(0, 188);
+        QCOMPARE(w->Label31->text(), QStringLiteral("298"));
+        QVERIFY(whiteColumns(0, W / 2 - 4));
+        QVERIFY(anyInk(W / 2 + 2, W - 1));
+        w->PlotMouseMove(424, 38);
+        QVERIFY(whiteColumns(W / 2 + 4, W - 1));
+        QVERIFY(anyInk(0, W / 2 - 2));
+        // The cross hair is black.
+        QCOMPARE(w->Magnifier.pixelColor(W / 2, 3), QColor(Qt::black));
+        // With the check box cleared a mouse move changes nothing, not even the read-out.
+        w->CB1->setChecked(false);
+        w->PlotMouseMove(212, 112);
+        QVERIFY(w->Label31->text() != QStringLiteral("1649"));
+        SetCelsius();
+        w->CB1->setChecked(true);
+        w->PlotMouseMove(0, 112);
+        QCOMPARE(w->Label31->text(), QStringLiteral("25"));
+        SetKelvin();
+    }
+
+    void escapeClosesTheWindow()
+    {
+        const auto water = Water();
+        TFormSubInfo* w = Open(*water);
+        QCOMPARE(mdi_->subWindowList().size(), 1);
+        QTest::keyClick(w->EditEName, Qt::Key_Escape);
+        QTRY_COMPARE(mdi_->subWindowList().size(), 0);
+    }
+
+    void aSingleTemperatureAndNoPolynomial()
+    {
+        auto fresh = std::make_unique<TGasSubstance>();
+        fresh->Name = "X_0";
+        fresh->PolyCount = 1;
+        fresh->Poly(1).Tmin = 298.15f;
+        fresh->Poly(1).Tmax = 298.15f;
+        TFormSubInfo* w = Open(*fresh);
+        QVERIFY(w->Filled);
+        QCOMPARE(w->EditFormula->text(), QStringLiteral("X_0"));
+        QCOMPARE(w->Plot.pixelColor(200, 100), QColor(Qt::white));
+        auto empty = std::make_unique<TGasSubstance>();
+        empty->Name = "Y_0";
+        TFormSubInfo* e = Open(*empty);
+        QVERIFY(!e->Filled);
+        QCOMPARE(errors_, QStringList { QStringLiteral("Указанная температура лежит вне области определения полиномов") });
+    }
+};
+
+QTEST_MAIN(SubInfoTest)
+#include "subinfo_test.moc"
