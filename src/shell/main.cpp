@@ -4,6 +4,7 @@
 #include "foundation/numtext.h"
 #include "foundation/units.h"
 #include "widgets/error_report.h"
+#include "widgets/grid.h"
 #include "widgets/help_viewer.h"
 #include "widgets/qtext.h"
 
@@ -59,15 +60,8 @@ TMainWindow::TMainWindow(
     found->setGeometry(376, 8, 321, 169);
     SG = new QTableWidget(found);
     SG->setGeometry(8, 16, 305, 145);
-    SG->setColumnCount(3);
-    SG->setHorizontalHeaderLabels({ QStringLiteral("№"), QStringLiteral("Формула"), QStringLiteral("База-источник") });
-    SG->setColumnWidth(0, 24);
-    SG->setColumnWidth(1, 132);
-    SG->setColumnWidth(2, 123);
-    SG->verticalHeader()->hide();
-    SG->verticalHeader()->setDefaultSectionSize(18);
-    SG->setSelectionBehavior(QAbstractItemView::SelectRows);
-    SG->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    SetUpGrid(SG, { QStringLiteral("№"), QStringLiteral("Формула"), QStringLiteral("База-источник") }, { 24, 132, 123 },
+        18);
 
     Button1 = new QPushButton(QStringLiteral("Очистить список"), this);
     Button1->setGeometry(378, 192, 113, 25);

@@ -2,6 +2,7 @@
 
 #include "database/substance.h"
 #include "foundation/numtext.h"
+#include "widgets/grid.h"
 #include "widgets/markup_delegate.h"
 #include "widgets/qtext.h"
 
@@ -19,22 +20,10 @@ TForm1::TForm1(std::function<void(const TSubstance&)> openInfo, QWidget* parent)
     setWindowTitle(QStringLiteral("Результат поиска"));
     SubList = new QTableWidget(this);
     SubList->setGeometry(4, 4, 353, kHeight - 10);
-    SubList->setColumnCount(3);
-    SubList->setHorizontalHeaderLabels(
-        { QStringLiteral("Хим. формула"), QStringLiteral("Агр.сост"), QStringLiteral("База-источник") });
-    QFont bold = SubList->horizontalHeader()->font();
-    bold.setBold(true);
-    SubList->horizontalHeader()->setFont(bold);
+    SetUpGrid(SubList, { QStringLiteral("Хим. формула"), QStringLiteral("Агр.сост"), QStringLiteral("База-источник") },
+        { 124, 59, 142 }, 20, QAbstractItemView::SingleSelection, true);
     // The columns keep their narrow widths: little padding, so the bold captions fit.
     SubList->horizontalHeader()->setStyleSheet(QStringLiteral("QHeaderView::section { padding: 0px 1px; }"));
-    SubList->setColumnWidth(0, 124);
-    SubList->setColumnWidth(1, 59);
-    SubList->setColumnWidth(2, 142);
-    SubList->verticalHeader()->hide();
-    SubList->verticalHeader()->setDefaultSectionSize(20);
-    SubList->setSelectionBehavior(QAbstractItemView::SelectRows);
-    SubList->setSelectionMode(QAbstractItemView::SingleSelection);
-    SubList->setEditTriggers(QAbstractItemView::NoEditTriggers);
     SubList->setItemDelegateForColumn(0, new TMarkupDelegate(SubList));
     QPalette pal = SubList->palette();
     pal.setColor(QPalette::Base, pal.color(QPalette::Window)); // the dialog colour

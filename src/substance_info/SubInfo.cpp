@@ -4,6 +4,7 @@
 #include "foundation/numtext.h"
 #include "foundation/units.h"
 #include "widgets/error_report.h"
+#include "widgets/grid.h"
 #include "widgets/markup_delegate.h"
 #include "widgets/qtext.h"
 #include "widgets/um_events.h"
@@ -165,18 +166,10 @@ void TFormSubInfo::BuildControls()
     PageControl2->addTab(tab, QStringLiteral("Таблица"));
     tabl1 = new QTableWidget(tab);
     tabl1->setGeometry(4, 4, 440, 214);
-    tabl1->setColumnCount(6);
-    tabl1->setHorizontalHeaderLabels({ QStringLiteral("№"), QStringLiteral("T"), QStringLiteral("Cp"),
-        QStringLiteral("Ф"), QStringLiteral("S"), QStringLiteral("H") });
-    tabl1->verticalHeader()->hide();
-    tabl1->verticalHeader()->setDefaultSectionSize(18);
-    tabl1->setColumnWidth(0, 26);
-    tabl1->setColumnWidth(1, 50);
-    for (int c = 2; c < 6; ++c)
-        tabl1->setColumnWidth(c, 86);
-    tabl1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    tabl1->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    tabl1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    SetUpGrid(tabl1,
+        { QStringLiteral("№"), QStringLiteral("T"), QStringLiteral("Cp"), QStringLiteral("Ф"), QStringLiteral("S"),
+            QStringLiteral("H") },
+        { 26, 50, 86, 86, 86, 86 }, 18, QAbstractItemView::ExtendedSelection);
     tabl1->setItemDelegate(new TMarkupDelegate(tabl1));
     tabl1->setContextMenuPolicy(Qt::CustomContextMenu);
     TableMenu = new QMenu(this);
@@ -267,18 +260,9 @@ void TFormSubInfo::BuildControls()
     PageControl1->setGeometry(2, 256, 634, 178);
     for (int g = 0; g < 4; ++g) {
         auto* grid = new QTableWidget;
-        grid->setColumnCount(static_cast<int>(GridColumns(g).size()));
-        grid->setHorizontalHeaderLabels(GridColumns(g));
-        QFont bold = grid->horizontalHeader()->font();
-        bold.setBold(true);
-        grid->horizontalHeader()->setFont(bold);
-        grid->verticalHeader()->hide();
-        grid->verticalHeader()->setDefaultSectionSize(18);
-        grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-        grid->setSelectionMode(QAbstractItemView::SingleSelection);
-        grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-        for (int c = 0; c < grid->columnCount(); ++c)
-            grid->setColumnWidth(c, c == 0 ? 20 : c == 1 ? 40 : c <= 3 ? 53 : kOtherWidth[g]);
+        std::vector<int> widths { 20, 40, 53, 53 };
+        widths.resize(static_cast<std::size_t>(GridColumns(g).size()), kOtherWidth[g]);
+        SetUpGrid(grid, GridColumns(g), widths, 18, QAbstractItemView::SingleSelection, true);
         connect(grid, &QTableWidget::currentCellChanged, this,
             [this](int row, int, int, int) {
                 if (row >= 0)
