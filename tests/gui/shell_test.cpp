@@ -279,6 +279,13 @@ private slots:
         frame_->ShowSelection();
     }
 
+    void rec3sizeIsWrittenBackWhenTheFrameGoes()
+    {
+        MakeFrame();
+        frame_.reset();
+        QCOMPARE(ini_->ReadString("database", "rec3size", "<missing>"), std::string("36"));
+    }
+
     void welcomeTextAndAbout()
     {
         const QStringList lines = TForm5::WelcomeText().split(QLatin1Char('\n'));
