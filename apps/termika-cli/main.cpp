@@ -147,15 +147,7 @@ DatabaseSet MakeDatabaseSet(const Options& o, const char* argv0)
     }
     const IniFile ini(UserConfigDir() / "termika.ini");
     DatabaseSet set(shipped, ReadRec3Size(ini));
-    if (!set.IndexExists(0)) {
-        // The user's own database lives in the user's folder, created empty on first use.
-        set.SetDirectory(0, UserDataDir());
-        try {
-            CreateEmptyDatabase(set, 0);
-        } catch (const Error&) {
-            // Without it database 0 is simply not there; a search that asks for it says so.
-        }
-    }
+    PlaceUserDatabase(set, UserDataDir());
     return set;
 }
 

@@ -47,15 +47,7 @@ int main(int argc, char** argv)
     env.Graph = LoadGraphSettings(ini);
     env.Databases = DatabaseSet(dataDir);
     env.HelpDir = QString::fromStdString((dataDir / "help").string());
-    if (!env.Databases.IndexExists(0)) {
-        // The user's own database lives in the user's folder, created empty on first use.
-        env.Databases.SetDirectory(0, userDir);
-        try {
-            CreateEmptyDatabase(env.Databases, 0);
-        } catch (const std::exception&) {
-            // Then database 0 is simply missing: its check box stays disabled.
-        }
-    }
+    PlaceUserDatabase(env.Databases, userDir); // a missing database 0 leaves its check box disabled
 
     int code;
     {

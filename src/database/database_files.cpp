@@ -385,6 +385,17 @@ void SaveSubstance(const DatabaseSet& set, TSubstance& s)
     s.Comp = comp;
 }
 
+void PlaceUserDatabase(DatabaseSet& set, const std::filesystem::path& userDir)
+{
+    if (set.IndexExists(0))
+        return;
+    set.SetDirectory(0, userDir);
+    try {
+        CreateEmptyDatabase(set, 0);
+    } catch (const Error&) {
+    }
+}
+
 void CreateEmptyDatabase(const DatabaseSet& set, int db)
 {
     for (const auto& path : { set.IndexPath(db), set.HeaderPath(db), set.PolyPath(db) }) {

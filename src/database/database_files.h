@@ -190,6 +190,11 @@ void SaveSubstance(const DatabaseSet& set, TSubstance& s);
 //! Creates the three files of a database that are missing, empty (the user's database on first use).
 void CreateEmptyDatabase(const DatabaseSet& set, int db);
 
+//! Database 0 is used where the other databases are when its files are there; otherwise it lives
+//! in the user's folder, created empty on first use. A folder that cannot be written leaves it
+//! missing, which a search that asks for it reports.
+void PlaceUserDatabase(DatabaseSet& set, const std::filesystem::path& userDir);
+
 //! The message of a file that cannot be opened: "Не могу открыть файл " + the file's path.
 std::string CannotOpenMessage(const std::filesystem::path& path);
 

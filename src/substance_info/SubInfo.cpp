@@ -174,23 +174,22 @@ void TFormSubInfo::BuildControls()
     tabl1->setContextMenuPolicy(Qt::CustomContextMenu);
     TableMenu = new QMenu(this);
     QMenu* save = TableMenu->addMenu(QStringLiteral("Сохранить в файл в формате"));
-    connect(save->addAction(QStringLiteral("Книга Excel ")), &QAction::triggered, this, [this] {
-        QString name = QFileDialog::getSaveFileName(
-            this, QString(), QString(), QStringLiteral("Книга Xcel (*.xlsx);;все файлы (*)"));
-        if (name.isEmpty())
-            return;
-        if (QFileInfo(name).suffix().isEmpty())
-            name += QStringLiteral(".xlsx");
-        SaveWorkbook(name);
+    // Asks for a file name; a name without extension gets the action's default one.
+    const auto askName = [this](const QString& filter, const QString& suffix) {
+        QString name = QFileDialog::getSaveFileName(this, QString(), QString(), filter);
+        if (!name.isEmpty() && QFileInfo(name).suffix().isEmpty())
+            name += QLatin1Char('.') + suffix;
+        return name;
+    };
+    connect(save->addAction(QStringLiteral("Книга Excel ")), &QAction::triggered, this, [this, askName] {
+        const QString name = askName(QStringLiteral("Книга Xcel (*.xlsx);;все файлы (*)"), QStringLiteral("xlsx"));
+        if (!name.isEmpty())
+            SaveWorkbook(name);
     });
-    connect(save->addAction(QStringLiteral("Текстовый файл")), &QAction::triggered, this, [this] {
-        QString name = QFileDialog::getSaveFileName(
-            this, QString(), QString(), QStringLiteral("текстовый файл (*.txt);;все файлы (*)"));
-        if (name.isEmpty())
-            return;
-        if (QFileInfo(name).suffix().isEmpty())
-            name += QStringLiteral(".txt");
-        SaveText(name);
+    connect(save->addAction(QStringLiteral("Текстовый файл")), &QAction::triggered, this, [this, askName] {
+        const QString name = askName(QStringLiteral("текстовый файл (*.txt);;все файлы (*)"), QStringLiteral("txt"));
+        if (!name.isEmpty())
+            SaveText(name);
     });
     connect(TableMenu->addAction(QStringLiteral("Скопировать в буффер")), &QAction::triggered, this,
         [this] { QApplication::clipboard()->setText(ClipboardAll()); });

@@ -12,16 +12,8 @@ namespace termika {
 
 double PlotFunction(const TSubstance& s, int f, int i, double w)
 {
-    switch (f) {
-    case 0:
-        return s.CalcCp(i, w);
-    case 1:
-        return s.CalcPhi(i, w);
-    case 2:
-        return s.CalcS(i, w);
-    default:
-        return s.CalcH(i, w);
-    }
+    static constexpr int kKinds[4] = { kFuncCp, kFuncPhi, kFuncS, kFuncH }; // the order of the pages
+    return s.FunctionOf(kKinds[f])(i, w);
 }
 
 TCurves ComputeCurves(const TSubstance& s)
