@@ -118,9 +118,14 @@ inline Poly Pick(const TSubstance& s, Ext T)
 }
 
 // Each function value is rounded to a double, as the substance model defines its results.
+inline std::array<Ext, 7> Widened(const TPolyRec& p)
+{
+    return { p.f[0], p.f[1], p.f[2], p.f[3], p.f[4], p.f[5], p.f[6] };
+}
+
 inline Ext Cp(const Poly& q)
 {
-    const auto& f = q.p->f;
+    const auto f = Widened(*q.p);
     const Ext x = q.w;
     return static_cast<double>(
         (f[1] + 2 * f[2] / (x * x) + 2 * f[4] * x + 6 * f[5] * x * x + 12 * f[6] * x * x * x) * EnergyFactor);
@@ -128,7 +133,7 @@ inline Ext Cp(const Poly& q)
 
 inline Ext PhiExt(const Poly& q, Ext lnW)
 {
-    const auto& f = q.p->f;
+    const auto f = Widened(*q.p);
     const Ext x = q.w;
     return (f[0] + f[1] * lnW + f[2] / (x * x) + f[3] / x + f[4] * x + f[5] * x * x + f[6] * x * x * x) * EnergyFactor;
 }

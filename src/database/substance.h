@@ -141,6 +141,17 @@ namespace detail {
             return d;
         ThrowNonFinite(d);
     }
+
+    //! The stored single-precision coefficients widened to extended precision before any
+    //! arithmetic: an integer times a float (3·f6) would otherwise be rounded to single precision.
+    struct Coefficients {
+        std::array<long double, 7> v;
+        explicit Coefficients(const TPolyRec& p)
+            : v { p.f[0], p.f[1], p.f[2], p.f[3], p.f[4], p.f[5], p.f[6] }
+        {
+        }
+        long double operator[](std::size_t k) const { return v[k]; }
+    };
 } // namespace detail
 
 inline const TPolyRec& TSubstance::Poly(int i) const
@@ -154,7 +165,7 @@ inline TPolyRec& TSubstance::Poly(int i) { return const_cast<TPolyRec&>(std::as_
 
 inline double TSubstance::CalcPhiLn(int i, double w, long double lnW) const
 {
-    const auto& f = Poly(i).f;
+    const detail::Coefficients f(Poly(i));
     const long double x = w;
     return detail::Checked(
         (f[0] + f[1] * lnW + f[2] / (x * x) + f[3] / x + f[4] * x + f[5] * x * x + f[6] * x * x * x) * EnergyFactor);
@@ -162,7 +173,7 @@ inline double TSubstance::CalcPhiLn(int i, double w, long double lnW) const
 
 inline double TSubstance::CalcSLn(int i, double w, long double lnW) const
 {
-    const auto& f = Poly(i).f;
+    const detail::Coefficients f(Poly(i));
     const long double x = w;
     return detail::Checked(
         (f[0] + f[1] * (lnW + 1) - f[2] / (x * x) + 2 * f[4] * x + 3 * f[5] * x * x + 4 * f[6] * x * x * x)
@@ -200,7 +211,7 @@ inline double TSubstance::CalcH(int i, double w) const
 {
     if (w == 0) [[unlikely]]
         detail::ThrowNoValueAt(w);
-    const auto& f = Poly(i).f;
+    const detail::Coefficients f(Poly(i));
     const long double x = w;
     return detail::Checked(
         10000 * (f[1] * x - 2 * f[2] / x - f[3] + f[4] * x * x + 2 * f[5] * x * x * x + 3 * f[6] * x * x * x * x)
@@ -211,7 +222,7 @@ inline double TSubstance::CalcCp(int i, double w) const
 {
     if (w == 0) [[unlikely]]
         detail::ThrowNoValueAt(w);
-    const auto& f = Poly(i).f;
+    const detail::Coefficients f(Poly(i));
     const long double x = w;
     return detail::Checked(
         (f[1] + 2 * f[2] / (x * x) + 2 * f[4] * x + 6 * f[5] * x * x + 12 * f[6] * x * x * x) * EnergyFactor);
@@ -221,7 +232,7 @@ inline double TSubstance::CalcDPhiDT(int i, double w) const
 {
     if (w == 0) [[unlikely]]
         detail::ThrowNoValueAt(w);
-    const auto& f = Poly(i).f;
+    const detail::Coefficients f(Poly(i));
     const long double x = w;
     return detail::Checked(0.0001L
         * (f[1] / x - 2 * f[2] / (x * x * x) - f[3] / (x * x) + f[4] + 2 * f[5] * x + 3 * f[6] * x * x)

@@ -5,6 +5,7 @@
 #include "foundation/errors.h"
 #include "foundation/units.h"
 
+#include <array>
 #include <cmath>
 #include <gtest/gtest.h>
 
@@ -114,6 +115,71 @@ TEST_F(SubstanceTest, FunctionsAgreeWithTheirIdentities)
         EXPECT_NEAR(s.CalcCp(1, w), (s.CalcH(1, wp) - s.CalcH(1, wm)) / (2 * dT), 1e-5) << T;
         EXPECT_NEAR(S, -(s.CalcG(1, wp) - s.CalcG(1, wm)) / (2 * dT), 1e-5) << T;
         EXPECT_NEAR(s.CalcDPhiDT(1, w), (s.CalcPhi(1, wp) - s.CalcPhi(1, wm)) / (2 * dT), 1e-8) << T;
+    }
+}
+
+// The functions in extended precision, written term by term from the coefficients widened first,
+// with every term's magnitude summed for a tolerance that survives cancellation.
+struct Reference {
+    long double value = 0, scale = 0;
+    void Add(long double term)
+    {
+        value += term;
+        scale += std::fabs(term);
+    }
+};
+
+TEST_F(SubstanceTest, FunctionsAreComputedInExtendedPrecision)
+{
+    // Coefficients whose products with 3, 6 and 12 are not exact in single precision.
+    const struct {
+        std::array<float, 7> f;
+        double T;
+    } cases[] = {
+        { { 250.1f, 35.3f, -0.0213f, -24.7f, 8.13f, -1.537f, 0.4411f }, 650 },
+        { { 92.77f, 75.31f, 0.000917f, 28.61f, 41.93f, -13.37f, 7.771f }, 531.945 },
+        { { -11.3f, 27.9f, -0.1171f, 3.33f, -0.777f, 0.1113f, -0.0333f }, 2713.7 },
+    };
+    for (const auto& c : cases) {
+        TGasSubstance s;
+        s.PolyCount = 1;
+        s.Poly(1).Tmin = 100;
+        s.Poly(1).Tmax = 6000;
+        s.Poly(1).f = c.f;
+        long double f[8];
+        for (int k = 1; k <= 7; ++k)
+            f[k] = c.f[static_cast<std::size_t>(k - 1)];
+        const long double w = static_cast<double>(c.T / 10000), ln = std::log(w);
+        Reference phi, S, H, cp, dphi;
+        for (long double t : { f[1], f[2] * ln, f[3] / (w * w), f[4] / w, f[5] * w, f[6] * w * w, f[7] * w * w * w })
+            phi.Add(t);
+        for (long double t : { f[1], f[2] * (ln + 1), -f[3] / (w * w), 2 * f[5] * w, 3 * f[6] * w * w,
+                 4 * f[7] * w * w * w })
+            S.Add(t);
+        for (long double t : { 10000 * f[2] * w, -20000 * f[3] / w, -10000 * f[4], 10000 * f[5] * w * w,
+                 20000 * f[6] * w * w * w, 30000 * f[7] * w * w * w * w })
+            H.Add(t);
+        for (long double t : { f[2], 2 * f[3] / (w * w), 2 * f[5] * w, 6 * f[6] * w * w, 12 * f[7] * w * w * w })
+            cp.Add(t);
+        for (long double t : { f[2] / w, -2 * f[3] / (w * w * w), -f[4] / (w * w), f[5], 2 * f[6] * w,
+                 3 * f[7] * w * w })
+            dphi.Add(t / 10000);
+        const double wd = static_cast<double>(w);
+        const auto near = [](double got, const Reference& r) {
+            return std::fabs(got - static_cast<double>(r.value)) <= 1e-15 * static_cast<double>(r.scale);
+        };
+        EXPECT_TRUE(near(s.CalcPhi(1, wd), phi)) << c.T << ": " << s.CalcPhi(1, wd);
+        EXPECT_TRUE(near(s.CalcS(1, wd), S)) << c.T << ": " << s.CalcS(1, wd);
+        EXPECT_TRUE(near(s.CalcH(1, wd), H)) << c.T << ": " << s.CalcH(1, wd);
+        EXPECT_TRUE(near(s.CalcCp(1, wd), cp)) << c.T << ": " << s.CalcCp(1, wd);
+        EXPECT_TRUE(near(s.CalcDPhiDT(1, wd), dphi)) << c.T << ": " << s.CalcDPhiDT(1, wd);
+        Reference g;
+        g.value = -10000 * w * phi.value;
+        g.scale = 10000 * w * phi.scale;
+        EXPECT_TRUE(near(s.CalcG(1, wd), g)) << c.T << ": " << s.CalcG(1, wd);
+        // And the identity G = H − T·S now holds to the last digits.
+        EXPECT_NEAR(s.CalcG(1, wd), s.CalcH(1, wd) - 10000 * wd * s.CalcS(1, wd), 1e-14 * static_cast<double>(H.scale))
+            << c.T;
     }
 }
 
