@@ -212,7 +212,11 @@ int Eval(const Options& o, const DatabaseSet& set, DatabaseMask dbs, char sep)
     std::vector<std::unique_ptr<TExpr>> exprs;
     for (const auto& text : o.positional) {
         auto e = std::make_unique<TExpr>(SubstanceList);
-        e->SetText(Utf8ToWin(text));
+        const std::string win = Utf8ToWin(text);
+        if (win.size() > TExpr::kMaxTextLength)
+            throw Error(W("Выражение длиннее ") + std::to_string(TExpr::kMaxTextLength) + W(" символов (")
+                + std::to_string(win.size()) + ")");
+        e->SetText(win);
         if (!e->ErrorText.empty())
             CompileFailed(*e);
         exprs.push_back(std::move(e));

@@ -53,6 +53,21 @@ namespace {
 
 } // namespace
 
+struct TExpr::DepthGuard {
+    TExpr& e;
+    explicit DepthGuard(TExpr& expr)
+        : e(expr)
+    {
+        if (++e.depth_ > kMaxDepth) {
+            --e.depth_;
+            throw Error(W("Слишком глубокая вложенность выражения"));
+        }
+    }
+    ~DepthGuard() { --e.depth_; }
+    DepthGuard(const DepthGuard&) = delete;
+    DepthGuard& operator=(const DepthGuard&) = delete;
+};
+
 TExpr::TExpr(const TSubstanceList& substances)
     : substances_(&substances)
 {
@@ -105,6 +120,7 @@ void TExpr::SetText(std::string_view text)
     ErrorCode = 0;
     Text = std::string(text);
     Position = 1;
+    depth_ = 0;
     try {
         ParseSum({});
         if (!AtEnd())
@@ -232,6 +248,7 @@ void TExpr::ParseTerm(Context ctx)
 
 void TExpr::ParsePower(Context ctx)
 {
+    const DepthGuard guard(*this);
     SkipBlanks();
     if (AtEnd())
         CompileError(2);
@@ -255,6 +272,7 @@ void TExpr::ParseParen(Context ctx)
 
 void TExpr::ParsePrimary(Context ctx)
 {
+    const DepthGuard guard(*this);
     SkipBlanks();
     if (AtEnd())
         CompileError(2);

@@ -36,6 +36,10 @@ public:
     TCommandList Commands;
     std::string ErrorText; //!< message of the last compilation error; empty after a success
     int ErrorCode = 0; //!< its code (2, 3, 6, 7, 8, 11, 13, 14, 15, 16), −1 for another error, 0 none
+    //! How deep brackets, powers and prefixes may nest before the compiler refuses the text.
+    static constexpr int kMaxDepth = 1000;
+    //! The longest text a window's field takes (texts are at most 255 characters).
+    static constexpr std::size_t kMaxTextLength = 255;
     int32_t Position = 0; //!< where scanning stands; after a failure, where the fault was found
     std::string Ident; //!< the identifier read last, at most 30 characters
     std::string Text; //!< the text last compiled
@@ -76,6 +80,11 @@ private:
     void ParsePrimary(Context ctx);
     void ParseNumber(Context ctx);
     void ParseName(Context ctx);
+
+    //! Nesting of the recursive routines: a text of 255 characters nests at most 255 deep, so the
+    //! limit only stops a longer text from exhausting the stack.
+    struct DepthGuard;
+    int depth_ = 0;
 
     const TSubstanceList* substances_;
 };

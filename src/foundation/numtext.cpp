@@ -293,16 +293,17 @@ std::string TrimText(std::string_view text)
 
 int32_t SubtractGcd(int32_t a, int32_t b)
 {
-    // The subtractions can overflow only while an argument is negative, in the first two steps;
+    // The sequence takes at least one step, so (−6, −6) goes on to (−6, 0), (0, 6), (6, 6).
+    // The subtractions can overflow only while an argument is negative, in the first steps;
     // from two non-negative values on they end in gcd(a, b), so Euclid gives the same result
     // without 2^31 subtractions.
-    while (a != b && (a < 0 || b < 0)) {
+    do {
         int32_t diff;
         if (__builtin_sub_overflow(a, b, &diff) || diff == INT32_MIN)
             throw MathError(kIntOverflow);
         a = b;
         b = diff < 0 ? -diff : diff;
-    }
+    } while (a != b && a < 0);
     return a == b ? a : std::gcd(a, b);
 }
 

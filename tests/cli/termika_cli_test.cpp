@@ -176,3 +176,25 @@ TEST_F(CliTest, EvalErrorsShowTheMessageAndWhere)
     r = Run("eval '1' --T-from 300 " + DataDir());
     EXPECT_EQ(r.exitCode, 2);
 }
+
+TEST_F(CliTest, EvalTakesTextsOfAtMost255Characters)
+{
+    const std::string deepest = std::string(127, '(') + "2" + std::string(127, ')');
+    Result r = Run("eval '" + deepest + "' " + DataDir());
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out, "2\n");
+    for (const std::string& text : { "(" + deepest + ")", std::string(70000, '(') }) {
+        r = Run("eval '" + text + "' " + DataDir());
+        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_TRUE(r.err.starts_with("termika-cli: Выражение длиннее 255 символов (")) << r.err.substr(0, 200);
+        EXPECT_EQ(r.out, "");
+    }
+    // Characters are counted as the program's code page holds them: 200 times "Ф" is 400 bytes of
+    // UTF-8 but 200 characters, so it reaches the compiler.
+    std::string cyrillic;
+    for (int k = 0; k < 200; ++k)
+        cyrillic += "Ф";
+    r = Run("eval '" + cyrillic + "' " + DataDir());
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.err.substr(0, r.err.find('\n')), "termika-cli: Неизвестная константа");
+}

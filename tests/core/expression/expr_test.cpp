@@ -245,6 +245,54 @@ TEST_F(ExprTest, ANewExpressionIsInTheEmptyTextError)
     EXPECT_EQ(e.GetText(), "1+1");
 }
 
+TEST_F(ExprTest, NestingIsBoundedButEveryTextOf255CharactersCompiles)
+{
+    const auto nested = [](const std::string& open, std::size_t n, const std::string& middle, const std::string& close) {
+        std::string t;
+        for (std::size_t k = 0; k < n; ++k)
+            t += open;
+        t += middle;
+        for (std::size_t k = 0; k < n; ++k)
+            t += close;
+        return t;
+    };
+    // The deepest texts of 255 characters: brackets, signs inside brackets, powers, prefixes.
+    // The code is what the language gives them; a power chain compiles (its run then overflows the
+    // 49-slot stack, as it must), so only the brackets are run.
+    const struct {
+        std::string text;
+        int code;
+        bool run;
+    } deep[] = {
+        { nested("(", 127, "2", ")"), 0, true },
+        { nested("(-", 84, "2", ")"), 0, true }, // 84 signs: an even count
+        { nested("1^", 127, "1", ""), 0, false },
+        { nested("O2_1.", 50, "Cp", ""), 0, false },
+    };
+    for (const auto& c : deep) {
+        ASSERT_LE(c.text.size(), 255u);
+        TExpr e(Fixture().list);
+        e.SetText(c.text);
+        EXPECT_EQ(e.ErrorCode, c.code) << c.text << ": " << WinToUtf8(e.ErrorText);
+        if (c.run) {
+            e.T = 300;
+            EXPECT_EQ(static_cast<double>(e.Evaluate()), 2) << c.text;
+        }
+    }
+    // Far deeper texts are refused with a message, never a stack overflow, and the expression
+    // compiles again afterwards.
+    TExpr e(Fixture().list);
+    for (const std::string& text : { std::string(100000, '('), nested("(", 600, "1", ")"), nested("1^", 2000, "1", ""),
+             nested("O2_1.", 100000, "Cp", "") }) {
+        e.SetText(text);
+        EXPECT_EQ(e.ErrorCode, -1);
+        EXPECT_EQ(WinToUtf8(e.ErrorText), "Слишком глубокая вложенность выражения");
+        EXPECT_EQ(e.Commands.Count(), 0u);
+    }
+    e.SetText(nested("(", 127, "3", ")"));
+    EXPECT_EQ(e.ErrorCode, 0);
+}
+
 TEST_F(ExprTest, CompiledCommands)
 {
     TExpr e(Fixture().list);

@@ -138,14 +138,30 @@ TEST(SubtractGcd, GreatestCommonDivisor)
     const struct {
         int32_t a, b, gcd;
     } cases[] = { { 12, 8, 4 }, { 0, 5, 5 }, { 5, 0, 5 }, { 6, 6, 6 }, { 0, 0, 0 }, { 17, 5, 1 }, { -4, 6, 2 },
-        { 2147483647, 1, 1 } };
+        { 2147483647, 1, 1 }, { -6, -6, 6 }, { -5, 0, 5 }, { 0, -7, 7 } };
     for (const auto& c : cases)
         EXPECT_EQ(SubtractGcd(c.a, c.b), c.gcd) << c.a << ", " << c.b;
 }
 
+TEST(SubtractGcd, FollowsTheSubtractionSequence)
+{
+    // The sequence itself, step by step in 64 bits: (a, b) := (b, |a − b|) until a = b.
+    const auto literal = [](int64_t a, int64_t b) {
+        do {
+            const int64_t d = a - b;
+            a = b;
+            b = d < 0 ? -d : d;
+        } while (a != b);
+        return a;
+    };
+    for (int32_t a = -40; a <= 40; ++a)
+        for (int32_t b = -40; b <= 40; ++b)
+            ASSERT_EQ(SubtractGcd(a, b), literal(a, b)) << a << ", " << b;
+}
+
 TEST(SubtractGcd, OverflowFails)
 {
-    for (auto [a, b] : { std::pair { INT32_MIN, 1 }, std::pair { 2147483647, -1 }, std::pair { 0, INT32_MIN } }) {
+    for (auto [a, b] : { std::pair { INT32_MIN, 1 }, std::pair { 2147483647, -1 }, std::pair { 0, INT32_MIN }, std::pair { INT32_MIN, INT32_MIN } }) {
         try {
             SubtractGcd(a, b);
             FAIL() << a << ", " << b;
