@@ -99,6 +99,14 @@ bool MatchesSelection(const TIndexRec& rec, const ElementSet& selection)
 std::vector<PreviewRow> PreviewSearch(const DatabaseSet& set, const ElementSet& selection, DatabaseMask databases)
 {
     std::vector<PreviewRow> rows;
+    PreviewSearch(set, selection, databases, rows);
+    return rows;
+}
+
+void PreviewSearch(
+    const DatabaseSet& set, const ElementSet& selection, DatabaseMask databases, std::vector<PreviewRow>& rows)
+{
+    rows.clear();
     for (int db = 0; db < kDatabaseCount; ++db) {
         if (!databases.test(static_cast<std::size_t>(db)))
             continue;
@@ -107,7 +115,6 @@ std::vector<PreviewRow> PreviewSearch(const DatabaseSet& set, const ElementSet& 
             rows.push_back({ static_cast<int>(rows.size()) + 1, rec.Formula.Str(), caption });
         });
     }
-    return rows;
 }
 
 void SearchSubstances(const DatabaseSet& set, const ElementSet& selection, DatabaseMask databases, TSubstanceList& list)

@@ -32,6 +32,9 @@ struct PreviewRow {
 //! What the search would find, without reading any substance. Throws Error
 //! "Ошибка при обращении к файлу " + index file when a chosen database cannot be scanned.
 std::vector<PreviewRow> PreviewSearch(const DatabaseSet& set, const ElementSet& selection, DatabaseMask databases);
+//! The same into `rows`, which keeps the rows found before a database that fails.
+void PreviewSearch(
+    const DatabaseSet& set, const ElementSet& selection, DatabaseMask databases, std::vector<PreviewRow>& rows);
 
 //! Empties the list and fills it with every matching substance, database 0 first. Throws Error
 //! "Ошибка при обращении к файлу " + index file (the cause nested) when a database fails, keeping

@@ -144,11 +144,18 @@ void TMainWindow::Preview()
     ResetGrid();
     std::vector<PreviewRow> rows;
     try {
-        rows = PreviewSearch(env_.Databases, selection, databases);
+        PreviewSearch(env_.Databases, selection, databases, rows);
     } catch (const std::exception& e) {
+        ShowPreviewRows(rows); // the rows found before the failing database stay
         ReportError(this, e);
-        return; // the grid keeps what was there, "Готово" its state
+        return; // "Готово" keeps its state
     }
+    ShowPreviewRows(rows);
+    ButtonNext->setEnabled(!rows.empty());
+}
+
+void TMainWindow::ShowPreviewRows(const std::vector<PreviewRow>& rows)
+{
     for (std::size_t k = 0; k < rows.size(); ++k) {
         if (k > 0)
             SG->insertRow(static_cast<int>(k));
@@ -158,7 +165,6 @@ void TMainWindow::Preview()
     }
     if (!rows.empty())
         SG->setEnabled(true);
-    ButtonNext->setEnabled(!rows.empty());
 }
 
 void TMainWindow::Button1Click()

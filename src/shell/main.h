@@ -51,6 +51,7 @@ protected:
 
 private:
     void ResetGrid();
+    void ShowPreviewRows(const std::vector<PreviewRow>& rows);
     void RestoreButtons();
     ElementSet PressedElements() const;
     DatabaseMask CheckedDatabases() const;

@@ -216,6 +216,36 @@ TEST_F(SearchTest, FailureKeepsWhatWasFoundBeforeAndStopsTheLaterDatabases)
     EXPECT_EQ(Names(list), (std::vector<std::string> { "H2_0" }));
 }
 
+TEST_F(SearchTest, PreviewFailureKeepsTheRowsFoundBefore)
+{
+    WriteDatabase(dir.Path(), 0, { Sub("H2", { { 1, 2 } }), Sub("O2", { { 8, 2 } }) });
+    WriteDatabase(dir.Path(), 2, { Sub("H3", { { 1, 3 } }) });
+    std::vector<PreviewRow> rows { { 7, "stale", "" } };
+    try {
+        PreviewSearch(set, Elements({ 1 }), DatabaseMask(0b0111), rows); // database 1 has no files
+        FAIL();
+    } catch (const Error& e) {
+        EXPECT_EQ(Message(e), "Ошибка при обращении к файлу " + set.IndexPath(1).string());
+    }
+    EXPECT_EQ(Formulas(rows), (std::vector<std::string> { "H2" }));
+    EXPECT_EQ(rows[0].Number, 1);
+}
+
+TEST_F(SearchTest, EveryElementOfAFiveElementCompositionCounts)
+{
+    // The fifth pair decides: outside the selection the record is not found, inside it is.
+    WriteDatabase(dir.Path(), 1,
+        { Sub("NaKHCO4", { { 11, 1 }, { 19, 1 }, { 1, 1 }, { 6, 1 }, { 8, 4 } }),
+            Sub("NaKHCS", { { 11, 1 }, { 19, 1 }, { 1, 1 }, { 6, 1 }, { 16, 1 } }) });
+    const ElementSet withOxygen = Elements({ 11, 19, 1, 6, 8 });
+    EXPECT_EQ(Formulas(PreviewSearch(set, withOxygen, DatabaseMask(0b0010))), (std::vector<std::string> { "NaKHCO4" }));
+    SearchSubstances(set, withOxygen, DatabaseMask(0b0010), list);
+    EXPECT_EQ(Names(list), (std::vector<std::string> { "NaKHCO4_1" }));
+    EXPECT_EQ(Formulas(PreviewSearch(set, Elements({ 11, 19, 1, 6, 8, 16 }), DatabaseMask(0b0010))),
+        (std::vector<std::string> { "NaKHCO4", "NaKHCS" }));
+    EXPECT_TRUE(PreviewSearch(set, Elements({ 11, 19, 1, 6 }), DatabaseMask(0b0010)).empty());
+}
+
 TEST_F(SearchTest, SameSubstanceInTwoDatabasesIsListedTwice)
 {
     WriteDatabase(dir.Path(), 1, { Sub("H2O", { { 1, 2 }, { 8, 1 } }) });
