@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <string_view>
 #include <xlsxwriter.h>
 
 namespace termika {
@@ -193,17 +195,96 @@ std::string TableClipboardText(const std::vector<std::vector<std::string>>& rows
     return out;
 }
 
+namespace {
+
+    //! The number format that shows a mantissa's decimals, with an exponent part when it has one.
+    std::string NumberFormat(std::string_view mantissa, bool exponent)
+    {
+        const auto sep = mantissa.find_first_of(",.");
+        const std::size_t decimals = sep == std::string_view::npos ? 0 : mantissa.size() - sep - 1;
+        std::string format = "0";
+        if (decimals > 0)
+            format += "." + std::string(decimals, '0');
+        if (exponent)
+            format += "E+0";
+        return format;
+    }
+
+    bool PlainNumber(std::string_view text)
+    {
+        if (text.empty())
+            return false;
+        std::size_t k = text[0] == '-' ? 1 : 0;
+        bool digits = false, separator = false;
+        for (; k < text.size(); ++k) {
+            const char c = text[k];
+            if (c >= '0' && c <= '9')
+                digits = true;
+            else if ((c == ',' || c == '.') && !separator && digits)
+                separator = true;
+            else
+                return false;
+        }
+        return digits && text.back() != ',' && text.back() != '.';
+    }
+
+} // namespace
+
+std::optional<TableCellNumber> CellNumber(const std::string& cell)
+{
+    // "1,5x10<SUP><FONT height="7" color="clred">20</FONT></SUP>" and "1E20" carry an exponent.
+    std::string_view mantissa = cell;
+    std::string_view exponent;
+    if (const auto x = cell.find("x10<SUP>"); x != std::string::npos) {
+        mantissa = std::string_view(cell).substr(0, x);
+        const auto open = cell.find('>', cell.find("<FONT", x));
+        const auto close = cell.find('<', open);
+        if (open == std::string::npos || close == std::string::npos)
+            return std::nullopt;
+        exponent = std::string_view(cell).substr(open + 1, close - open - 1);
+    } else if (const auto e = cell.find_first_of("Ee"); e != std::string::npos) {
+        mantissa = std::string_view(cell).substr(0, e);
+        exponent = std::string_view(cell).substr(e + 1);
+    }
+    if (!PlainNumber(mantissa))
+        return std::nullopt;
+    const bool hasExponent = mantissa.size() != cell.size();
+    if (hasExponent) {
+        const std::string_view digits = !exponent.empty() && (exponent[0] == '-' || exponent[0] == '+') ? exponent.substr(1) : exponent;
+        if (digits.empty() || digits.find_first_not_of("0123456789") != std::string_view::npos)
+            return std::nullopt;
+    }
+    try {
+        const std::string text = std::string(mantissa) + (hasExponent ? "E" + std::string(exponent) : std::string());
+        return TableCellNumber { StrToReal(text), NumberFormat(mantissa, hasExponent) };
+    } catch (const MathError&) {
+        return std::nullopt; // beyond a double: kept as the text
+    }
+}
+
 void WriteTableWorkbook(const std::vector<std::vector<std::string>>& rows, const std::string& utf8Path)
 {
     lxw_workbook* book = workbook_new(utf8Path.c_str());
     if (!book)
         throw Error(W("Не удалось создать файл ") + PathForMessage(utf8Path));
     lxw_worksheet* sheet = workbook_add_worksheet(book, nullptr);
+    std::map<std::string, lxw_format*> formats; // owned by the workbook
     for (std::size_t r = 0; r < rows.size(); ++r)
         for (std::size_t c = 0; c < rows[r].size(); ++c) {
+            const auto row = static_cast<lxw_row_t>(r);
+            const auto col = static_cast<lxw_col_t>(c);
+            if (const auto number = CellNumber(rows[r][c])) {
+                lxw_format*& format = formats[number->Format];
+                if (!format) {
+                    format = workbook_add_format(book);
+                    format_set_num_format(format, number->Format.c_str());
+                }
+                worksheet_write_number(sheet, row, col, number->Value, format);
+                continue;
+            }
             std::string text = WinToUtf8(rows[r][c]);
             std::erase(text, '\r');
-            worksheet_write_string(sheet, static_cast<lxw_row_t>(r), static_cast<lxw_col_t>(c), text.c_str(), nullptr);
+            worksheet_write_string(sheet, row, col, text.c_str(), nullptr);
         }
     const lxw_error err = workbook_close(book);
     if (err != LXW_NO_ERROR)

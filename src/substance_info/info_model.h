@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -61,7 +62,17 @@ void BuildTable(const TSubstance& s, TTableRange range, char separator, std::vec
 std::string TableFixedWidthText(const std::vector<std::vector<std::string>>& rows);
 //! Rows first..last (inclusive): cells separated by tabs, rows by CR LF, no break after the last.
 std::string TableClipboardText(const std::vector<std::vector<std::string>>& rows, std::size_t first, std::size_t last);
-//! A workbook (.xlsx) whose first sheet holds the cells from A1 on, as text (CR dropped).
+//! A table cell that shows a number: its value and the spreadsheet number format that shows the
+//! same digits ("0", "0.0", "0.0E+0" for a mantissa with one decimal and an exponent in markup).
+struct TableCellNumber {
+    double Value = 0;
+    std::string Format;
+};
+//! The number a cell shows (either decimal separator), or nothing for a text such as "Cp".
+std::optional<TableCellNumber> CellNumber(const std::string& cell);
+
+//! A workbook (.xlsx) whose first sheet holds the cells from A1 on: numbers as numeric cells in a
+//! format that shows the grid's digits, other cells as text (CR dropped).
 //! Throws Error naming the file when it cannot be written.
 void WriteTableWorkbook(const std::vector<std::vector<std::string>>& rows, const std::string& utf8Path);
 

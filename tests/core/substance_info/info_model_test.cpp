@@ -4,6 +4,7 @@
 #include "foundation/codepage.h"
 #include "foundation/units.h"
 
+#include <algorithm>
 #include <cstdio>
 #include "foundation/errors.h"
 #include "foundation/numtext.h"
@@ -167,23 +168,128 @@ TEST(InfoExports, FixedWidthTextAndClipboard)
     EXPECT_NE(all.back(), '\n');
 }
 
+TEST(InfoExports, CellNumbers)
+{
+    const std::string sup = "x10<SUP><FONT height=\"7\" color=\"clred\">";
+    const struct {
+        std::string cell;
+        bool number;
+        double value;
+        const char* format;
+    } cases[] = {
+        { "1", true, 1, "0" },
+        { "300", true, 300, "0" },
+        { "29,1", true, 29.1, "0.0" },
+        { "-241826.0", true, -241826, "0.0" },
+        { "1,5" + sup + "20</FONT></SUP>", true, 1.5e20, "0.0E+0" },
+        { "2" + sup + "-7</FONT></SUP>", true, 2e-7, "0E+0" },
+        { "1E20", true, 1e20, "0E+0" },
+        { W("№"), false, 0, "" },
+        { "T", false, 0, "" },
+        { "Cp", false, 0, "" },
+        { "E5", false, 0, "" },
+        { "", false, 0, "" },
+        { "1,2,3", false, 0, "" },
+        { "-", false, 0, "" },
+        { "5.", false, 0, "" },
+        { "1" + sup + "</FONT></SUP>", false, 0, "" },
+    };
+    for (const auto& c : cases) {
+        const auto n = CellNumber(c.cell);
+        ASSERT_EQ(n.has_value(), c.number) << c.cell;
+        if (!n)
+            continue;
+        EXPECT_DOUBLE_EQ(n->Value, c.value) << c.cell;
+        EXPECT_EQ(n->Format, c.format) << c.cell;
+    }
+}
+
+namespace {
+
+// One cell of a sheet's XML: whether it is a shared text, its stored value and its style index.
+struct SheetCell {
+    bool found = false, text = false;
+    std::string value, style;
+};
+
+SheetCell ReadCell(const std::string& sheet, const std::string& ref)
+{
+    SheetCell cell;
+    const auto start = sheet.find("<c r=\"" + ref + "\"");
+    if (start == std::string::npos)
+        return cell;
+    const auto end = sheet.find("</c>", start);
+    const std::string xml = sheet.substr(start, end - start);
+    cell.found = true;
+    cell.text = xml.find(" t=\"s\"") != std::string::npos;
+    const auto v = xml.find("<v>");
+    cell.value = xml.substr(v + 3, xml.find("</v>") - v - 3);
+    if (const auto s = xml.find(" s=\""); s != std::string::npos)
+        cell.style = xml.substr(s + 4, xml.find('"', s + 4) - s - 4);
+    return cell;
+}
+
+} // namespace
+
 TEST(InfoExports, WorkbookReadsBack)
 {
     const TGasSubstance s = ConstantCp();
     std::vector<std::vector<std::string>> rows;
     BuildTable(s, { 300, 500, 100 }, ',', rows);
-    rows[1][1] += "\r"; // carriage returns are dropped
+    rows[0][5] += "\r"; // carriage returns are dropped
+    rows[3][5] = "1,5x10<SUP><FONT height=\"7\" color=\"clred\">20</FONT></SUP>";
     TempDir dir;
     const std::string path = (dir / "table.xlsx").string();
     WriteTableWorkbook(rows, path);
     const std::string strings = Shell("unzip -p '" + path + "' xl/sharedStrings.xml");
     const std::string sheet = Shell("unzip -p '" + path + "' xl/worksheets/sheet1.xml");
-    for (const char* cell : { "№", "Ф", "Cp", "300", "29,1", "500" })
-        EXPECT_NE(strings.find(std::string(">") + cell + "<"), std::string::npos) << cell << "\n" << strings;
+    const std::string styles = Shell("unzip -p '" + path + "' xl/styles.xml");
+    // The header row is text, in order: A1 is the first shared string, "№".
+    std::vector<std::string> shared;
+    for (std::size_t p = 0; (p = strings.find("<t>", p)) != std::string::npos; p += 3)
+        shared.push_back(strings.substr(p + 3, strings.find("</t>", p) - p - 3));
+    const char* header[] = { "№", "T", "Cp", "Ф", "S", "H" };
+    for (int c = 0; c < 6; ++c) {
+        const SheetCell cell = ReadCell(sheet, std::string(1, static_cast<char>('A' + c)) + "1");
+        ASSERT_TRUE(cell.found && cell.text) << c;
+        EXPECT_EQ(shared.at(std::stoul(cell.value)), header[c]);
+    }
     EXPECT_EQ(strings.find('\r'), std::string::npos);
-    EXPECT_NE(sheet.find("r=\"A1\""), std::string::npos);
-    EXPECT_NE(sheet.find("r=\"F4\""), std::string::npos);
-    EXPECT_EQ(sheet.find("r=\"A5\""), std::string::npos);
+    // Every other cell is a number, with the value the grid shows and a format of its digits.
+    std::string h400 = rows[2][5]; // H at 400 K as the grid shows it, with a point
+    std::replace(h400.begin(), h400.end(), ',', '.');
+    const struct {
+        const char* ref;
+        const char* value;
+        const char* format;
+    } numbers[] = {
+        { "A2", "1", "0" },
+        { "B2", "300", "0" },
+        { "B4", "500", "0" },
+        { "C2", "29.1", "0.0" },
+        { "F3", h400.c_str(), "0.0" },
+        { "F4", "1.5E+20", "0.0E+0" },
+    };
+    for (const auto& n : numbers) {
+        const SheetCell cell = ReadCell(sheet, n.ref);
+        ASSERT_TRUE(cell.found) << n.ref;
+        EXPECT_FALSE(cell.text) << n.ref;
+        EXPECT_EQ(cell.value, n.value) << n.ref;
+        ASSERT_FALSE(cell.style.empty()) << n.ref;
+        // The style points at a cell format whose number format has this code.
+        const auto code = styles.find("formatCode=\"" + std::string(n.format) + "\"");
+        ASSERT_NE(code, std::string::npos) << n.format << "\n" << styles;
+        const auto idAt = styles.rfind("numFmtId=\"", code) + 10;
+        const std::string id = styles.substr(idAt, styles.find('"', idAt) - idAt);
+        std::vector<std::string> xfIds;
+        const auto xfs = styles.find("<cellXfs");
+        for (std::size_t p = xfs; (p = styles.find("<xf ", p)) != std::string::npos && p < styles.find("</cellXfs>"); ++p) {
+            const auto a = styles.find("numFmtId=\"", p) + 10;
+            xfIds.push_back(styles.substr(a, styles.find('"', a) - a));
+        }
+        EXPECT_EQ(xfIds.at(std::stoul(cell.style)), id) << n.ref;
+    }
+    EXPECT_FALSE(ReadCell(sheet, "A5").found);
     EXPECT_THROW(WriteTableWorkbook(rows, (dir / "no" / "such" / "dir.xlsx").string()), Error);
 }
 
