@@ -3,13 +3,13 @@
 #include "database/substance.h"
 #include "foundation/paths.h"
 #include "shell/MDImain_.h"
+#include "shell/application.h"
 #include "shell/Unit5.h"
 #include "widgets/qtext.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QDir>
-#include <QIcon>
 #include <QMessageBox>
 #include <QStandardPaths>
 #include <memory>
@@ -19,9 +19,7 @@ using namespace termika;
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("termika"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Термика"));
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/substances.svg")));
+    SetUpApplication(app);
 
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Справочник термодинамических свойств индивидуальных веществ"));

@@ -4,6 +4,7 @@
 #include "foundation/numtext.h"
 #include "foundation/units.h"
 #include "widgets/error_report.h"
+#include "widgets/file_dialogs.h"
 #include "widgets/grid.h"
 #include "widgets/markup_delegate.h"
 #include "widgets/qtext.h"
@@ -13,7 +14,6 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QFile>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -28,6 +28,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTimer>
@@ -82,6 +83,7 @@ namespace {
     }
 
     constexpr int kOtherWidth[4] = { 80, 60, 64, 64 };
+    constexpr int kBoundWidth = 53; // Tmin, Tmax
 
     // A segment in the canvas manner.
     void DrawSegment(QPainter& p, int x1, int y1, int x2, int y2, const QColor& color, int width)
@@ -106,7 +108,6 @@ TFormSubInfo::~TFormSubInfo() = default;
 
 void TFormSubInfo::BuildControls()
 {
-    setFixedSize(kClientWidth, kClientHeight);
     const QString u = ToQ(EnergyUnitName);
 
     PageControl2 = new QTabWidget(this);
@@ -169,25 +170,18 @@ void TFormSubInfo::BuildControls()
     SetUpGrid(tabl1,
         { QStringLiteral("№"), QStringLiteral("T"), QStringLiteral("Cp"), QStringLiteral("Ф"), QStringLiteral("S"),
             QStringLiteral("H") },
-        { 26, 50, 86, 86, 86, 86 }, 18, QAbstractItemView::ExtendedSelection);
+        { 26, 50, 86, 86, 86, 86 }, 18, QAbstractItemView::ContiguousSelection); // a block of rows: what is copied
     tabl1->setItemDelegate(new TMarkupDelegate(tabl1));
     tabl1->setContextMenuPolicy(Qt::CustomContextMenu);
     TableMenu = new QMenu(this);
     QMenu* save = TableMenu->addMenu(QStringLiteral("Сохранить в файл в формате"));
-    // Asks for a file name; a name without extension gets the action's default one.
-    const auto askName = [this](const QString& filter, const QString& suffix) {
-        QString name = QFileDialog::getSaveFileName(this, QString(), QString(), filter);
-        if (!name.isEmpty() && QFileInfo(name).suffix().isEmpty())
-            name += QLatin1Char('.') + suffix;
-        return name;
-    };
-    connect(save->addAction(QStringLiteral("Книга Excel ")), &QAction::triggered, this, [this, askName] {
-        const QString name = askName(QStringLiteral("Книга Xcel (*.xlsx);;все файлы (*)"), QStringLiteral("xlsx"));
+    connect(save->addAction(QStringLiteral("Книга Excel ")), &QAction::triggered, this, [this] {
+        const QString name = AskSaveFileName(this, QStringLiteral("Книга Xcel (*.xlsx);;все файлы (*)"), QStringLiteral("xlsx"));
         if (!name.isEmpty())
             SaveWorkbook(name);
     });
-    connect(save->addAction(QStringLiteral("Текстовый файл")), &QAction::triggered, this, [this, askName] {
-        const QString name = askName(QStringLiteral("текстовый файл (*.txt);;все файлы (*)"), QStringLiteral("txt"));
+    connect(save->addAction(QStringLiteral("Текстовый файл")), &QAction::triggered, this, [this] {
+        const QString name = AskSaveFileName(this, QStringLiteral("текстовый файл (*.txt);;все файлы (*)"), QStringLiteral("txt"));
         if (!name.isEmpty())
             SaveText(name);
     });
@@ -256,12 +250,18 @@ void TFormSubInfo::BuildControls()
 
     // The four polynomial pages.
     PageControl1 = new QTabWidget(this);
-    PageControl1->setGeometry(2, 256, 634, 178);
+    // The plot page must show the whole 225-row image: the upper page control is as tall as its
+    // tab bar needs for that, and the window grows by what it adds to the 250 pixels planned.
+    const int upperHeight = std::max(250, PageControl2->tabBar()->sizeHint().height() + kPlotHeight + 16);
+    PageControl2->setGeometry(2, 2, 634, upperHeight);
+    PageControl1->setGeometry(2, upperHeight + 6, 634, 178);
+    setFixedSize(kClientWidth, kClientHeight - 250 + upperHeight);
     for (int g = 0; g < 4; ++g) {
         auto* grid = new QTableWidget;
-        std::vector<int> widths { 20, 40, 53, 53 };
+        std::vector<int> widths { 20, 40, kBoundWidth, kBoundWidth };
         widths.resize(static_cast<std::size_t>(GridColumns(g).size()), kOtherWidth[g]);
         SetUpGrid(grid, GridColumns(g), widths, 18, QAbstractItemView::SingleSelection, true);
+        grid->setItemDelegate(new TMarkupDelegate(grid)); // keeps the yellow "№" cell of a focused grid
         connect(grid, &QTableWidget::currentCellChanged, this,
             [this](int row, int, int, int) {
                 if (row >= 0)
@@ -342,18 +342,19 @@ void TFormSubInfo::FillGrids()
                 if (g <= 1) {
                     item->setToolTip(c == 0 ? QStringLiteral("номер полинома")
                             : c == 1       ? QStringLiteral("Фаза")
-                            : c == 2 ? QStringLiteral("Температурный интервал, Tmin\n\rполином номер ") + QString::number(r + 1)
-                            : c == 3 ? QStringLiteral("Температурный интервал, Tmax\n\rполином номер ") + QString::number(r + 1)
+                            : c == 2 ? QStringLiteral("Температурный интервал, Tmin\nполином номер ") + QString::number(r + 1)
+                            : c == 3 ? QStringLiteral("Температурный интервал, Tmax\nполином номер ") + QString::number(r + 1)
                                      : QStringLiteral("Коэффициенты полинома"));
                 }
                 grid->setItem(r, c, item);
             }
         }
-        // 18-digit coefficients do not fit the narrow columns: those widen to their contents
-        // (never below their own width), the grid scrolls sideways.
-        for (int c = 4; c < grid->columnCount(); ++c) {
+        // Numbers must never be elided ("13000.0" cut to "1300…" reads as another temperature, and
+        // 18-digit coefficients do not fit at all): the number columns widen to their contents,
+        // never below their own width, and the grid scrolls sideways.
+        for (int c = 2; c < grid->columnCount(); ++c) {
             grid->resizeColumnToContents(c);
-            grid->setColumnWidth(c, std::max(grid->columnWidth(c), kOtherWidth[g]));
+            grid->setColumnWidth(c, std::max(grid->columnWidth(c), c < 4 ? kBoundWidth : kOtherWidth[g]));
         }
     }
 }
@@ -510,7 +511,8 @@ void TFormSubInfo::SaveText(const QString& fileName)
 {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     QFile f(fileName);
-    const std::string text = TableFixedWidthText(TableRows);
+    // Columns are lined up in characters; the file is UTF-8, what editors here expect.
+    const std::string text = WinToUtf8(TableFixedWidthText(TableRows));
     const bool ok = f.open(QIODevice::WriteOnly | QIODevice::Truncate)
         && f.write(text.data(), static_cast<qint64>(text.size())) == static_cast<qint64>(text.size());
     QApplication::restoreOverrideCursor();

@@ -101,14 +101,18 @@ void TMarkupDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
     opt.text.clear();
     const QWidget* widget = opt.widget;
     QStyle* style = widget ? widget->style() : QApplication::style();
+    // A selected cell is drawn in the highlight colours, except that a cell with colours of its own
+    // keeps them while its grid has the keyboard focus: its own background (the yellow "№" cells)
+    // replaces the highlight, its own text colour is drawn on whatever background it has.
+    const bool selected = opt.state & QStyle::State_Selected;
+    const bool focused = widget && widget->hasFocus();
+    const bool ownText = focused && index.data(Qt::ForegroundRole).isValid();
+    if (selected && focused && index.data(Qt::BackgroundRole).isValid())
+        opt.state &= ~QStyle::State_Selected;
     style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, widget);
 
     const QRect area = style->subElementRect(QStyle::SE_ItemViewItemText, &opt, widget).adjusted(2, 0, -2, 0);
-    // A selected cell is drawn in the highlight colour, except that a cell with a colour of its own
-    // keeps it while its grid has the keyboard focus.
-    const bool selected = opt.state & QStyle::State_Selected;
-    const bool ownColour = index.data(Qt::ForegroundRole).isValid() && widget && widget->hasFocus();
-    const bool highlighted = selected && !ownColour;
+    const bool highlighted = (opt.state & QStyle::State_Selected) && !ownText;
     const QColor base = highlighted ? opt.palette.color(QPalette::HighlightedText) : opt.palette.color(QPalette::Text);
     painter->save();
     painter->setClipRect(area);

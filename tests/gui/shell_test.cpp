@@ -8,6 +8,7 @@
 #include "shell/About.h"
 #include "shell/MDImain_.h"
 #include "shell/Unit5.h"
+#include "shell/application.h"
 #include "shell/main.h"
 #include "shell/results_.h"
 #include "substance_info/SubInfo.h"
@@ -22,11 +23,14 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTimer>
 #include <QToolButton>
 #include <QtTest>
+#include <QWindow>
+#include <filesystem>
 #include <memory>
 
 using namespace termika;
@@ -249,6 +253,41 @@ private slots:
         QCOMPARE(errors_.front(), expected);
         QTest::mouseClick(Selection().ElementButtons.at(8), Qt::LeftButton);
         QCOMPARE(errors_.size(), 2);
+    }
+
+    void previewFailureKeepsTheRowsFoundBefore()
+    {
+        MakeFrame();
+        QTest::mouseClick(Selection().ElementButtons.at(1), Qt::LeftButton);
+        QTest::mouseClick(Selection().ElementButtons.at(8), Qt::LeftButton);
+        QVERIFY(Selection().ButtonNext->isEnabled());
+        std::filesystem::remove(env_->Databases.IndexPath(1));
+        QTest::mouseClick(Selection().ElementButtons.at(6), Qt::LeftButton);
+        QCOMPARE(errors_.size(), 1);
+        QCOMPARE(errors_.front(),
+            QStringLiteral("Ошибка при обращении к файлу ") + QString::fromStdString(env_->Databases.IndexPath(1).string()));
+        // Database 0 was scanned before the failure: its row stays, and "Готово" keeps its state.
+        QCOMPARE(Column(Selection().SG, 0), QStringList { "1" });
+        QCOMPARE(Column(Selection().SG, 1), QStringList { QStringLiteral("HO") });
+        QVERIFY(Selection().SG->isEnabled());
+        QVERIFY(Selection().ButtonNext->isEnabled());
+    }
+
+    void captionsAsGivenAndQtDialogsInRussian()
+    {
+        QVERIFY(SetUpApplication(*qApp));
+        MakeFrame();
+        frame_->show();
+        QVERIFY(QTest::qWaitForWindowExposed(frame_.get()));
+        // The platform window's caption is the frame's own, with nothing appended.
+        QCOMPARE(frame_->windowHandle()->title(), frame_->windowTitle());
+        TFormAbout about(frame_.get());
+        about.show();
+        QCOMPARE(about.windowHandle()->title(), QStringLiteral("О программе"));
+        QMessageBox box(QMessageBox::Question, QStringLiteral("Термика"), QStringLiteral("?"),
+            QMessageBox::Yes | QMessageBox::No);
+        QCOMPARE(box.button(QMessageBox::Yes)->text(), QStringLiteral("&Да"));
+        QCOMPARE(box.button(QMessageBox::No)->text(), QStringLiteral("&Нет"));
     }
 
     void clearAndCancelKeepTheRecordedSelection()

@@ -6,17 +6,23 @@
 #include "substance_info/SubInfo.h"
 #include "widgets/error_report.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QFileDialog>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QTimer>
 #include <QtTest>
+#include <algorithm>
 #include <fstream>
 
 using namespace termika;
@@ -113,7 +119,7 @@ private slots:
         QCOMPARE(cp->item(0, 4)->text(), QStringLiteral("33.5999984741210938"));
         QCOMPARE(cp->item(0, 0)->background().color(), QColor(255, 255, 0));
         QCOMPARE(cp->item(0, 0)->foreground().color(), QColor(255, 0, 0));
-        QCOMPARE(cp->item(0, 2)->toolTip(), QStringLiteral("Температурный интервал, Tmin\n\rполином номер 1"));
+        QCOMPARE(cp->item(0, 2)->toolTip(), QStringLiteral("Температурный интервал, Tmin\nполином номер 1"));
         QCOMPARE(w->StringGrid[2]->item(0, 0)->toolTip(), QString());
         QCOMPARE(w->PageControl1->tabText(0), QStringLiteral("Cp(w), Дж/моль/К"));
         QCOMPARE(w->PageControl1->tabText(3), QStringLiteral("H(w), Дж/моль"));
@@ -207,7 +213,8 @@ private slots:
         for (std::size_t p = 0; (p = bytes.find("\r\n", p)) != std::string::npos; p += 2)
             ++lines;
         QCOMPARE(lines, 29);
-        QCOMPARE(QString::fromStdString(WinToUtf8(bytes.substr(0, 9))), QStringLiteral("№ T    Cp"));
+        // UTF-8, the columns counted in characters: "№" is one character of three bytes.
+        QCOMPARE(QString::fromUtf8(bytes.substr(0, 11)), QStringLiteral("№ T    Cp"));
         const QString book = QString::fromStdString((dir / "t.xlsx").string());
         w->SaveWorkbook(book);
         QVERIFY(QFileInfo(book).size() > 1000);
@@ -217,9 +224,112 @@ private slots:
         const QString selected = w->ClipboardSelected();
         QVERIFY(!selected.contains(QLatin1Char('\n')));
         QVERIFY(selected.startsWith(QStringLiteral("1\t500\t")));
+        // Clicking row 2 and Ctrl-clicking row 5 cannot leave a gap: what is copied is exactly the
+        // block the grid shows selected.
+        const auto click = [w](int row, Qt::KeyboardModifiers mods) {
+            QTest::mouseClick(w->tabl1->viewport(), Qt::LeftButton, mods,
+                w->tabl1->visualRect(w->tabl1->model()->index(row, 1)).center());
+        };
+        w->PageControl2->setCurrentIndex(1);
+        click(1, Qt::NoModifier);
+        click(4, Qt::ControlModifier);
+        QList<int> rows;
+        for (const QModelIndex& i : w->tabl1->selectionModel()->selectedRows())
+            rows << i.row();
+        std::sort(rows.begin(), rows.end());
+        QVERIFY(!rows.isEmpty());
+        QCOMPARE(rows.back() - rows.front() + 1, rows.size());
+        const QStringList copied = w->ClipboardSelected().split(QStringLiteral("\r\n"));
+        QCOMPARE(copied.size(), rows.size());
+        for (int k = 0; k < rows.size(); ++k)
+            QVERIFY(copied[k].startsWith(QStringLiteral("1\t") + w->tabl1->item(rows[k], 1)->text() + QLatin1Char('\t')));
+        click(1, Qt::NoModifier);
+        click(4, Qt::ShiftModifier);
+        QCOMPARE(w->ClipboardSelected().split(QStringLiteral("\r\n")).size(), 4);
         // A file that cannot be written reaches the error report.
         w->SaveText(QString::fromStdString((dir / "no" / "dir" / "t.txt").string()));
         QCOMPARE(errors_.size(), 1);
+    }
+
+    void savingAsksBeforeReplacingAFileNamedWithoutItsExtension()
+    {
+        const auto water = Water();
+        TFormSubInfo* w = Open(*water);
+        w->Button1Click();
+        TempDir dir;
+        const std::string path = (dir / "table.txt").string();
+        std::ofstream(path) << "old";
+        QString question, suffix;
+        QTimer::singleShot(0, this, [&] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            if (!dialog)
+                return;
+            suffix = dialog->defaultSuffix();
+            dialog->setDirectory(QString::fromStdString(dir.Path().string()));
+            // The question comes while Return is being handled: answer it from the event loop.
+            QTimer::singleShot(0, this, [&] {
+                if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                    question = box->text();
+                    box->button(QMessageBox::Yes) ? box->button(QMessageBox::Yes)->click() : box->accept();
+                }
+            });
+            auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            edit->clear();
+            QTest::keyClicks(edit, QStringLiteral("table"));
+            QTest::keyClick(edit, Qt::Key_Return);
+            if (dialog->isVisible())
+                dialog->reject(); // never leave the test waiting on the dialog
+        });
+        QMenu* save = w->TableMenu->actions().at(0)->menu();
+        save->actions().at(1)->trigger(); // "Текстовый файл"
+        QCOMPARE(suffix, QStringLiteral("txt"));
+        QVERIFY2(question.contains(QStringLiteral("table.txt")), qPrintable(question));
+        std::ifstream in(path, std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        QVERIFY(QString::fromUtf8(bytes).startsWith(QStringLiteral("№ T    Cp")));
+        QCOMPARE(errors_.size(), 0);
+    }
+
+    void wholePlotAndNumbersShow()
+    {
+        auto wide = Water();
+        wide->Poly(2).Tmax = 13000;
+        TFormSubInfo* w = Open(*wide);
+        w->PageControl2->setCurrentIndex(2);
+        QWidget* page = w->PageControl2->currentWidget();
+        QVERIFY(page->rect().contains(w->Image1->geometry()));
+        QCOMPARE(w->Image1->size(), QSize(kPlotWidth, kPlotHeight));
+        QVERIFY(w->PageControl1->geometry().top() > w->PageControl2->geometry().bottom());
+        QVERIFY(w->rect().contains(w->PageControl1->geometry()));
+        // No number is elided: every number column is wider than its longest text.
+        for (QTableWidget* g : w->StringGrid)
+            for (int c = 2; c < g->columnCount(); ++c)
+                for (int r = 0; r < g->rowCount(); ++r)
+                    QVERIFY2(g->columnWidth(c) > g->fontMetrics().horizontalAdvance(g->item(r, c)->text()) + 4,
+                        qPrintable(g->item(r, c)->text()));
+        QCOMPARE(w->StringGrid[0]->item(1, 3)->text(), QStringLiteral("13000.0"));
+    }
+
+    void focusedGridKeepsTheYellowNumberCell()
+    {
+        const auto iron = Iron();
+        TFormSubInfo* w = Open(*iron);
+        QTableWidget* grid = w->StringGrid[0];
+        const auto cellColour = [grid](int row, int column) {
+            const QRect r = grid->visualRect(grid->model()->index(row, column));
+            return grid->viewport()->grab().toImage().pixelColor(r.left() + 2, r.top() + 2);
+        };
+        // The style lays a faint tint of its own over the current cell of a focused grid.
+        const auto yellow = [](const QColor& c) { return c.red() > 220 && c.green() > 220 && c.blue() < 60; };
+        w->EditEName->setFocus();
+        QTRY_VERIFY(w->EditEName->hasFocus());
+        // Without the focus the selected cell keeps the selection colours; other rows are yellow.
+        QVERIFY(!yellow(cellColour(0, 0)));
+        QCOMPARE(cellColour(1, 0), QColor(255, 255, 0));
+        grid->setFocus();
+        QTRY_VERIFY(grid->hasFocus());
+        QVERIFY2(yellow(cellColour(0, 0)), qPrintable(cellColour(0, 0).name()));
+        QVERIFY(!yellow(cellColour(0, 2))); // the rest of the row is still selected
     }
 
     void magnifierAtBothEdges()
@@ -247,9 +357,12 @@ private slots:
         // The cross hair is black.
         QCOMPARE(w->Magnifier.pixelColor(W / 2, 3), QColor(Qt::black));
         // With the check box cleared a mouse move changes nothing, not even the read-out.
+        const QString before = w->Label31->text();
+        const QImage magnified = w->Magnifier.copy();
         w->CB1->setChecked(false);
         w->PlotMouseMove(212, 112);
-        QVERIFY(w->Label31->text() != QStringLiteral("1649"));
+        QCOMPARE(w->Label31->text(), before);
+        QVERIFY(w->Magnifier == magnified);
         SetCelsius();
         w->CB1->setChecked(true);
         w->PlotMouseMove(0, 112);
