@@ -6,6 +6,7 @@
 #include "foundation/codepage.h"
 #include "foundation/errors.h"
 
+#include <cstring>
 #include <gtest/gtest.h>
 #include <random>
 
@@ -147,6 +148,49 @@ TEST(Load, PolyRefSelectsARunOfPolynomialRecords)
     EXPECT_EQ(s.RusName, W("Газ"));
     EXPECT_EQ(s.EngName, "Gas");
     EXPECT_TRUE(s.Formula.empty());
+}
+
+TEST(Load, PolynomialRecordsAreReadFromTheirByteOffsets)
+{
+    // Two 36-byte records written byte by byte: Tmin at 0, Tmax at 4, f1..f7 at 8..35, each a
+    // little-endian single.
+    const auto single = [](std::vector<uint8_t>& out, float v) {
+        uint32_t bits;
+        std::memcpy(&bits, &v, 4);
+        for (int k = 0; k < 4; ++k)
+            out.push_back(static_cast<uint8_t>(bits >> (8 * k)));
+    };
+    std::vector<uint8_t> raw;
+    for (int r = 0; r < 2; ++r) {
+        single(raw, 298.15f + 1000 * r);
+        single(raw, 1000.5f + 1000 * r);
+        for (int k = 1; k <= 7; ++k)
+            single(raw, static_cast<float>(10 * r + k) + 0.25f);
+    }
+    ASSERT_EQ(raw.size(), 72u);
+    TempDir dir;
+    WriteDatabase(dir.Path(), 1, { Gas("H2O", { { 1, 2 }, { 8, 1 } }, { Poly(1, 2, 0), Poly(3, 4, 0) }) });
+    const DatabaseSet set(dir.Path());
+    ASSERT_EQ(ReadBytes(set.PolyPath(1)).size(), raw.size());
+    WriteBytes(set.PolyPath(1), raw);
+    const auto s = LoadAt(set, 1, 0);
+    ASSERT_EQ(s.PolyCount, 2);
+    for (int r = 0; r < 2; ++r) {
+        const TPolyRec& p = s.Poly(r + 1);
+        EXPECT_EQ(p.Tmin, 298.15f + 1000 * r);
+        EXPECT_EQ(p.Tmax, 1000.5f + 1000 * r);
+        for (int k = 1; k <= 7; ++k)
+            EXPECT_EQ(p.f[static_cast<std::size_t>(k - 1)], static_cast<float>(10 * r + k) + 0.25f) << r << ", f" << k;
+        EXPECT_EQ(p.Phase, 0);
+    }
+    // The 37-byte form carries the phase in byte 36.
+    std::array<uint8_t, TPolyRec::MemorySize> record {};
+    std::copy_n(raw.begin(), 36, record.begin());
+    record[36] = 7;
+    const TPolyRec p = TPolyRec::FromBytes(record);
+    EXPECT_EQ(p.Tmax, 1000.5f);
+    EXPECT_EQ(p.f[6], 7.25f);
+    EXPECT_EQ(p.Phase, 7);
 }
 
 TEST(Load, NoPolynomialsOpensNoPolynomialFile)

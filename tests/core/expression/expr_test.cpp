@@ -319,16 +319,31 @@ TEST_F(ExprTest, CompiledCommands)
 
 TEST_F(ExprTest, ConstantsAreFrozenAtCompileTimeFunctionsFollowTheUnit)
 {
-    TExpr r(Fixture().list), cp(Fixture().list);
-    r.SetText("R");
+    // The joule values of the constants (R, k, eV), and each compiled again in calories.
+    const struct {
+        const char* text;
+        long double joules;
+    } constants[] = { { "R", 8.31441L }, { "K", 1.380662e-23L }, { "\xFD\xC2", 1.6021892e-19L } }; // эВ
+    std::vector<std::unique_ptr<TExpr>> frozen;
+    for (const auto& c : constants) {
+        frozen.push_back(std::make_unique<TExpr>(Fixture().list));
+        frozen.back()->SetText(c.text);
+        ASSERT_EQ(frozen.back()->ErrorCode, 0) << c.text;
+    }
+    TExpr cp(Fixture().list);
     cp.SetText("O2_1.Cp");
     cp.T = 500;
     const long double joules = cp.Evaluate();
     ApplyEnergyUnit(true);
-    EXPECT_EQ(r.Evaluate(), static_cast<long double>(static_cast<double>(8.31441L)));
     EXPECT_NEAR(static_cast<double>(cp.Evaluate()), static_cast<double>(joules / 4.1855L), 1e-12);
-    r.SetText("R");
-    EXPECT_EQ(r.Evaluate(), static_cast<long double>(static_cast<double>(8.31441L / 4.1855L)));
+    for (std::size_t k = 0; k < std::size(constants); ++k) {
+        const auto& c = constants[k];
+        // Compiled in joules, a constant keeps its joule value after the switch.
+        EXPECT_EQ(frozen[k]->Evaluate(), static_cast<long double>(static_cast<double>(c.joules))) << c.text;
+        TExpr again(Fixture().list);
+        again.SetText(c.text);
+        EXPECT_EQ(again.Evaluate(), static_cast<long double>(static_cast<double>(c.joules / 4.1855L))) << c.text;
+    }
 }
 
 TEST_F(ExprTest, MathErrors)
