@@ -105,7 +105,9 @@ void TMarkupDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
     // keeps them while its grid has the keyboard focus: its own background (the yellow "№" cells)
     // replaces the highlight, its own text colour is drawn on whatever background it has.
     const bool selected = opt.state & QStyle::State_Selected;
-    const bool focused = widget && widget->hasFocus();
+    // The grid holds the focus of its window, even while that window is not the active one (with
+    // some window managers, or none, Qt never marks it active).
+    const bool focused = widget && (widget->hasFocus() || (widget->window() && widget->window()->focusWidget() == widget));
     const bool ownText = focused && index.data(Qt::ForegroundRole).isValid();
     if (selected && focused && index.data(Qt::BackgroundRole).isValid())
         opt.state &= ~QStyle::State_Selected;
