@@ -239,6 +239,16 @@ TEST_F(ShippedData, HelpExamplesOfTheCalculatorWork)
         ++examples;
     }
     EXPECT_GE(examples, 4);
-    for (const char* page : { "index.html", "3000.html", "3100.html", "3400.html" })
-        EXPECT_TRUE(std::filesystem::exists(kData / "help" / page)) << page;
+    // Every page the contents page links to exists, and every topic page is linked from it.
+    std::ifstream indexFile(kData / "help" / "index.html");
+    const std::string index((std::istreambuf_iterator<char>(indexFile)), std::istreambuf_iterator<char>());
+    const std::regex link("href=\"([^\"]+)\"");
+    std::set<std::string> linked;
+    for (auto it = std::sregex_iterator(index.begin(), index.end(), link); it != std::sregex_iterator(); ++it) {
+        linked.insert((*it)[1].str());
+        EXPECT_TRUE(std::filesystem::exists(kData / "help" / (*it)[1].str())) << (*it)[1].str();
+    }
+    for (const auto& entry : std::filesystem::directory_iterator(kData / "help"))
+        if (entry.path().filename() != "index.html")
+            EXPECT_TRUE(linked.contains(entry.path().filename().string())) << entry.path().filename();
 }
