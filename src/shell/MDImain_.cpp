@@ -1,6 +1,11 @@
 #include "shell/MDImain_.h"
 
 #include "database/substance.h"
+#include "plots/Select3.h"
+#include "plots/SetX.h"
+#include "plots/Unit2.h"
+#include "tools/Select1.h"
+#include "tools/calcedit.h"
 #include "foundation/units.h"
 #include "shell/About.h"
 #include "shell/Unit5.h"
@@ -113,10 +118,16 @@ TMDImain::TMDImain(TEnvironment& env, QWidget* parent)
     tool(7, "help", "Вызов справки", [this] { ShowHelpTopic(0); });
     bar->addSeparator();
 
-    // The windows that live for the whole run, hidden until used.
+    // The windows that live for the whole run, hidden until used, in the order of start-up.
     MainWindow = new TMainWindow(
         env_, [this] { return ActCalorie->isChecked(); }, [this](int topic) { ShowHelpTopic(topic); }, this);
+    FormSetX = new TFormSetX(this);
+    Form2 = new TForm2(this);
+    Select3 = new TSelect3(this);
+    Select4 = new TSelect4(this);
+    Select1 = new TSelect1(SubstanceList, this);
     FormAbout = new TFormAbout(this);
+    CalcForm = new TCalcForm(this);
     Help = new THelpViewer(env_.HelpDir);
     Form5 = new TForm5([this] { ShowSelection(); }, [] {}, [this] { ShowHelpTopic(kHelpWelcome); }, this);
     UpdateMenus();

@@ -18,6 +18,12 @@ class TMainWindow;
 class TForm1;
 class TForm5;
 class TFormAbout;
+class TCalcForm;
+class TForm2;
+class TFormSetX;
+class TSelect1;
+class TSelect3;
+class TSelect4;
 class THelpViewer;
 
 class TMDImain : public QMainWindow {
@@ -28,6 +34,13 @@ public:
     QMdiArea* Mdi;
     TMainWindow* MainWindow; //!< the element selection window
     TFormAbout* FormAbout;
+    // The dialogs every tool window shares.
+    TFormSetX* FormSetX; //!< the temperature interval of a graph
+    TForm2* Form2; //!< the line properties of a graph
+    TSelect3* Select3; //!< which graph receives a line
+    TSelect4* Select4; //!< which table receives a column
+    TSelect1* Select1; //!< the substance and polynomial chooser
+    TCalcForm* CalcForm; //!< the keypad of numeric fields
     TForm5* Form5; //!< the welcome window
     THelpViewer* Help;
 

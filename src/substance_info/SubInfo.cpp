@@ -37,12 +37,6 @@
 namespace termika {
 namespace {
 
-    char Separator()
-    {
-        const QString d = QLocale::system().decimalPoint();
-        return d == QStringLiteral(",") ? ',' : '.';
-    }
-
     QLineEdit* Field(QWidget* parent, int x, int y, int w)
     {
         auto* e = new QLineEdit(parent);
@@ -284,7 +278,7 @@ void TFormSubInfo::BuildControls()
 void TFormSubInfo::ShowInfo()
 {
     const TSubstance& s = Substance;
-    const char sep = Separator();
+    const char sep = DecimalSeparator();
     try {
         CurPoly = s.PolyIndex(kStandardT);
     } catch (const std::exception& e) {
@@ -326,7 +320,7 @@ void TFormSubInfo::ShowInfo()
 
 void TFormSubInfo::FillGrids()
 {
-    const char sep = Separator();
+    const char sep = DecimalSeparator();
     for (int g = 0; g < 4; ++g) {
         QTableWidget* grid = StringGrid[g];
         const auto rows = PolynomialGridRows(Substance, g, sep);
@@ -362,7 +356,7 @@ void TFormSubInfo::FillGrids()
 void TFormSubInfo::ShowStd()
 {
     LabelPoly->setText(QStringLiteral("Используется полином №") + QString::number(CurPoly));
-    const StandardTexts t = FormatStandardValues(ComputeStandardValues(Substance, CurPoly), Separator());
+    const StandardTexts t = FormatStandardValues(ComputeStandardValues(Substance, CurPoly), DecimalSeparator());
     EditS->setText(ToQ(t.S));
     EditH->setText(ToQ(t.H));
     EditCp->setText(ToQ(t.Cp));
@@ -441,7 +435,7 @@ void TFormSubInfo::Button1Click()
         spin->setValue(v);
     }
     try {
-        BuildTable(Substance, r, Separator(), TableRows);
+        BuildTable(Substance, r, DecimalSeparator(), TableRows);
     } catch (const std::exception& e) {
         ShowTable();
         ReportError(this, e);

@@ -12,6 +12,11 @@ namespace {
         static std::function<void(const QString&)> sink;
         return sink;
     }
+    std::function<bool(const QString&)>& Confirmations()
+    {
+        static std::function<bool(const QString&)> sink;
+        return sink;
+    }
 } // namespace
 
 QStringList ErrorMessages(const std::exception& e)
@@ -42,5 +47,16 @@ void ReportError(QWidget* parent, const std::exception& e)
 }
 
 void SetErrorSink(std::function<void(const QString&)> sink) { Sink() = std::move(sink); }
+
+bool AskConfirmation(QWidget* parent, const QString& question)
+{
+    if (Confirmations())
+        return Confirmations()(question);
+    return QMessageBox::question(parent, QStringLiteral("Подтверждение"), question, QMessageBox::Yes | QMessageBox::No,
+               QMessageBox::No)
+        == QMessageBox::Yes;
+}
+
+void SetConfirmationSink(std::function<bool(const QString&)> sink) { Confirmations() = std::move(sink); }
 
 } // namespace termika

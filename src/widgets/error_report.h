@@ -20,4 +20,9 @@ void ReportError(QWidget* parent, const QString& message);
 //! Where reports go instead of message boxes (tests); null restores the message boxes.
 void SetErrorSink(std::function<void(const QString&)> sink);
 
+//! A confirmation box with the buttons Yes and No; true for Yes.
+bool AskConfirmation(QWidget* parent, const QString& question);
+//! Who answers confirmations instead of the user (tests); null restores the boxes.
+void SetConfirmationSink(std::function<bool(const QString&)> sink);
+
 } // namespace termika

@@ -12,6 +12,18 @@ QEvent::Type TUmEvent::EventType()
     return type;
 }
 
+int ColorToRef(const QColor& c) { return c.red() | (c.green() << 8) | (c.blue() << 16); }
+
+QColor ColorFromRef(int ref) { return QColor(ref & 0xFF, (ref >> 8) & 0xFF, (ref >> 16) & 0xFF); }
+
+void SendUserMessage(QObject* target, int message, int wParam, int lParam)
+{
+    if (!target)
+        return;
+    TUmEvent e(message, wParam, lParam);
+    QCoreApplication::sendEvent(target, &e);
+}
+
 void BroadcastToChildren(QMdiArea* frame, int message, int wParam, int lParam)
 {
     if (!frame)

@@ -1,6 +1,7 @@
 #pragma once
 // The program's window messages between windows, as synchronous Qt events.
 
+#include <QColor>
 #include <QEvent>
 
 class QMdiArea;
@@ -25,6 +26,13 @@ public:
     }
     int Message, WParam, LParam;
 };
+
+//! A colour as the messages carry it: 0x00BBGGRR.
+int ColorToRef(const QColor& c);
+QColor ColorFromRef(int ref);
+
+//! Delivers one message to one window and returns after it has handled it.
+void SendUserMessage(QObject* target, int message, int wParam, int lParam);
 
 //! Delivers the message to every child window of the frame, in the frame's order, and returns
 //! after each has handled it.

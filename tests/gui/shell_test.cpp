@@ -11,6 +11,11 @@
 #include "shell/application.h"
 #include "shell/main.h"
 #include "shell/results_.h"
+#include "tools/calcedit.h"
+#include "tools/Select1.h"
+#include "plots/SetX.h"
+#include "plots/Unit2.h"
+#include "plots/Select3.h"
 #include "substance_info/SubInfo.h"
 #include "widgets/error_report.h"
 #include "widgets/help_viewer.h"
@@ -288,6 +293,21 @@ private slots:
             QMessageBox::Yes | QMessageBox::No);
         QCOMPARE(box.button(QMessageBox::Yes)->text(), QStringLiteral("&Да"));
         QCOMPARE(box.button(QMessageBox::No)->text(), QStringLiteral("&Нет"));
+    }
+
+    void theSharedDialogsExistFromTheStartHidden()
+    {
+        MakeFrame();
+        const QList<QWidget*> dialogs { frame_->FormSetX, frame_->Form2, frame_->Select3, frame_->Select4, frame_->Select1,
+            frame_->CalcForm };
+        for (QWidget* d : dialogs) {
+            QVERIFY(d);
+            QVERIFY(!d->isVisible());
+        }
+        QCOMPARE(TCalcForm::Instance(), frame_->CalcForm); // the keypad every field opens
+        QCOMPARE(frame_->Select1->windowTitle(), QStringLiteral("Выбор вещества и полинома"));
+        QCOMPARE(frame_->FormSetX->windowTitle(), QStringLiteral("Параметры графика"));
+        QCOMPARE(frame_->Form2->windowTitle(), QStringLiteral("Параметры линий"));
     }
 
     void clearAndCancelKeepTheRecordedSelection()
