@@ -1,4 +1,5 @@
-// What a user waits for in the shell: the preview after an element click on the shipped database.
+// What a user waits for in the windows: the preview after an element click on the shipped database,
+// the information window's curves and magnifier, the chooser's list and a keypad key.
 
 #include "database/search.h"
 #include "foundation/settings.h"
@@ -6,9 +7,12 @@
 #include "shell/main.h"
 #include "substance_info/SubInfo.h"
 #include "substance_info/info_model.h"
+#include "tools/Select1.h"
+#include "tools/calcedit.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QLineEdit>
 #include <QTableWidget>
 #include <QToolButton>
 #include <benchmark/benchmark.h>
@@ -78,6 +82,56 @@ void BM_MagnifierRedraw(benchmark::State& state)
     }
 }
 BENCHMARK(BM_MagnifierRedraw)->Unit(benchmark::kMicrosecond);
+
+// The chooser filled with 5000 substances, as a large search would give, and painted.
+void BM_ChooserFill(benchmark::State& state)
+{
+    TSubstanceList list;
+    for (int i = 0; i < state.range(0); ++i) {
+        std::unique_ptr<TSubstance> s;
+        if (i % 3 == 0)
+            s = std::make_unique<TCondSubstance>();
+        else
+            s = std::make_unique<TGasSubstance>();
+        s->Name = "C" + std::to_string(i % 60 + 1) + "H" + std::to_string(i % 120 + 2) + "O2_1";
+        s->DbIndex = 1;
+        list.Add(std::move(s));
+    }
+    TSelect1 chooser(list);
+    chooser.show();
+    for (auto _ : state) {
+        chooser.FillLists(nullptr);
+        QApplication::processEvents(); // the list repaints
+    }
+    state.counters["rows"] = chooser.SubList->rowCount();
+}
+BENCHMARK(BM_ChooserFill)->Arg(5000)->Unit(benchmark::kMillisecond);
+
+// Keypad keys pressed on an open keypad, each with the field's change handling, the keys'
+// enabling and the repaint: "C", "6", "*", "7", "=".
+void BM_KeypadKey(benchmark::State& state)
+{
+    QWidget window;
+    auto* edit = new QLineEdit(&window);
+    auto* calc = new TCalculator(edit, [](long double x) { return x >= 0; });
+    TCalcForm keypad(&window);
+    window.show();
+    calc->EditDblClick();
+    QApplication::processEvents();
+    for (auto _ : state) {
+        keypad.Button18Click();
+        keypad.Button8Click('6');
+        keypad.Button13Click('*');
+        keypad.Button8Click('7');
+        keypad.Button17Click();
+        QApplication::processEvents();
+    }
+    if (edit->text() != QStringLiteral("42"))
+        state.SkipWithError("the keypad did not compute 42");
+    state.counters["per key"] = benchmark::Counter(5.0 * static_cast<double>(state.iterations()),
+        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_KeypadKey)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

@@ -27,10 +27,8 @@ TForm1::TForm1(std::function<void(const TSubstance&)> openInfo, QWidget* parent)
     SubList->setItemDelegateForColumn(0, new TMarkupDelegate(SubList));
     QPalette pal = SubList->palette();
     pal.setColor(QPalette::Base, pal.color(QPalette::Window)); // the dialog colour
-    // A light selection, so that the red names stay readable on it.
-    pal.setColor(QPalette::Highlight, QColor(190, 215, 245));
-    pal.setColor(QPalette::HighlightedText, QColor(0, 0, 0));
     SubList->setPalette(pal);
+    UseLightSelection(SubList);
     connect(SubList, &QTableWidget::itemSelectionChanged, this, [this] { SubListClick(); });
 
     GB1 = new QGroupBox(this);

@@ -27,6 +27,9 @@ TSelect1::TSelect1(const TSubstanceList& list, QWidget* parent)
     SetUpGrid(SubList, { QStringLiteral("хим. формула"), QStringLiteral("агр.сост"), QStringLiteral("база-источник"), QString() },
         { 130, 60, 120, 2 }, 20, QAbstractItemView::SingleSelection, true);
     SubList->setItemDelegate(new TMarkupDelegate(SubList));
+    SubList->horizontalHeader()->setMinimumSectionSize(2); // the index column is 2 pixels wide
+    SubList->setColumnWidth(3, 2);
+    UseLightSelection(SubList);
     connect(SubList, &QTableWidget::itemSelectionChanged, this, [this] { SubListClick(); });
     connect(SubList, &QTableWidget::cellDoubleClicked, this, [this] { SubListDblClick(); });
 
@@ -59,7 +62,7 @@ void TSelect1::ResetGrid()
     Grid->setRowCount(1);
 }
 
-bool TSelect1::Execute(const SubstanceFilter& filter)
+void TSelect1::FillLists(const SubstanceFilter& filter)
 {
     // A substance of an earlier call may have been freed by a search since: start empty.
     Substance = nullptr;
@@ -89,7 +92,11 @@ bool TSelect1::Execute(const SubstanceFilter& filter)
         SubList->setCurrentCell(-1, -1);
     }
     SubList->setUpdatesEnabled(true);
+}
 
+bool TSelect1::Execute(const SubstanceFilter& filter)
+{
+    FillLists(filter);
     const bool ok = exec() == QDialog::Accepted && Substance;
     if (ok) {
         const int row = Grid->currentRow() + 1; // grid row n is polynomial n

@@ -33,6 +33,8 @@ public:
     //! Lists the substances that pass the filter and shows the dialog modally; true when the user
     //! confirmed a substance (with "далее >>" or a double click on its row).
     bool Execute(const SubstanceFilter& filter = nullptr);
+    //! Steps 1 to 5 of Execute: the result reset and the lists filled, without showing the dialog.
+    void FillLists(const SubstanceFilter& filter);
     //! The choice as an expression names it: H2O_1, or H2O_1.2 for a chosen polynomial.
     std::string ResultText() const;
 

@@ -26,3 +26,15 @@ void SetUpGrid(QTableWidget* grid, const QStringList& captions, const std::vecto
 }
 
 } // namespace termika
+
+namespace termika {
+
+void UseLightSelection(QTableWidget* grid)
+{
+    QPalette pal = grid->palette();
+    pal.setColor(QPalette::Highlight, QColor(190, 215, 245));
+    pal.setColor(QPalette::HighlightedText, QColor(0, 0, 0));
+    grid->setPalette(pal);
+}
+
+} // namespace termika

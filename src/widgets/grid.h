@@ -14,4 +14,7 @@ namespace termika {
 void SetUpGrid(QTableWidget* grid, const QStringList& captions, const std::vector<int>& widths, int rowHeight,
     QAbstractItemView::SelectionMode mode = QAbstractItemView::SingleSelection, bool boldHeader = false);
 
+//! A light selection colour with black text, on which red substance names stay readable.
+void UseLightSelection(QTableWidget* grid);
+
 } // namespace termika
