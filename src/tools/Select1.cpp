@@ -76,8 +76,11 @@ void TSelect1::FillLists(const SubstanceFilter& filter)
         const QSignalBlocker block(SubList); // filling is no click
         SubList->clearContents();
         SubList->setRowCount(rows.empty() ? 1 : static_cast<int>(rows.size()));
-        if (rows.empty())
-            SubList->setItem(0, 0, new QTableWidgetItem(QStringLiteral("ничего не найдено")));
+        if (rows.empty()) {
+            auto* none = new QTableWidgetItem(QStringLiteral("ничего не найдено"));
+            none->setForeground(QColor(255, 0, 0)); // column 0 is red in every row
+            SubList->setItem(0, 0, none);
+        }
         for (int r = 0; r < static_cast<int>(rows.size()); ++r) {
             const ChooserRow& row = rows[static_cast<std::size_t>(r)];
             auto* name = new QTableWidgetItem(ToQ(row.Name));

@@ -17,9 +17,25 @@ namespace {
         return keypad;
     }
 
-    // Field texts are numbers or the core's messages: UTF-8 in (anything else never parses),
-    // Windows-1251 out.
-    std::string FieldText(const QLineEdit* edit) { return edit->text().toStdString(); }
+    // A field's text in the program's code page, character for character, so that "<" removes one
+    // character; a character the code page cannot hold (never part of a number) becomes "?".
+    std::string FieldText(const QString& text)
+    {
+        try {
+            return FromQ(text);
+        } catch (const std::exception&) {
+            std::string out;
+            for (const QChar c : text) {
+                try {
+                    out += FromQ(QString(c));
+                } catch (const std::exception&) {
+                    out += '?';
+                }
+            }
+            return out;
+        }
+    }
+    std::string FieldText(const QLineEdit* edit) { return FieldText(edit->text()); }
 
 } // namespace
 
@@ -67,13 +83,14 @@ bool TCalculator::eventFilter(QObject* watched, QEvent* e)
     if (watched != Edit)
         return false;
     if (e->type() == QEvent::KeyPress) {
-        auto* k = static_cast<QKeyEvent*>(e);
-        if (k->text() == QStringLiteral(" "))
-            return true; // swallowed
-        if (k->text() == QStringLiteral(".")) {
-            const char sep = DecimalSeparator();
-            if (sep != '.') {
-                Edit->insert(QString(QLatin1Char(sep)));
+        const QString typed = static_cast<QKeyEvent*>(e)->text();
+        if (typed.size() == 1 && typed[0].unicode() < 128) {
+            const char key = typed[0].toLatin1();
+            const auto filtered = FilterTypedKey(key, DecimalSeparator());
+            if (!filtered)
+                return true; // swallowed
+            if (*filtered != key) {
+                Edit->insert(QString(QLatin1Char(*filtered)));
                 return true;
             }
         }
@@ -148,7 +165,7 @@ void TCalcForm::Button8Click(char key)
 {
     if (!Owner)
         return;
-    SetText(Owner->State.Digit(Text().toStdString(), key));
+    SetText(Owner->State.Digit(FieldText(Text()), key));
     UpdateButtons();
 }
 
@@ -156,7 +173,7 @@ void TCalcForm::Button13Click(char op)
 {
     if (!Owner)
         return;
-    SetText(Owner->State.Operator(Text().toStdString(), op, DecimalSeparator()));
+    SetText(Owner->State.Operator(FieldText(Text()), op, DecimalSeparator()));
     UpdateButtons();
 }
 
@@ -164,7 +181,7 @@ void TCalcForm::Button17Click()
 {
     if (!Owner)
         return;
-    SetText(Owner->State.Equals(Text().toStdString(), DecimalSeparator()));
+    SetText(Owner->State.Equals(FieldText(Text()), DecimalSeparator()));
     UpdateButtons();
 }
 
@@ -180,7 +197,7 @@ void TCalcForm::Button20Click()
 {
     if (!Owner)
         return;
-    SetText(Owner->State.Backspace(Text().toStdString()));
+    SetText(Owner->State.Backspace(FieldText(Text())));
     UpdateButtons();
 }
 
@@ -188,7 +205,7 @@ void TCalcForm::Button21Click()
 {
     if (!Owner)
         return;
-    SetText(Owner->State.ToggleSign(Text().toStdString()));
+    SetText(Owner->State.ToggleSign(FieldText(Text())));
     UpdateButtons(); // the keys follow the new text here too
 }
 
@@ -196,7 +213,7 @@ void TCalcForm::UpdateButtons()
 {
     if (!Owner)
         return;
-    const KeypadKeys k = Owner->State.Keys(Text().toStdString());
+    const KeypadKeys k = Owner->State.Keys(FieldText(Text()));
     Button[16]->setEnabled(k.Separator);
     Button[15]->setEnabled(k.Exponent);
     for (int n = 11; n <= 14; ++n)

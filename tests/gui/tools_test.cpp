@@ -47,13 +47,18 @@ protected:
     }
 };
 
-// Runs `step` once the next modal dialog is up (from the event loop of its exec()).
+// Runs `step` once the next modal dialog is up (from the event loop of its exec()). A check that
+// fails inside the step closes the dialog, so the test fails instead of waiting on it.
 void WhenModal(QObject* context, std::function<void(QWidget*)> step)
 {
     QTimer::singleShot(0, context, [step] {
         QWidget* modal = QApplication::activeModalWidget();
-        if (modal)
-            step(modal);
+        if (!modal)
+            return;
+        step(modal);
+        if (QTest::currentTestFailed())
+            if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+                dialog->reject();
     });
 }
 
@@ -177,6 +182,14 @@ private slots:
         calc->State.NewEntry = false;
         Key(keypad, QStringLiteral("/-/"));
         QCOMPARE(edit->text(), QStringLiteral("-12"));
+        // Keys work on characters, whatever the field holds ("ю" is what a Russian layout types
+        // on the point key).
+        edit->setText(QStringLiteral("12ю"));
+        Key(keypad, QStringLiteral("5"));
+        QCOMPARE(edit->text(), QStringLiteral("12ю5"));
+        Key(keypad, QStringLiteral("<"));
+        Key(keypad, QStringLiteral("<"));
+        QCOMPARE(edit->text(), QStringLiteral("12"));
         // Division by zero: the message, red, and the next digit starts a new entry.
         for (const char* k : { "C", "1", "/", "0", "=" })
             Key(keypad, QString::fromLatin1(k));
@@ -311,8 +324,10 @@ private slots:
             QTest::mouseClick(chooser.SubList->viewport(), Qt::LeftButton, {}, p);
             QVERIFY(!chooser.ButtonOk->isEnabled()); // the row has no substance
             QTest::mouseDClick(chooser.SubList->viewport(), Qt::LeftButton, {}, p);
-            if (chooser.isVisible())
-                chooser.reject();
+            QVERIFY(chooser.isVisible()); // a double click confirms only what OK could
+            QTest::keyClick(chooser.SubList, Qt::Key_Return);
+            QVERIFY(chooser.isVisible());
+            chooser.reject();
         });
         QVERIFY(!chooser.Execute([](const TSubstance& s) { return !s.IsGas(); }));
         QCOMPARE(chooser.Substance, nullptr);
@@ -336,8 +351,8 @@ private slots:
         WhenModal(this, [&](QWidget*) {
             stale = chooser.Substance != nullptr || chooser.ButtonOk->isEnabled();
             QTest::keyClick(chooser.SubList, Qt::Key_Return); // Enter with nothing chosen
-            if (chooser.isVisible())
-                chooser.reject();
+            QVERIFY(chooser.isVisible());
+            chooser.reject();
         });
         QVERIFY(!chooser.Execute());
         QVERIFY(!stale);
@@ -371,6 +386,35 @@ private slots:
         QCOMPARE(shown.first, 1);
         QCOMPARE(dialog.IntervalMin, 1);
         QCOMPARE(dialog.SpinEditMin->value(), 274);
+        // Cancelled, the fields are as they were, not shown and converted back (200, not 274).
+        dialog.SpinEditMin->setValue(200);
+        WhenModal(this, [&](QWidget*) { QTest::mouseClick(dialog.BtnCancel, Qt::LeftButton); });
+        QVERIFY(!dialog.Execute());
+        QCOMPARE(dialog.SpinEditMin->value(), 200);
+        QCOMPARE(dialog.IntervalMin, 1);
+    }
+
+    void intervalFieldThatIsNoNumberReadsAsOne()
+    {
+        TFormSetX dialog;
+        int shows = 0;
+        QPair<int, int> second;
+        std::function<void(QWidget*)> step = [&](QWidget*) {
+            if (++shows == 1) {
+                dialog.SpinEditMax->setFocus();
+                dialog.SpinEditMax->selectAll();
+                QTest::keyClick(dialog.SpinEditMax, Qt::Key_Delete); // the field's text emptied
+                WhenModal(this, step);
+                QTest::keyClick(dialog.SpinEditMax, Qt::Key_Return);
+            } else {
+                second = { dialog.SpinEditMin->value(), dialog.SpinEditMax->value() };
+                dialog.reject();
+            }
+        };
+        WhenModal(this, step);
+        QVERIFY(!dialog.Execute());
+        QCOMPARE(second, qMakePair(300, 1)); // the empty maximum read as 1 and was refused
+        QCOMPARE(errors_, QStringList { QStringLiteral("максимальное знаение должно быть больше минимального") });
     }
 
     void intervalRefusedThenCancelled()
