@@ -1,0 +1,90 @@
+#include "plots/graph_model.h"
+
+#include "foundation/codepage.h"
+
+#include <cmath>
+
+namespace termika {
+
+std::array<double, kLineSamples> LineTemperatures(double a, double b, long double offset)
+{
+    const double lo = static_cast<double>(offset + a), hi = static_cast<double>(offset + b);
+    std::array<double, kLineSamples> t {};
+    for (int i = 0; i < kLineSamples; ++i)
+        t[static_cast<std::size_t>(i)] = static_cast<double>(lo + (static_cast<long double>(hi) - lo) * 0.002L * i);
+    return t;
+}
+
+std::vector<LineSegment> SplitSegments(const double* temperatures, const long double* values,
+    const TCommandList::Outcome* outcomes, std::size_t count, long double offset)
+{
+    std::vector<LineSegment> segments;
+    int n = 0;
+    LinePoint previous {};
+    bool flag = false;
+    for (std::size_t i = 0; i < count; ++i) {
+        const double v = static_cast<double>(values[i]);
+        if (outcomes[i] == TCommandList::Outcome::Failed || !std::isfinite(v)) {
+            n = 0; // a failed sample breaks the line
+            continue;
+        }
+        const bool inRange = outcomes[i] == TCommandList::Outcome::Inside;
+        const LinePoint p { static_cast<double>(temperatures[i] - offset), v };
+        if (n == 0) {
+            previous = p;
+        } else if (n == 1) {
+            flag = inRange;
+            segments.push_back({ inRange, { previous, p } });
+        } else {
+            segments.back().Points.push_back(p);
+        }
+        if (n >= 1 && inRange != flag) {
+            // This sample closes the segment and opens the next one.
+            n = 0;
+            previous = p;
+        }
+        ++n;
+    }
+    return segments;
+}
+
+std::vector<LineSegment> SampleLine(TExpr& e, double a, double b, long double offset)
+{
+    if (!e.ErrorText.empty())
+        return {};
+    const auto t = LineTemperatures(a, b, offset);
+    std::array<long double, kLineSamples> values {};
+    std::array<TCommandList::Outcome, kLineSamples> outcomes {};
+    e.EvaluateSeries(t.data(), t.size(), values.data(), outcomes.data());
+    return SplitSegments(t.data(), values.data(), outcomes.data(), t.size(), offset);
+}
+
+int LowestFreeSlot(const std::array<bool, kMaxLines>& used)
+{
+    for (int s = 0; s < kMaxLines; ++s)
+        if (!used[static_cast<std::size_t>(s)])
+            return s;
+    return -1;
+}
+
+std::string DefaultLineName(int slot) { return W("Линия ") + std::to_string(slot + 1); }
+
+std::string TooManyLinesMessage() { return W("Количество линий на графике не может превышать 10. Построение отменено."); }
+
+std::string TemperatureAxisTitle(const std::string& tempUnitName)
+{
+    return W("Температура, ") + tempUnitName.substr(0, 18);
+}
+
+ReleaseAction MouseRelease(int downX, int x)
+{
+    if (x > downX + 5)
+        return ReleaseAction::Zoom;
+    if (x < downX)
+        return ReleaseAction::Restore;
+    return ReleaseAction::Nothing;
+}
+
+bool ZoomRangeUsable(double a, double b) { return std::isfinite(a) && std::isfinite(b) && b > a && b - a > 1e-9 * std::fabs(a); }
+
+} // namespace termika

@@ -1,0 +1,77 @@
+#pragma once
+// What a table window holds, without a window: the temperature column, the value columns with
+// their expressions, the temperature dialog's reading of its fields, and the saved text.
+
+#include "expression/expr.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace termika {
+
+inline constexpr int kTableMaxRows = 1000;
+
+//! The temperatures of a table: Count rows from Start by Step, as the dialog stores them.
+struct TableParams {
+    int Count = 10;
+    float Start = 300; //!< [K]
+    float Step = 1; //!< [K]
+};
+
+//! Reads the temperature dialog's fields: the numbers by StrToReal, stored in single precision.
+//! A text that is no number, or a number single precision cannot hold, gives the message
+//! "Одно из значений содержит ошибку." (Windows-1251) instead.
+struct TableParamsOrError {
+    std::optional<TableParams> Params;
+    std::string Error;
+};
+TableParamsOrError ReadTableParams(const std::string& start, const std::string& step, int count);
+
+//! The texts of the temperature column: (i − 1)·Step + Start in extended precision, 3 decimals.
+std::vector<std::string> TableTemperatureTexts(const TableParams& p, char separator);
+
+//! A value as a cell shows it: 2 significant digits in the general format.
+std::string TableValueText(long double value, char separator);
+
+//! One computed column: its title, its expression (owned) and the grid column it occupies.
+class TGridColoumn {
+public:
+    struct Cell {
+        std::string Text;
+        bool Marked = false; //!< computed with a polynomial outside its interval: drawn blue
+    };
+
+    TGridColoumn(std::string name, std::unique_ptr<TExpr> expression, int index);
+
+    std::string Name;
+    std::unique_ptr<TExpr> Expression;
+    int Index; //!< the grid column, 1 or more
+    std::vector<Cell> Cells; //!< rows 1..n
+
+    void SetName(std::string name) { Name = std::move(name); }
+    //! Every row's value at the temperature its row shows (StrToReal of the text): the value, or
+    //! "ошибка" (unmarked) when the evaluation fails.
+    void Recalculate(const std::vector<std::string>& temperatures, char separator);
+};
+
+//! The table: "T, K", the temperature texts and the value columns 1, 2, …
+class TTableData {
+public:
+    std::vector<std::string> Temperatures;
+    std::vector<std::unique_ptr<TGridColoumn>> Columns; //!< Columns[k] occupies grid column k + 1
+
+    //! New temperatures: every column computed again.
+    void SetTemperatures(const TableParams& p, char separator);
+    //! A new last column, computed at once.
+    TGridColoumn& AddColumn(std::string name, std::unique_ptr<TExpr> expression, char separator);
+    //! The column of grid column `index` (1..); null for 0 or a column that does not exist.
+    TGridColoumn* Column(int index) const;
+    //! Removes the column of grid column `index`; the later ones move one place left.
+    void DeleteColumn(int index);
+    //! Header row ("T, K" and the names) and the data rows, as the grid shows them.
+    std::vector<std::vector<std::string>> Rows() const;
+};
+
+} // namespace termika
