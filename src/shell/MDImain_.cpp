@@ -6,6 +6,7 @@
 #include "plots/Unit2.h"
 #include "tools/Select1.h"
 #include "tools/calcedit.h"
+#include "widgets/merged_menus.h"
 #include "foundation/units.h"
 #include "shell/About.h"
 #include "shell/Unit5.h"
@@ -36,6 +37,7 @@ TMDImain::TMDImain(TEnvironment& env, QWidget* parent)
         if (w)
             if (auto* results = dynamic_cast<TForm1*>(w->widget()))
                 results->FillList(); // a substance added meanwhile shows up
+        MergeMenus(w);
         UpdateMenus();
     });
 
@@ -125,6 +127,8 @@ TMDImain::TMDImain(TEnvironment& env, QWidget* parent)
     Form2 = new TForm2(this);
     Select3 = new TSelect3(this);
     Select4 = new TSelect4(this);
+    FormSetX2 = new TFormSetX2(this);
+    OKBottomDlg = new TOKBottomDlg(this);
     Select1 = new TSelect1(SubstanceList, this);
     FormAbout = new TFormAbout(this);
     CalcForm = new TCalcForm(this);
@@ -141,6 +145,27 @@ TMDImain::~TMDImain()
 }
 
 QList<QMdiSubWindow*> TMDImain::Children() const { return Mdi->subWindowList(); }
+
+TGraphContext TMDImain::GraphContext() { return { Mdi, Select3, FormSetX, Form2, &env_.Graph }; }
+
+TTableContext TMDImain::TableContext() { return { Mdi, Select4, FormSetX2, OKBottomDlg }; }
+
+void TMDImain::MergeMenus(QMdiSubWindow* active)
+{
+    for (const QPointer<QAction>& a : merged_)
+        if (a)
+            menuBar()->removeAction(a);
+    merged_.clear();
+    auto* owner = active ? dynamic_cast<TMergedMenus*>(active->widget()) : nullptr;
+    if (!owner)
+        return;
+    // The active window's menus go left of the frame's own.
+    QAction* first = menuBar()->actions().value(0);
+    for (QAction* a : owner->MenuBarActions()) {
+        menuBar()->insertAction(first, a);
+        merged_.append(a);
+    }
+}
 
 void TMDImain::UpdateMenus()
 {

@@ -2,9 +2,12 @@
 // The frame: one multi-document window with the menus, the tool bar, the unit switches and the
 // rules that enable them; it creates the windows that live for the whole run.
 
+#include "plots/Graph2.h"
+#include "plots/Table.h"
 #include "shell/environment.h"
 
 #include <QMainWindow>
+#include <QPointer>
 
 class QAction;
 class QMdiArea;
@@ -19,6 +22,8 @@ class TForm1;
 class TForm5;
 class TFormAbout;
 class TCalcForm;
+class TFormSetX2;
+class TOKBottomDlg;
 class TForm2;
 class TFormSetX;
 class TSelect1;
@@ -41,6 +46,11 @@ public:
     TSelect4* Select4; //!< which table receives a column
     TSelect1* Select1; //!< the substance and polynomial chooser
     TCalcForm* CalcForm; //!< the keypad of numeric fields
+    TFormSetX2* FormSetX2; //!< the temperatures of a table
+    TOKBottomDlg* OKBottomDlg; //!< the decimal separator of a saved table
+    //! What graph and table windows need of the frame.
+    TGraphContext GraphContext();
+    TTableContext TableContext();
     TForm5* Form5; //!< the welcome window
     THelpViewer* Help;
 
@@ -60,8 +70,12 @@ public:
     //! The child windows of the frame.
     QList<QMdiSubWindow*> Children() const;
 
+    //! Shows the menus of the active child window left of the frame's own (none for null).
+    void MergeMenus(QMdiSubWindow* active);
+
 private:
     QMdiSubWindow* AddChild(QWidget* w);
+    QList<QPointer<QAction>> merged_;
     TEnvironment& env_;
 };
 

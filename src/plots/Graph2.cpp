@@ -1,0 +1,522 @@
+#include "plots/Graph2.h"
+
+#include "foundation/units.h"
+#include "plots/Select3.h"
+#include "plots/SetX.h"
+#include "plots/Unit2.h"
+#include "plots/axis_format.h"
+#include "plots/graph_model.h"
+#include "widgets/error_report.h"
+#include "widgets/file_dialogs.h"
+#include "widgets/qtext.h"
+#include "widgets/um_events.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QFileInfo>
+#include <QInputDialog>
+#include <QListWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QSvgGenerator>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace termika {
+namespace {
+
+    int GraphCount = 0; // graph windows created in this run, never decreased
+
+    QColor FromRef(ColorRef c) { return ColorFromRef(static_cast<int>(c)); }
+
+    // Tick labels by the window's number pattern (our own formatter; never a printf format).
+    class TPatternTicker : public QCPAxisTicker {
+    public:
+        std::string Pattern;
+        QString getTickLabel(double tick, const QLocale&, QChar, int) override
+        {
+            return ToQ(FormatAxisLabel(tick, Pattern, DecimalSeparator()));
+        }
+
+    protected:
+        QVector<double> createTickVector(double tickStep, const QCPRange& range) override
+        {
+            // A tick at zero comes out as a tiny remainder of the steps: it is zero.
+            QVector<double> ticks = QCPAxisTicker::createTickVector(tickStep, range);
+            for (double& t : ticks)
+                if (std::fabs(t) < tickStep * 1e-6)
+                    t = 0;
+            return ticks;
+        }
+    };
+
+    TPatternTicker* Ticker(QCPAxis* axis) { return dynamic_cast<TPatternTicker*>(axis->ticker().data()); }
+
+    // Text typed into an input box in the program's code page; a character it cannot hold is
+    // reported and the text refused.
+    std::optional<std::string> FromInput(QWidget* parent, const QString& text)
+    {
+        try {
+            return FromQ(text);
+        } catch (const std::exception& e) {
+            ReportError(parent, e);
+            return std::nullopt;
+        }
+    }
+
+} // namespace
+
+// ---- segments and lines ----
+
+TMySeries::TMySeries(QCustomPlot* chart, TChartLine* line)
+    : QCPGraph(chart->xAxis, chart->yAxis)
+    , Line(line)
+{
+    setSelectable(QCP::stWhole); // so that a click on it is seen
+    setLineStyle(QCPGraph::lsLine);
+}
+
+TChartLine::TChartLine(QCustomPlot* chart, const QColor& color, std::string name, std::unique_ptr<TExpr> expression)
+    : Name(std::move(name))
+    , Chart(chart)
+    , Expression(std::move(expression))
+    , Color(color)
+{
+    Recalculate();
+}
+
+TChartLine::~TChartLine() { ClearSegments(); }
+
+void TChartLine::ClearSegments()
+{
+    for (auto it = SeriesList.rbegin(); it != SeriesList.rend(); ++it)
+        Chart->removeGraph(*it);
+    SeriesList.clear();
+}
+
+TMySeries* TChartLine::NewSegment(bool inRange)
+{
+    auto* s = new TMySeries(Chart, this);
+    s->setPen(QPen(Color, inRange ? 2 : 1));
+    s->setName(ToQ(Name));
+    if (SeriesList.empty())
+        s->addToLegend(); // only the first segment of a line is listed
+    SeriesList.push_back(s);
+    return s;
+}
+
+void TChartLine::Recalculate()
+{
+    ClearSegments();
+    const QCPRange range = Chart->xAxis->range();
+    for (const LineSegment& seg : SampleLine(*Expression, range.lower, range.upper, TempOffset)) {
+        TMySeries* s = NewSegment(seg.InRange);
+        QVector<double> x, y;
+        x.reserve(static_cast<int>(seg.Points.size()));
+        y.reserve(static_cast<int>(seg.Points.size()));
+        for (const LinePoint& p : seg.Points) {
+            x.push_back(p.X);
+            y.push_back(p.Y);
+        }
+        s->setData(x, y, true);
+    }
+    if (SeriesList.empty())
+        NewSegment(false); // the line stays in the legend
+}
+
+void TChartLine::SetName(const std::string& name)
+{
+    if (name == Name)
+        return;
+    Name = name;
+    for (TMySeries* s : SeriesList)
+        s->setName(ToQ(Name));
+}
+
+void TChartLine::SetColor(const QColor& color)
+{
+    Color = color;
+    for (TMySeries* s : SeriesList) {
+        QPen p = s->pen();
+        p.setColor(color);
+        s->setPen(p);
+    }
+}
+
+// ---- the window ----
+
+TFormGraph::TFormGraph(const TGraphContext& context, QWidget* parent)
+    : QWidget(parent)
+    , context_(context)
+{
+    ++GraphCount;
+    setWindowTitle(QStringLiteral("График ") + QString::number(GraphCount));
+    resize(kWidth, kHeight);
+    for (int s = 0; s < 10; ++s)
+        Colors[static_cast<std::size_t>(s)]
+            = context_.Settings ? FromRef(context_.Settings->LineColors[static_cast<std::size_t>(s)]) : QColor(Qt::black);
+
+    Chart1 = new QCustomPlot(this);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(Chart1);
+    Chart1->setCursor(Qt::CrossCursor);
+    Chart1->setBackground(Qt::white);
+    Chart1->setAutoAddPlottableToLegend(false);
+    Chart1->setInteractions({}); // no panning, no zooming of its own
+    Chart1->legend->setVisible(true);
+    Chart1->yAxis->setLabel(QStringLiteral("Значения функций"));
+    Chart1->xAxis->setLabel(ToQ(TemperatureAxisTitle(TempUnitName)));
+    const auto ticker = [](const std::string& pattern) {
+        auto t = QSharedPointer<TPatternTicker>::create();
+        t->Pattern = pattern;
+        return t;
+    };
+    const GraphSettings defaults;
+    Chart1->xAxis->setTicker(ticker(context_.Settings ? context_.Settings->AxisXFormat : defaults.AxisXFormat));
+    Chart1->yAxis->setTicker(ticker(context_.Settings ? context_.Settings->AxisYFormat : defaults.AxisYFormat));
+    Chart1->xAxis->setRange(300, 3000);
+
+    connect(Chart1, &QCustomPlot::mousePress, this, [this](QMouseEvent* e) {
+        if (e->button() == Qt::LeftButton)
+            ChartMouseDown(static_cast<int>(e->position().x()));
+    });
+    connect(Chart1, &QCustomPlot::mouseRelease, this, [this](QMouseEvent* e) {
+        // The left button alone, with no modifier key.
+        if (e->button() == Qt::LeftButton && e->modifiers() == Qt::NoModifier && e->buttons() == Qt::NoButton)
+            ChartMouseUp(static_cast<int>(e->position().x()));
+    });
+    connect(Chart1, &QCustomPlot::plottableClick, this,
+        [this](QCPAbstractPlottable* p, int, QMouseEvent*) { ChartClickSeries(p); });
+
+    // The window's menu, shown in the frame's menu bar while the window is active.
+    N1 = new QAction(QStringLiteral("Печатать"), this);
+    connect(N1, &QAction::triggered, this, [this] { N1Click(); });
+    N8 = new QMenu(QStringLiteral("График"), this);
+    N3 = N8->addAction(QStringLiteral("интервал температур"), this, [this] { SetInterval(); });
+    N4 = N8->addAction(QStringLiteral("свойства линий"), this, [this] {
+        SelectedLine = nullptr;
+        ShowLineProperties();
+    });
+    N2 = N8->addAction(QStringLiteral("заголовок оси функций"), this, [this] { N2Click(); });
+    N6 = N8->addAction(QStringLiteral("формат значений оси функций"), this, [this] { N6Click(); });
+    N5 = N8->addAction(QStringLiteral("формат значений оси температур"), this, [this] { N5Click(); });
+    N7 = N8->addAction(QStringLiteral("показывать легенду"), this, [this] { N7Click(); });
+    N7->setCheckable(true);
+    N7->setChecked(true);
+    N8->addSeparator();
+    SavePicture = N8->addAction(QStringLiteral("Сохранить рисунок..."), this, [this] { SavePictureClick(); });
+    CopyPicture = N8->addAction(QStringLiteral("Копировать рисунок в буфер"), this,
+        [this] { QApplication::clipboard()->setPixmap(Chart1->toPixmap()); });
+}
+
+TFormGraph::~TFormGraph()
+{
+    for (auto& l : Lines)
+        l.reset(); // the lines leave the chart before it goes
+}
+
+QList<QAction*> TFormGraph::MenuBarActions() const { return { N1, N8->menuAction() }; }
+
+QCPRange TFormGraph::TemperatureRange() const { return Chart1->xAxis->range(); }
+
+QString TFormGraph::AxisXFormat() const { return ToQ(Ticker(Chart1->xAxis)->Pattern); }
+QString TFormGraph::AxisYFormat() const { return ToQ(Ticker(Chart1->yAxis)->Pattern); }
+
+void TFormGraph::FitFunctionAxis()
+{
+    bool any = false;
+    for (int i = 0; i < Chart1->graphCount(); ++i)
+        any = any || !Chart1->graph(i)->data()->isEmpty();
+    if (any)
+        Chart1->yAxis->rescale(); // a single value keeps a span (the chart widens a zero range)
+    Chart1->replot();
+}
+
+void TFormGraph::AddLine(const std::string& name, std::unique_ptr<TExpr> expression)
+{
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) {
+        if (sub->isMinimized())
+            sub->showNormal();
+        if (context_.Mdi)
+            context_.Mdi->setActiveSubWindow(sub);
+    }
+    raise();
+    std::array<bool, kMaxLines> used {};
+    for (int s = 0; s < kMaxLines; ++s)
+        used[static_cast<std::size_t>(s)] = Lines[static_cast<std::size_t>(s)] != nullptr;
+    const int slot = LowestFreeSlot(used);
+    if (slot < 0) {
+        ReportError(this, ToQ(TooManyLinesMessage())); // the expression goes with this call
+        return;
+    }
+    const std::string title = name.empty() ? DefaultLineName(slot) : name;
+    Lines[static_cast<std::size_t>(slot)]
+        = std::make_unique<TChartLine>(Chart1, Colors[static_cast<std::size_t>(slot)], title, std::move(expression));
+    FitFunctionAxis();
+    BroadcastToChildren(context_.Mdi, UM_RECALC, 0, 0);
+}
+
+bool TFormGraph::SetInterval()
+{
+    if (!context_.FormSetX || !context_.FormSetX->Execute())
+        return false;
+    IntervalMin = context_.FormSetX->IntervalMin;
+    IntervalMax = context_.FormSetX->IntervalMax;
+    Chart1->xAxis->setRange(IntervalMin, IntervalMax);
+    RecalculateAll();
+    return true;
+}
+
+void TFormGraph::RecalculateAll()
+{
+    for (auto& l : Lines)
+        if (l)
+            l->Recalculate();
+    FitFunctionAxis();
+}
+
+void TFormGraph::FillLineProperties()
+{
+    if (!context_.Form2)
+        return;
+    for (int s = 0; s < 10; ++s) {
+        const TChartLine* l = Lines[static_cast<std::size_t>(s)].get();
+        context_.Form2->FillRow(s, l != nullptr, l ? ToQ(l->Name) : QString(), l ? ToQ(l->Expression->GetText()) : QString(),
+            l && (!SelectedLine || SelectedLine == l), Colors[static_cast<std::size_t>(s)]);
+    }
+}
+
+void TFormGraph::ShowLineProperties()
+{
+    if (!context_.Form2)
+        return;
+    FillLineProperties();
+    context_.Form2->Target = this;
+    context_.Form2->exec();
+    context_.Form2->Target = nullptr;
+    for (int s = 0; s < 10; ++s)
+        if (TChartLine* l = Lines[static_cast<std::size_t>(s)].get())
+            if (const auto name = FromInput(this, context_.Form2->NameEdit[s]->text()))
+                l->SetName(*name);
+    SelectedLine = nullptr;
+    Chart1->replot();
+}
+
+void TFormGraph::UMDeleteLine(int slot)
+{
+    if (slot < 0 || slot >= kMaxLines)
+        return;
+    auto& line = Lines[static_cast<std::size_t>(slot)];
+    if (line) {
+        if (SelectedLine == line.get())
+            SelectedLine = nullptr; // the dialog now edits every line
+        line.reset();
+        FitFunctionAxis();
+    }
+    FillLineProperties();
+    BroadcastToChildren(context_.Mdi, UM_RECALC, 0, 0);
+}
+
+void TFormGraph::UMLineColor(int slot, int colorRef)
+{
+    if (slot < 0 || slot >= kMaxLines)
+        return;
+    const QColor c = ColorFromRef(colorRef);
+    if (context_.Settings)
+        context_.Settings->LineColors[static_cast<std::size_t>(slot)] = static_cast<ColorRef>(colorRef) & 0xFFFFFFu;
+    Colors[static_cast<std::size_t>(slot)] = c;
+    if (auto& line = Lines[static_cast<std::size_t>(slot)]) {
+        line->SetColor(c);
+        Chart1->replot();
+    }
+    FillLineProperties();
+}
+
+bool TFormGraph::event(QEvent* e)
+{
+    if (e->type() == TUmEvent::EventType()) {
+        const auto* m = static_cast<TUmEvent*>(e);
+        if (m->Message == UM_DELETELINE)
+            UMDeleteLine(m->WParam);
+        else if (m->Message == UM_LINECOLOR)
+            UMLineColor(m->WParam, m->LParam);
+        return true; // UM_RECALC: nothing to do here
+    }
+    return QWidget::event(e);
+}
+
+void TFormGraph::ChartMouseDown(int x) { DownX = x; }
+
+void TFormGraph::ChartMouseUp(int x)
+{
+    switch (MouseRelease(DownX, x)) {
+    case ReleaseAction::Zoom: {
+        const double a = Chart1->xAxis->pixelToCoord(DownX), b = Chart1->xAxis->pixelToCoord(x);
+        if (!ZoomRangeUsable(a, b))
+            return; // nothing to tell apart: refused
+        Chart1->xAxis->setRange(a, b);
+        RecalculateAll();
+        break;
+    }
+    case ReleaseAction::Restore:
+        Chart1->xAxis->setRange(IntervalMin, IntervalMax);
+        RecalculateAll();
+        break;
+    case ReleaseAction::Nothing:
+        break;
+    }
+}
+
+void TFormGraph::ChartClickSeries(QCPAbstractPlottable* series)
+{
+    auto* s = dynamic_cast<TMySeries*>(series);
+    if (!s)
+        return;
+    TChartLine* line = s->Line;
+    // Opened after the click has been handled: the dialog may delete this very line.
+    QTimer::singleShot(0, this, [this, line] {
+        for (auto& l : Lines)
+            if (l.get() == line) {
+                SelectedLine = line;
+                ShowLineProperties();
+                return;
+            }
+    });
+}
+
+void TFormGraph::N1Click()
+{
+    QPrinter printer;
+    QPrintDialog dialog(&printer, this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    const auto orientation = printer.pageLayout().orientation();
+    printer.setPageOrientation(QPageLayout::Portrait);
+    QCPPainter painter;
+    if (!painter.begin(&printer)) {
+        ReportError(this, QStringLiteral("Не удалось начать печать"));
+        printer.setPageOrientation(orientation);
+        return;
+    }
+    const QRect page = printer.pageLayout().paintRectPixels(printer.resolution());
+    const double scale = std::min(page.width() / double(Chart1->width()), page.height() / double(Chart1->height()));
+    painter.setMode(QCPPainter::pmVectorized);
+    painter.setMode(QCPPainter::pmNoCaching);
+    painter.scale(scale, scale);
+    Chart1->toPainter(&painter, Chart1->width(), Chart1->height());
+    if (!painter.end())
+        ReportError(this, QStringLiteral("Ошибка печати"));
+    printer.setPageOrientation(orientation);
+}
+
+void TFormGraph::N2Click()
+{
+    bool ok = false;
+    const QString preset = Chart1->yAxis->label();
+    const QString title = QInputDialog::getText(this, QStringLiteral("Изменение заголовка оси функций"),
+        QStringLiteral("Укажите новый заголовок "), QLineEdit::Normal, preset, &ok);
+    Chart1->yAxis->setLabel(ok ? title : preset);
+    Chart1->replot();
+}
+
+void TFormGraph::N5Click()
+{
+    bool ok = false;
+    const QString preset = AxisXFormat();
+    const QString f = QInputDialog::getText(
+        this, QStringLiteral("Изменение формата меток оси"), QStringLiteral("Укажите формат"), QLineEdit::Normal, preset, &ok);
+    if (ok)
+        if (const auto pattern = FromInput(this, f))
+            Ticker(Chart1->xAxis)->Pattern = *pattern;
+    Chart1->replot();
+}
+
+void TFormGraph::N6Click()
+{
+    bool ok = false;
+    const QString preset = AxisYFormat();
+    const QString f = QInputDialog::getText(
+        this, QStringLiteral("Изменение формата меток оси"), QStringLiteral("Укажите формат"), QLineEdit::Normal, preset, &ok);
+    if (ok)
+        if (const auto pattern = FromInput(this, f))
+            Ticker(Chart1->yAxis)->Pattern = *pattern;
+    Chart1->replot();
+}
+
+void TFormGraph::N7Click()
+{
+    Chart1->legend->setVisible(N7->isChecked());
+    Chart1->replot();
+}
+
+void TFormGraph::SavePictureClick()
+{
+    const QString name = AskSaveFileName(this,
+        QStringLiteral("Рисунок PNG (*.png);;Документ PDF (*.pdf);;Рисунок SVG (*.svg)"), QStringLiteral("png"));
+    if (name.isEmpty())
+        return;
+    const QString suffix = QFileInfo(name).suffix().toLower();
+    bool ok = false;
+    if (suffix == QStringLiteral("pdf")) {
+        ok = Chart1->savePdf(name);
+    } else if (suffix == QStringLiteral("svg")) {
+        QSvgGenerator svg;
+        svg.setFileName(name);
+        svg.setSize(Chart1->size());
+        svg.setViewBox(Chart1->rect());
+        svg.setTitle(windowTitle());
+        QCPPainter painter;
+        ok = painter.begin(&svg);
+        if (ok) {
+            Chart1->toPainter(&painter, Chart1->width(), Chart1->height());
+            ok = painter.end();
+        }
+        ok = ok && QFileInfo(name).size() > 0;
+    } else {
+        ok = Chart1->savePng(name);
+    }
+    if (!ok)
+        ReportError(this, QStringLiteral("Не удалось сохранить рисунок в файл ") + name);
+}
+
+// ---- a new line for a graph ----
+
+void PlotExpression(const TGraphContext& context, const std::string& name, std::unique_ptr<TExpr> expression)
+{
+    if (!context.Mdi || !context.Select3)
+        return;
+    TSelect3& chooser = *context.Select3;
+    chooser.Clear();
+    chooser.AddEntry(QStringLiteral("(новый график)"));
+    for (QMdiSubWindow* sub : context.Mdi->subWindowList(QMdiArea::CreationOrder))
+        if (auto* g = dynamic_cast<TFormGraph*>(sub->widget()))
+            chooser.AddEntry(g->windowTitle(), g);
+    TFormGraph* target = nullptr;
+    if (chooser.List->count() > 1) {
+        if (!chooser.Execute())
+            return; // the expression is destroyed
+        if (chooser.SelectedIndex() > 0) {
+            target = dynamic_cast<TFormGraph*>(chooser.SelectedWindow());
+            if (!target)
+                return; // the graph was closed meanwhile
+        }
+    }
+    if (!target) {
+        target = new TFormGraph(context);
+        QMdiSubWindow* sub = context.Mdi->addSubWindow(target);
+        sub->setAttribute(Qt::WA_DeleteOnClose);
+        sub->resize(TFormGraph::kWidth, TFormGraph::kHeight);
+        sub->show();
+        if (!target->SetInterval()) {
+            sub->close(); // destroys the window; the expression goes with this call
+            return;
+        }
+    }
+    target->AddLine(name, std::move(expression));
+}
+
+} // namespace termika

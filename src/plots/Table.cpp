@@ -1,0 +1,311 @@
+#include "plots/Table.h"
+
+#include "foundation/codepage.h"
+#include "plots/Select3.h"
+#include "plots/table_file.h"
+#include "substance_info/info_model.h"
+#include "tools/calcedit.h"
+#include "widgets/error_report.h"
+#include "widgets/file_dialogs.h"
+#include "widgets/qtext.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QInputDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSaveFile>
+#include <QSpinBox>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace termika {
+namespace {
+
+    int TableCount = 0; // table windows created in this run, never decreased
+
+    QString ColumnHint()
+    {
+        return QStringLiteral(
+            "Перед выполнением этой операции выделите одну из ячеек нужного столбца, (столбец температур исключается)");
+    }
+
+} // namespace
+
+// ---- the temperature dialog ----
+
+TFormSetX2::TFormSetX2(QWidget* parent)
+    : QDialog(parent)
+{
+    setWindowTitle(QStringLiteral("Параметры таблицы"));
+    setFixedSize(300, 150);
+    const auto label = [this](const char* text, int y) {
+        auto* l = new QLabel(QString::fromUtf8(text), this);
+        l->setGeometry(10, y, 170, 24);
+    };
+    label("Начальная температура", 10);
+    label("Шаг по температуре", 40);
+    label("Количество точек", 70);
+    EditStart = new QLineEdit(QStringLiteral("300"), this);
+    EditStart->setGeometry(180, 10, 110, 24);
+    EditStep = new QLineEdit(QStringLiteral("1"), this);
+    EditStep->setGeometry(180, 40, 110, 24);
+    new TCalculator(EditStart); // the keypad; both go with the dialog
+    new TCalculator(EditStep);
+    EditCount = new QSpinBox(this);
+    EditCount->setRange(1, kTableMaxRows);
+    EditCount->setSingleStep(5);
+    EditCount->setValue(10);
+    EditCount->setGeometry(180, 70, 110, 24);
+    CancelBtn = new QPushButton(QStringLiteral("отменить"), this);
+    CancelBtn->setGeometry(84, 112, 100, 28);
+    CancelBtn->setAutoDefault(false);
+    OKBtn = new QPushButton(QStringLiteral("далее >>"), this);
+    OKBtn->setGeometry(190, 112, 100, 28);
+    OKBtn->setDefault(true);
+    connect(OKBtn, &QPushButton::clicked, this, &QDialog::accept);
+    connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+bool TFormSetX2::Execute()
+{
+    for (;;) {
+        if (exec() != QDialog::Accepted)
+            return false;
+        const auto read = ReadTableParams(
+            EditStart->text().toStdString(), EditStep->text().toStdString(), EditCount->value());
+        if (!read.Params) {
+            ReportError(this, ToQ(read.Error));
+            continue;
+        }
+        Params = *read.Params;
+        return true;
+    }
+}
+
+TOKBottomDlg::TOKBottomDlg(QWidget* parent)
+    : QDialog(parent)
+{
+    setWindowTitle(QStringLiteral("Сохранение в файл"));
+    setFixedSize(300, 140);
+    auto* group = new QGroupBox(QStringLiteral("Использовать в качастве десятичной точки"), this);
+    group->setGeometry(10, 8, 280, 80);
+    Point = new QRadioButton(QStringLiteral("точку"), group);
+    Point->setGeometry(12, 24, 200, 22);
+    Point->setChecked(true);
+    Comma = new QRadioButton(QStringLiteral("запятую"), group);
+    Comma->setGeometry(12, 50, 200, 22);
+    CancelBtn = new QPushButton(QStringLiteral("отменить"), this);
+    CancelBtn->setGeometry(84, 100, 100, 28);
+    CancelBtn->setAutoDefault(false);
+    OKBtn = new QPushButton(QStringLiteral("далее >>"), this);
+    OKBtn->setGeometry(190, 100, 100, 28);
+    OKBtn->setDefault(true);
+    connect(OKBtn, &QPushButton::clicked, this, &QDialog::accept);
+    connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+char TOKBottomDlg::Separator() const { return Comma->isChecked() ? ',' : '.'; }
+
+// ---- the window ----
+
+TFormTable::TFormTable(const TTableContext& context, QWidget* parent)
+    : QWidget(parent)
+    , context_(context)
+{
+    ++TableCount;
+    setWindowTitle(QStringLiteral("Таблица ") + QString::number(TableCount));
+    resize(kWidth, kHeight);
+    Grid = new QTableWidget(this);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(Grid);
+    Grid->verticalHeader()->hide();
+    Grid->horizontalHeader()->setDefaultSectionSize(128);
+    Grid->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    Grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    Grid->setSelectionMode(QAbstractItemView::SingleSelection);
+
+    N7 = new QMenu(QStringLiteral("Таблица"), this);
+    N4 = N7->addAction(QStringLiteral("значения температуры"), this, [this] { SetTemperatures(); });
+    N5 = N7->addAction(QStringLiteral("название столбца"), this, [this] { N5Click(); });
+    N6 = N7->addAction(QStringLiteral("удалить столбец"), this, [this] { N6Click(); });
+    N2 = N7->addAction(QStringLiteral("записать в файл"), this, [this] { N2Click(); });
+    N7->addSeparator();
+    CopyTable = N7->addAction(QStringLiteral("Копировать таблицу в буфер"), this,
+        [this] { QApplication::clipboard()->setText(ClipboardText()); });
+    SaveWorkbookAction = N7->addAction(QStringLiteral("Сохранить как книгу Excel..."), this, [this] {
+        const QString name
+            = AskSaveFileName(this, QStringLiteral("Книга Excel (*.xlsx);;все файлы (*)"), QStringLiteral("xlsx"));
+        if (!name.isEmpty())
+            SaveWorkbook(name);
+    });
+    ShowData();
+}
+
+TFormTable::~TFormTable() = default;
+
+QList<QAction*> TFormTable::MenuBarActions() const { return { N7->menuAction() }; }
+
+void TFormTable::ShowData()
+{
+    const auto rows = Data.Rows();
+    Grid->setColumnCount(static_cast<int>(rows.front().size()));
+    Grid->setRowCount(static_cast<int>(rows.size()) - 1);
+    QStringList header;
+    for (const auto& h : rows.front())
+        header << ToQ(h);
+    Grid->setHorizontalHeaderLabels(header);
+    const QColor blue(0, 0, 255);
+    for (int r = 1; r < static_cast<int>(rows.size()); ++r)
+        for (int c = 0; c < static_cast<int>(rows[static_cast<std::size_t>(r)].size()); ++c) {
+            auto* item = new QTableWidgetItem(ToQ(rows[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)]));
+            if (const TGridColoumn* col = Data.Column(c))
+                if (col->Cells[static_cast<std::size_t>(r - 1)].Marked)
+                    item->setForeground(blue);
+            Grid->setItem(r - 1, c, item);
+        }
+}
+
+bool TFormTable::SetTemperatures()
+{
+    if (!context_.FormSetX2 || !context_.FormSetX2->Execute())
+        return false;
+    Data.SetTemperatures(context_.FormSetX2->Params, DecimalSeparator());
+    ShowData();
+    return true;
+}
+
+void TFormTable::AddColumn(const std::string& name, std::unique_ptr<TExpr> expression)
+{
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) {
+        if (sub->isMinimized())
+            sub->showNormal();
+        if (context_.Mdi)
+            context_.Mdi->setActiveSubWindow(sub);
+    }
+    raise();
+    Data.AddColumn(name, std::move(expression), DecimalSeparator());
+    ShowData();
+}
+
+int TFormTable::CurrentColumn() const { return Grid->currentColumn(); }
+
+bool TFormTable::CheckValueColumn()
+{
+    if (Data.Column(CurrentColumn()))
+        return true;
+    ReportError(this, ColumnHint()); // nothing selected, or the temperature column
+    return false;
+}
+
+void TFormTable::N5Click()
+{
+    if (!CheckValueColumn())
+        return;
+    TGridColoumn* column = Data.Column(CurrentColumn());
+    bool ok = false;
+    const QString preset = ToQ(column->Name);
+    const QString name = QInputDialog::getText(
+        this, QStringLiteral("Изменение названия столбца"), QStringLiteral("Новое название"), QLineEdit::Normal, preset, &ok);
+    try {
+        column->SetName(FromQ(ok ? name : preset));
+    } catch (const std::exception& e) {
+        ReportError(this, e);
+    }
+    ShowData();
+}
+
+void TFormTable::N6Click()
+{
+    if (!CheckValueColumn())
+        return;
+    const int column = CurrentColumn();
+    if (!AskConfirmation(this, QStringLiteral("Подтвердите удаление столбца")))
+        return;
+    Data.DeleteColumn(column);
+    ShowData();
+}
+
+void TFormTable::N2Click()
+{
+    const QString name = AskSaveFileName(this, QStringLiteral("Файл данных (*.txt);;Все файлы (*)"), QStringLiteral("txt"));
+    if (name.isEmpty())
+        return;
+    if (!context_.SaveSeparator || context_.SaveSeparator->exec() != QDialog::Accepted)
+        return;
+    SaveText(name, context_.SaveSeparator->Separator());
+}
+
+bool TFormTable::SaveText(const QString& fileName, char separator)
+{
+    // The program's code page, byte for byte; an old file is replaced only by a complete new one.
+    const std::string text = TableText(Data.Rows(), separator);
+    QSaveFile f(fileName);
+    const bool ok = f.open(QIODevice::WriteOnly) && f.write(text.data(), static_cast<qint64>(text.size())) == static_cast<qint64>(text.size())
+        && f.commit();
+    if (!ok)
+        ReportError(this, QStringLiteral("Ошибка. Сохранить файл не удалась."));
+    return ok;
+}
+
+QString TFormTable::ClipboardText() const
+{
+    const auto rows = Data.Rows();
+    return ToQ(TableClipboardText(rows, 0, rows.size() - 1));
+}
+
+void TFormTable::SaveWorkbook(const QString& fileName)
+{
+    try {
+        WriteTableWorkbook(Data.Rows(), fileName.toStdString());
+    } catch (const std::exception& e) {
+        ReportError(this, e);
+    }
+}
+
+// ---- a new column for a table ----
+
+void TabulateExpression(const TTableContext& context, const std::string& name, std::unique_ptr<TExpr> expression)
+{
+    if (!context.Mdi || !context.Select4)
+        return;
+    TSelect4& chooser = *context.Select4;
+    chooser.Clear();
+    chooser.AddEntry(QStringLiteral("(новая таблица)"));
+    for (QMdiSubWindow* sub : context.Mdi->subWindowList(QMdiArea::CreationOrder))
+        if (auto* t = dynamic_cast<TFormTable*>(sub->widget()))
+            chooser.AddEntry(t->windowTitle(), t);
+    TFormTable* target = nullptr;
+    if (chooser.List->count() > 1) {
+        if (!chooser.Execute())
+            return;
+        if (chooser.SelectedIndex() > 0) {
+            target = dynamic_cast<TFormTable*>(chooser.SelectedWindow());
+            if (!target)
+                return; // the table was closed meanwhile
+        }
+    }
+    if (!target) {
+        target = new TFormTable(context);
+        QMdiSubWindow* sub = context.Mdi->addSubWindow(target);
+        sub->setAttribute(Qt::WA_DeleteOnClose);
+        sub->resize(TFormTable::kWidth, TFormTable::kHeight);
+        sub->show();
+        if (!target->SetTemperatures()) {
+            sub->close();
+            return;
+        }
+    }
+    target->AddColumn(name, std::move(expression));
+}
+
+} // namespace termika

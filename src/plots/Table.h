@@ -1,0 +1,95 @@
+#pragma once
+// Table windows: named expressions tabulated over a list of temperatures in kelvins, one column
+// each; values computed with a polynomial outside its interval are blue, failures "ошибка".
+// TabulateExpression hands a new expression to a new or an open table. The data live in
+// plots/table_model.
+
+#include "plots/table_model.h"
+#include "widgets/merged_menus.h"
+
+#include <QDialog>
+#include <QWidget>
+#include <memory>
+#include <string>
+
+class QLineEdit;
+class QMdiArea;
+class QPushButton;
+class QRadioButton;
+class QSpinBox;
+class QTableWidget;
+
+namespace termika {
+
+class TCalculator;
+class TSelect4;
+
+//! The temperature dialog ("Параметры таблицы"), one for the whole run; its fields keep their texts.
+class TFormSetX2 : public QDialog {
+public:
+    explicit TFormSetX2(QWidget* parent = nullptr);
+
+    TableParams Params; //!< the last confirmed values
+    QLineEdit *EditStart, *EditStep;
+    QSpinBox* EditCount;
+    QPushButton *OKBtn, *CancelBtn;
+
+    //! Shows the dialog until it is cancelled or its values can be read.
+    bool Execute();
+};
+
+//! The decimal separator of a saved table ("Сохранение в файл"), one for the whole run.
+class TOKBottomDlg : public QDialog {
+public:
+    explicit TOKBottomDlg(QWidget* parent = nullptr);
+    QRadioButton *Point, *Comma; //!< "точку", "запятую"
+    QPushButton *OKBtn, *CancelBtn;
+    char Separator() const;
+};
+
+struct TTableContext {
+    QMdiArea* Mdi = nullptr;
+    TSelect4* Select4 = nullptr;
+    TFormSetX2* FormSetX2 = nullptr;
+    TOKBottomDlg* SaveSeparator = nullptr;
+};
+
+class TFormTable : public QWidget, public TMergedMenus {
+public:
+    static constexpr int kWidth = 314;
+    static constexpr int kHeight = 239;
+
+    explicit TFormTable(const TTableContext& context, QWidget* parent = nullptr);
+    ~TFormTable() override;
+
+    TTableData Data;
+    QTableWidget* Grid;
+    QMenu* N7; //!< "Таблица"
+    QAction *N4, *N5, *N6, *N2;
+    QAction *CopyTable, *SaveWorkbookAction; //!< additions: the table to the clipboard, to a workbook
+
+    //! The temperature dialog; on confirmation new rows and every column computed again.
+    bool SetTemperatures();
+    void AddColumn(const std::string& name, std::unique_ptr<TExpr> expression);
+    //! The grid column of the selected cell (−1 for none).
+    int CurrentColumn() const;
+    void N5Click(); //!< rename the current column
+    void N6Click(); //!< delete the current column
+    void N2Click(); //!< save as a text file
+    //! Writes the table text with this separator; false (and the message) when it fails.
+    bool SaveText(const QString& fileName, char separator);
+    QString ClipboardText() const;
+    void SaveWorkbook(const QString& fileName);
+    //! The grid shown again from the data.
+    void ShowData();
+
+    QList<QAction*> MenuBarActions() const override;
+
+private:
+    bool CheckValueColumn();
+    TTableContext context_;
+};
+
+void TabulateExpression(const TTableContext& context, const std::string& name, std::unique_ptr<TExpr> expression);
+
+} // namespace termika
