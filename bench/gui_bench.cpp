@@ -1,5 +1,6 @@
 // What a user waits for in the windows: the preview after an element click on the shipped database,
-// the information window's curves and magnifier, the chooser's list and a keypad key.
+// the information window's curves and magnifier, the chooser's list, a keypad key, the lines and
+// repaint of a graph and a table column.
 
 #include "database/search.h"
 #include "foundation/settings.h"
@@ -7,6 +8,9 @@
 #include "shell/main.h"
 #include "substance_info/SubInfo.h"
 #include "substance_info/info_model.h"
+#include "plots/Graph2.h"
+#include "plots/Table.h"
+#include "plots/graph_model.h"
 #include "tools/Select1.h"
 #include "tools/calcedit.h"
 
@@ -132,6 +136,106 @@ void BM_KeypadKey(benchmark::State& state)
         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_KeypadKey)->Unit(benchmark::kMicrosecond);
+
+// The shipped substances of H, O and C, for the graph and table figures.
+const TSubstanceList& Hoc()
+{
+    static TSubstanceList list;
+    if (list.Count() == 0) {
+        ApplyEnergyUnit(false);
+        ElementSet hoc;
+        hoc.set(1);
+        hoc.set(6);
+        hoc.set(8);
+        SearchSubstances(DatabaseSet(TERMIKA_SOURCE_DATA_DIR), hoc, DatabaseMask(0b0010), list);
+    }
+    return list;
+}
+
+constexpr const char* kHeaviest = "101325*EXP((H2O_1.\xD4-H2O[\xEA]_1.\xD4)/R)"; // the vapour pressure of water
+
+// Ten lines of the heaviest help example over 300..3000 K: 5010 evaluations and the segments.
+void BM_GraphTenLines(benchmark::State& state)
+{
+    GraphSettings settings;
+    TFormGraph g(TGraphContext { nullptr, nullptr, nullptr, nullptr, &settings });
+    g.Chart1->xAxis->setRange(300, 3000);
+    for (int k = 0; k < 10; ++k) {
+        auto e = std::make_unique<TExpr>(Hoc());
+        e->SetText(kHeaviest);
+        g.Lines[static_cast<std::size_t>(k)] = std::make_unique<TChartLine>(g.Chart1, Qt::black, "x", std::move(e));
+    }
+    for (auto _ : state)
+        for (auto& l : g.Lines)
+            l->Recalculate();
+    state.counters["evaluations"] = 10 * kLineSamples;
+}
+BENCHMARK(BM_GraphTenLines)->Unit(benchmark::kMicrosecond);
+
+// The evaluations alone, without segments or chart: the baseline of the figure above.
+void BM_GraphTenLinesEvaluatedOnly(benchmark::State& state)
+{
+    TExpr e(Hoc());
+    e.SetText(kHeaviest);
+    const auto t = LineTemperatures(300, 3000, 0);
+    std::array<long double, kLineSamples> v {};
+    std::array<TCommandList::Outcome, kLineSamples> o {};
+    for (auto _ : state)
+        for (int k = 0; k < 10; ++k)
+            e.EvaluateSeries(t.data(), t.size(), v.data(), o.data());
+}
+BENCHMARK(BM_GraphTenLinesEvaluatedOnly)->Unit(benchmark::kMicrosecond);
+
+// Repainting a graph of ten such lines, as the window shows it.
+void BM_GraphRepaint(benchmark::State& state)
+{
+    GraphSettings settings;
+    TFormGraph g(TGraphContext { nullptr, nullptr, nullptr, nullptr, &settings });
+    g.resize(TFormGraph::kWidth, TFormGraph::kHeight);
+    g.show();
+    g.Chart1->xAxis->setRange(300, 3000);
+    const char* texts[] = { "H2O_1.Cp", "H2O_1.S", "CO2_1.Cp", "CO2_1.S", "O2_1.Cp", "O2_1.S", "H2_1.Cp", "H2_1.S",
+        "CO_1.Cp", "CO_1.S" };
+    for (int k = 0; k < 10; ++k) {
+        auto e = std::make_unique<TExpr>(Hoc());
+        e->SetText(texts[k]);
+        g.Lines[static_cast<std::size_t>(k)] = std::make_unique<TChartLine>(g.Chart1, Qt::black, texts[k], std::move(e));
+    }
+    g.Chart1->yAxis->rescale();
+    for (auto _ : state)
+        g.Chart1->replot(QCustomPlot::rpImmediateRefresh);
+}
+BENCHMARK(BM_GraphRepaint)->Unit(benchmark::kMillisecond);
+
+// A table column of 1000 rows: the values, and the grid filled from them.
+void BM_TableColumn(benchmark::State& state)
+{
+    TTableData data;
+    data.SetTemperatures({ 1000, 300, 2.7f }, ',');
+    auto e = std::make_unique<TExpr>(Hoc());
+    e->SetText(kHeaviest);
+    TGridColoumn& column = data.AddColumn("p", std::move(e), ',');
+    for (auto _ : state)
+        column.Recalculate(data.Temperatures, ',');
+    state.counters["rows"] = static_cast<double>(column.Cells.size());
+}
+BENCHMARK(BM_TableColumn)->Unit(benchmark::kMillisecond);
+
+void BM_TableWindowColumn(benchmark::State& state)
+{
+    TFormTable t(TTableContext {});
+    t.Data.SetTemperatures({ 1000, 300, 2.7f }, ',');
+    t.show();
+    for (auto _ : state) {
+        auto e = std::make_unique<TExpr>(Hoc());
+        e->SetText(kHeaviest);
+        t.AddColumn("p", std::move(e));
+        state.PauseTiming();
+        t.Data.DeleteColumn(1);
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_TableWindowColumn)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -4,6 +4,8 @@
 
 #include <array>
 #include <atomic>
+#include <cfloat>
+#include <cmath>
 #include <cstdint>
 #include <thread>
 #include <vector>
@@ -126,5 +128,15 @@ private:
     int32_t depth_ = 0;
     bool stackSafe_ = true;
 };
+
+//! A result as a double. One far below the double range becomes ±0 at once: the processor takes a
+//! slow path (tens of nanoseconds) to underflow an extended value, and a graph line of a vapour
+//! pressure extrapolated to high temperatures is full of such values. Callers check the upper end.
+inline double NarrowToDouble(long double v)
+{
+    if (std::fabs(v) < static_cast<long double>(DBL_TRUE_MIN) / 2)
+        return std::signbit(v) ? -0.0 : 0.0;
+    return static_cast<double>(v);
+}
 
 } // namespace termika

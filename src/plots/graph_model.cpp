@@ -2,6 +2,7 @@
 
 #include "foundation/codepage.h"
 
+#include <cfloat>
 #include <cmath>
 
 namespace termika {
@@ -23,11 +24,13 @@ std::vector<LineSegment> SplitSegments(const double* temperatures, const long do
     LinePoint previous {};
     bool flag = false;
     for (std::size_t i = 0; i < count; ++i) {
-        const double v = static_cast<double>(values[i]);
-        if (outcomes[i] == TCommandList::Outcome::Failed || !std::isfinite(v)) {
+        // A value no double holds is a failed sample too; it is compared before it is converted
+        // (converting it would overflow, and overflowing costs the processor dearly).
+        if (outcomes[i] == TCommandList::Outcome::Failed || !(std::fabs(values[i]) <= DBL_MAX)) {
             n = 0; // a failed sample breaks the line
             continue;
         }
+        const double v = NarrowToDouble(values[i]);
         const bool inRange = outcomes[i] == TCommandList::Outcome::Inside;
         const LinePoint p { static_cast<double>(temperatures[i] - offset), v };
         if (n == 0) {

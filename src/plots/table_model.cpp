@@ -66,8 +66,7 @@ void TGridColoumn::Recalculate(const std::vector<std::string>& temperatures, cha
         Expression->EvaluateSeries(t.data(), n, values.data(), outcomes.data());
     static const std::string failed = W("ошибка");
     for (std::size_t r = 0; r < n; ++r) {
-        const double v = static_cast<double>(values[r]);
-        if (!readable[r] || outcomes[r] == TCommandList::Outcome::Failed || !std::isfinite(v)) {
+        if (!readable[r] || outcomes[r] == TCommandList::Outcome::Failed || !(std::fabs(values[r]) <= DBL_MAX)) {
             Cells[r] = { failed, false };
             continue;
         }

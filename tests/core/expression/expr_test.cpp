@@ -5,6 +5,7 @@
 #include "foundation/errors.h"
 #include "foundation/units.h"
 
+#include <cfloat>
 #include <cmath>
 #include <gtest/gtest.h>
 #include <thread>
@@ -462,4 +463,14 @@ TEST(CommandList, StackErrors)
     TCommandList ok;
     ok.AddConstant(7);
     EXPECT_EQ(ok.Run(), 7);
+}
+
+TEST(CommandList, NarrowToDouble)
+{
+    // Values below the double range become zeros of their sign; the rest convert as usual.
+    EXPECT_EQ(NarrowToDouble(1e-553L), 0.0);
+    EXPECT_TRUE(std::signbit(NarrowToDouble(-1e-4806L)));
+    EXPECT_EQ(NarrowToDouble(static_cast<long double>(DBL_TRUE_MIN)), DBL_TRUE_MIN);
+    EXPECT_EQ(NarrowToDouble(3531.78L), static_cast<double>(3531.78L));
+    EXPECT_EQ(NarrowToDouble(1e-300L), 1e-300);
 }
