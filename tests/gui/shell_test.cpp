@@ -15,6 +15,7 @@
 #include "tools/Select1.h"
 #include "plots/SetX.h"
 #include "plots/Unit2.h"
+#include "plots/Graph2.h"
 #include "plots/Select3.h"
 #include "substance_info/SubInfo.h"
 #include "widgets/error_report.h"
@@ -308,6 +309,27 @@ private slots:
         QCOMPARE(frame_->Select1->windowTitle(), QStringLiteral("Выбор вещества и полинома"));
         QCOMPARE(frame_->FormSetX->windowTitle(), QStringLiteral("Параметры графика"));
         QCOMPARE(frame_->Form2->windowTitle(), QStringLiteral("Параметры линий"));
+    }
+
+    void theActiveGraphsMenusStandLeftOfTheFrames()
+    {
+        MakeFrame();
+        frame_->show();
+        const auto menus = [this] {
+            QStringList out;
+            for (QAction* a : frame_->menuBar()->actions())
+                out << a->text();
+            return out;
+        };
+        QTimer::singleShot(0, this, [this] { QTest::mouseClick(frame_->FormSetX->BtnOk, Qt::LeftButton); });
+        auto e = std::make_unique<TExpr>(SubstanceList);
+        e->SetText("T");
+        PlotExpression(frame_->GraphContext(), "", std::move(e));
+        QCOMPARE(frame_->Children().size(), 1);
+        QTRY_COMPARE(menus().mid(0, 3), QStringList({ QStringLiteral("Печатать"), QStringLiteral("График"), QStringLiteral("Файл") }));
+        frame_->Children().front()->close();
+        QTRY_COMPARE(frame_->Children().size(), 0);
+        QCOMPARE(menus().front(), QStringLiteral("Файл"));
     }
 
     void clearAndCancelKeepTheRecordedSelection()
