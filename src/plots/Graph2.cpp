@@ -228,11 +228,22 @@ QString TFormGraph::AxisYFormat() const { return ToQ(Ticker(Chart1->yAxis)->Patt
 
 void TFormGraph::FitFunctionAxis()
 {
+    // The function axis follows whatever is drawn; a constant line keeps a span around its value.
     bool any = false;
-    for (int i = 0; i < Chart1->graphCount(); ++i)
-        any = any || !Chart1->graph(i)->data()->isEmpty();
-    if (any)
-        Chart1->yAxis->rescale(); // a single value keeps a span (the chart widens a zero range)
+    double lo = 0, hi = 0;
+    for (int i = 0; i < Chart1->graphCount(); ++i) {
+        bool found = false;
+        const QCPRange r = Chart1->graph(i)->getValueRange(found);
+        if (!found)
+            continue;
+        lo = any ? std::min(lo, r.lower) : r.lower;
+        hi = any ? std::max(hi, r.upper) : r.upper;
+        any = true;
+    }
+    if (any) {
+        const AxisRange range = FunctionAxisRange(lo, hi);
+        Chart1->yAxis->setRange(range.Lower, range.Upper);
+    }
     Chart1->replot();
 }
 
@@ -456,7 +467,9 @@ void TFormGraph::N7Click()
 void TFormGraph::SavePictureClick()
 {
     const QString name = AskSaveFileName(this,
-        QStringLiteral("Рисунок PNG (*.png);;Документ PDF (*.pdf);;Рисунок SVG (*.svg)"), QStringLiteral("png"));
+        QList<FileType> { { QStringLiteral("Рисунок PNG (*.png)"), QStringLiteral("png") },
+            { QStringLiteral("Документ PDF (*.pdf)"), QStringLiteral("pdf") },
+            { QStringLiteral("Рисунок SVG (*.svg)"), QStringLiteral("svg") } });
     if (name.isEmpty())
         return;
     const QString suffix = QFileInfo(name).suffix().toLower();

@@ -3,31 +3,14 @@
 #include "foundation/units.h"
 #include "widgets/error_report.h"
 #include "widgets/qtext.h"
+#include "widgets/whole_spin.h"
 
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QSpinBox>
-#include <algorithm>
 
 namespace termika {
-namespace {
-
-    // A spin field whose text is not a whole number reads as 1, its lowest value (the user then
-    // sees the 1 and, for the maximum, the refusal), never as the last value it held.
-    class WholeSpin : public QSpinBox {
-    public:
-        using QSpinBox::QSpinBox;
-        void fixup(QString& input) const override
-        {
-            bool ok = false;
-            const int v = input.trimmed().toInt(&ok);
-            input = QString::number(ok ? std::clamp(v, minimum(), maximum()) : minimum());
-        }
-    };
-
-} // namespace
-
 TFormSetX::TFormSetX(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
               | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint)
@@ -39,7 +22,7 @@ TFormSetX::TFormSetX(QWidget* parent)
     const auto field = [group](const char* caption, int y, int value) {
         auto* label = new QLabel(QString::fromUtf8(caption), group);
         label->setGeometry(10, y, 110, 22);
-        auto* spin = new WholeSpin(group);
+        auto* spin = new TWholeSpin(group); // a text that is no number reads as 1
         spin->setRange(kIntervalLowest, kIntervalHighest);
         spin->setSingleStep(50);
         spin->setValue(value);

@@ -8,6 +8,7 @@
 #include "widgets/error_report.h"
 #include "widgets/file_dialogs.h"
 #include "widgets/qtext.h"
+#include "widgets/whole_spin.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -60,7 +61,7 @@ TFormSetX2::TFormSetX2(QWidget* parent)
     EditStep->setGeometry(180, 40, 110, 24);
     new TCalculator(EditStart); // the keypad; both go with the dialog
     new TCalculator(EditStep);
-    EditCount = new QSpinBox(this);
+    EditCount = new TWholeSpin(this); // a text that is no number gives 1
     EditCount->setRange(1, kTableMaxRows);
     EditCount->setSingleStep(5);
     EditCount->setValue(10);

@@ -1,5 +1,7 @@
 #include "plots/axis_format.h"
 
+#include "foundation/numtext.h"
+
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -239,6 +241,8 @@ std::string FormatAxisLabel(double value, std::string_view pattern, char separat
     if (!std::isfinite(value))
         return std::isnan(value) ? "NAN" : (value < 0 ? "-INF" : "INF");
     const auto sections = SplitSections(pattern);
+    if (sections[0].empty())
+        return RealToStrG(15, value, separator); // no pattern: the general format
     std::string chosen = sections[0];
     bool minus = false;
     double v = value;

@@ -3,6 +3,7 @@
 #include "foundation/codepage.h"
 
 #include <cfloat>
+#include <algorithm>
 #include <cmath>
 
 namespace termika {
@@ -26,7 +27,7 @@ std::vector<LineSegment> SplitSegments(const double* temperatures, const long do
     for (std::size_t i = 0; i < count; ++i) {
         // A value no double holds is a failed sample too; it is compared before it is converted
         // (converting it would overflow, and overflowing costs the processor dearly).
-        if (outcomes[i] == TCommandList::Outcome::Failed || !(std::fabs(values[i]) <= DBL_MAX)) {
+        if (outcomes[i] == TCommandList::Outcome::Failed || !(std::fabs(values[i]) <= kMaxDrawable)) {
             n = 0; // a failed sample breaks the line
             continue;
         }
@@ -60,6 +61,15 @@ std::vector<LineSegment> SampleLine(TExpr& e, double a, double b, long double of
     std::array<TCommandList::Outcome, kLineSamples> outcomes {};
     e.EvaluateSeries(t.data(), t.size(), values.data(), outcomes.data());
     return SplitSegments(t.data(), values.data(), outcomes.data(), t.size(), offset);
+}
+
+AxisRange FunctionAxisRange(double min, double max)
+{
+    if (max - min > 1e-12 * std::max(std::fabs(min), std::fabs(max)))
+        return { min, max };
+    const double centre = min / 2 + max / 2;
+    const double half = centre != 0 ? std::max(std::fabs(centre) * 0.05, 1e-270) : 0.5;
+    return { centre - half, centre + half };
 }
 
 int LowestFreeSlot(const std::array<bool, kMaxLines>& used)

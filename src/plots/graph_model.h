@@ -14,6 +14,9 @@ namespace termika {
 inline constexpr int kLineSamples = 501;
 inline constexpr int kMaxLines = 10;
 
+//! The chart draws no value beyond this magnitude (nor a range as wide): such a sample is failed.
+inline constexpr double kMaxDrawable = 1e249;
+
 struct LinePoint {
     double X; //!< temperature in the display unit
     double Y; //!< the expression's value
@@ -28,7 +31,7 @@ struct LineSegment {
 //! extended precision and stored as doubles; [a, b] is the axis range in the display unit.
 std::array<double, kLineSamples> LineTemperatures(double a, double b, long double offset);
 
-//! The segments of one line from its samples: a failed sample (or a value a double cannot hold)
+//! The segments of one line from its samples: a failed sample (or a value beyond kMaxDrawable)
 //! breaks the line, a lone good sample is not drawn, and the sample where InRange changes ends one
 //! segment and starts the next. x is T − Δ.
 std::vector<LineSegment> SplitSegments(const double* temperatures, const long double* values,
@@ -37,6 +40,13 @@ std::vector<LineSegment> SplitSegments(const double* temperatures, const long do
 //! Evaluates the line over [a, b] (display unit) under one hold of the evaluation lock and splits
 //! it. An expression whose compilation failed gives no segment.
 std::vector<LineSegment> SampleLine(TExpr& e, double a, double b, long double offset);
+
+//! The function axis for the values drawn, from min to max: exactly that range, or, when it is of
+//! no width (a constant line), a span of 10 % of the value around it (1 around zero).
+struct AxisRange {
+    double Lower = 0, Upper = 0;
+};
+AxisRange FunctionAxisRange(double min, double max);
 
 //! The lowest free slot of ten, or −1 when all are taken.
 int LowestFreeSlot(const std::array<bool, kMaxLines>& used);

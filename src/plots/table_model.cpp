@@ -66,7 +66,8 @@ void TGridColoumn::Recalculate(const std::vector<std::string>& temperatures, cha
         Expression->EvaluateSeries(t.data(), n, values.data(), outcomes.data());
     static const std::string failed = W("ошибка");
     for (std::size_t r = 0; r < n; ++r) {
-        if (!readable[r] || outcomes[r] == TCommandList::Outcome::Failed || !(std::fabs(values[r]) <= DBL_MAX)) {
+        // The engine's result is extended: a value beyond a double's range is still shown.
+        if (!readable[r] || outcomes[r] == TCommandList::Outcome::Failed) {
             Cells[r] = { failed, false };
             continue;
         }

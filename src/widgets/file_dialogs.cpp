@@ -17,13 +17,36 @@ std::unique_ptr<QFileDialog> MakeSaveDialog(QWidget* parent, const QString& filt
     return dialog;
 }
 
+namespace {
+    QString Run(QFileDialog& dialog)
+    {
+        if (dialog.exec() != QDialog::Accepted)
+            return {};
+        const QStringList files = dialog.selectedFiles();
+        return files.isEmpty() ? QString() : files.front();
+    }
+} // namespace
+
 QString AskSaveFileName(QWidget* parent, const QString& filter, const QString& suffix)
 {
-    const auto dialog = MakeSaveDialog(parent, filter, suffix);
-    if (dialog->exec() != QDialog::Accepted)
-        return {};
-    const QStringList files = dialog->selectedFiles();
-    return files.isEmpty() ? QString() : files.front();
+    return Run(*MakeSaveDialog(parent, filter, suffix));
 }
+
+std::unique_ptr<QFileDialog> MakeSaveDialog(QWidget* parent, const QList<FileType>& types)
+{
+    QStringList filters;
+    for (const FileType& t : types)
+        filters << t.Filter;
+    auto dialog = MakeSaveDialog(parent, filters.join(QStringLiteral(";;")), types.value(0).Suffix);
+    QFileDialog* d = dialog.get();
+    QObject::connect(d, &QFileDialog::filterSelected, d, [d, types](const QString& filter) {
+        for (const FileType& t : types)
+            if (t.Filter == filter)
+                d->setDefaultSuffix(t.Suffix);
+    });
+    return dialog;
+}
+
+QString AskSaveFileName(QWidget* parent, const QList<FileType>& types) { return Run(*MakeSaveDialog(parent, types)); }
 
 } // namespace termika

@@ -252,12 +252,17 @@ private slots:
         QVERIFY(std::fabs(g->TemperatureRange().lower - 1000) < 10);
         QVERIFY(g->TemperatureRange().upper - g->TemperatureRange().lower < 50);
         // The 501 samples now cover the narrower range.
-        const auto& first = g->Lines[0]->SeriesList.front();
-        QCOMPARE(first->data()->size() + (g->Lines[0]->SeriesList.size() > 1 ? g->Lines[0]->SeriesList[1]->data()->size() : 0),
-            g->Lines[0]->SeriesList.size() > 1 ? 502 : 501);
+        const auto keys = [g] {
+            const auto& series = g->Lines[0]->SeriesList;
+            return qMakePair(series.front()->data()->constBegin()->key, (series.back()->data()->constEnd() - 1)->key);
+        };
+        QCOMPARE(keys().first, g->TemperatureRange().lower);
+        QVERIFY(std::fabs(keys().second - g->TemperatureRange().upper) < 1e-9 * 3000);
         Drag(g, x0, x0 - 1); // to the left by any amount: the interval again
         QCOMPARE(g->TemperatureRange().lower, 300.0);
         QCOMPARE(g->TemperatureRange().upper, 3000.0);
+        QCOMPARE(keys().first, 300.0);
+        QVERIFY(std::fabs(keys().second - 3000) < 1e-9);
         // A press with a modifier key does nothing.
         const int y = g->Chart1->height() / 2;
         QTest::mousePress(g->Chart1, Qt::LeftButton, {}, QPoint(x0, y));
@@ -325,8 +330,17 @@ private slots:
         QCOMPARE(g->Lines[0]->SeriesList.size(), std::size_t(1));
         QVERIFY(g->Lines[0]->SeriesList[0]->data()->isEmpty());
         QCOMPARE(g->Chart1->legend->itemCount(), 1);
-        g->AddLine("", Expr("EXP(T)")); // beyond what a double holds from about 710 K
+        g->AddLine("", Expr("EXP(T)")); // beyond what the chart draws from about 573 K
         QVERIFY(g->Lines[1]->SeriesList.front()->data()->size() < 501);
+        // The function axis follows what is drawn: the exponential's values are in range.
+        const double top = (g->Lines[1]->SeriesList.front()->data()->constEnd() - 1)->value;
+        QVERIFY(g->Chart1->yAxis->range().contains(top));
+        QVERIFY(g->Chart1->yAxis->range().upper < 1e250);
+        // A constant line far from the axis's range is still in view.
+        SendUserMessage(g, UM_DELETELINE, 1, 0);
+        g->AddLine("", Expr("N"));
+        QVERIFY(g->Chart1->yAxis->range().contains(6.022045e23));
+        QVERIFY(g->Chart1->yAxis->range().size() > 1e21);
     }
 
     // ---- tables ----

@@ -36,6 +36,8 @@ TEST(AxisFormat, Patterns)
         { "0;(0)", -7, '.', "(7)" },
         { "%s%n", 5, '.', "%s%n" }, // no placeholder: the text alone, never a format
         { "%s0%n", 5, '.', "%s5%n" },
+        { "", 1234.5678, ',', "1234,5678" }, // no pattern: the general format
+        { ";", -2.5, '.', "-2.5" },
     };
     for (const auto& c : cases)
         EXPECT_EQ(FormatAxisLabel(c.value, c.pattern, c.separator), c.label) << c.pattern << " " << c.value;

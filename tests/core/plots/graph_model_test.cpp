@@ -4,6 +4,7 @@
 #include "foundation/codepage.h"
 #include "foundation/units.h"
 
+#include <cmath>
 #include <gtest/gtest.h>
 
 using namespace termika;
@@ -66,6 +67,7 @@ TEST(GraphLine, FailuresBreakTheLine)
         { "fifif", {} }, // a lone good sample is not drawn
         { "fffff", {} },
         { "iinii", { 2, 2 } },
+        { "iibii", { 2, 2 } }, // beyond what the chart can draw
         { "iioo", { 3, 2 } }, // sample 2 ends the first segment and starts the second
         { "ioio", { 3, 2 } }, // a segment takes the flag of its second sample
         { "ooii", { 3, 2 } },
@@ -77,6 +79,8 @@ TEST(GraphLine, FailuresBreakTheLine)
             x.o[i] = p[i] == 'o' ? Outcome::Outside : p[i] == 'f' ? Outcome::Failed : Outcome::Inside;
             if (p[i] == 'n')
                 x.v[i] = 1e400L;
+            if (p[i] == 'b')
+                x.v[i] = -1e300L;
         }
         std::vector<std::size_t> sizes;
         for (const auto& seg : x.Split())
@@ -122,6 +126,20 @@ TEST(GraphLine, SampleLineEvaluatesTheExpression)
     TExpr bad(list);
     bad.SetText("B_1.Cp");
     EXPECT_TRUE(SampleLine(bad, 500, 1500, 0).empty());
+}
+
+TEST(GraphRules, FunctionAxisKeepsASpan)
+{
+    const struct {
+        double min, max, lower, upper;
+    } cases[] = { { 1, 5, 1, 5 }, { 3, 3, 2.85, 3.15 }, { -2, -2, -2.1, -1.9 }, { 0, 0, -0.5, 0.5 },
+        { 6.02e23, 6.02e23, 5.719e23, 6.321e23 }, { -1e249, 1e249, -1e249, 1e249 } };
+    for (const auto& c : cases) {
+        const AxisRange r = FunctionAxisRange(c.min, c.max);
+        EXPECT_NEAR(r.Lower, c.lower, 1e-9 * std::max(1.0, std::fabs(c.lower))) << c.min << " " << c.max;
+        EXPECT_NEAR(r.Upper, c.upper, 1e-9 * std::max(1.0, std::fabs(c.upper))) << c.min << " " << c.max;
+        EXPECT_LT(r.Lower, r.Upper);
+    }
 }
 
 TEST(GraphRules, SlotsNamesAndMouse)

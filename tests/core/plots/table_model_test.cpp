@@ -77,15 +77,17 @@ TEST(TableColumns, ValuesMarksAndFailures)
     EXPECT_EQ(pole.Cells[6].Text, "1");
     TGridColoumn& broken = table.AddColumn("x", Compiled("B_1.Cp"), ',');
     EXPECT_EQ(WinToUtf8(broken.Cells[0].Text), "ошибка");
-    // A value no double holds fails its cell.
+    // A value no double holds, but the extended result does, is shown; one beyond that fails.
     TGridColoumn& huge = table.AddColumn("e", Compiled("EXP(T*10)"), ',');
-    EXPECT_EQ(WinToUtf8(huge.Cells[0].Text), "ошибка");
+    EXPECT_EQ(huge.Cells[0].Text, "7,6E1302"); // e^3000 = 10^1302.88
+    TGridColoumn& over = table.AddColumn("o", Compiled("EXP(T*40)"), ',');
+    EXPECT_EQ(WinToUtf8(over.Cells[0].Text), "ошибка");
     // New temperatures recompute every column.
     table.SetTemperatures({ 2, 305, 1 }, '.');
     EXPECT_EQ(cp.Cells.size(), 2u);
     EXPECT_EQ(pole.Cells[1].Text, "1");
     const auto rows = table.Rows();
-    EXPECT_EQ(rows[0], (std::vector<std::string> { "T, K", "Cp", "", "x", "e" }));
+    EXPECT_EQ(rows[0], (std::vector<std::string> { "T, K", "Cp", "", "x", "e", "o" }));
     EXPECT_EQ(rows[1][0], "305.000");
 }
 
