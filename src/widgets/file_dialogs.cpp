@@ -32,18 +32,39 @@ QString AskSaveFileName(QWidget* parent, const QString& filter, const QString& s
     return Run(*MakeSaveDialog(parent, filter, suffix));
 }
 
+namespace {
+    // Takes the default suffix of the type chosen before Qt's own check for an existing file.
+    class TypedSaveDialog : public QFileDialog {
+    public:
+        TypedSaveDialog(QWidget* parent, const QList<termika::FileType>& types)
+            : QFileDialog(parent)
+            , types_(types)
+        {
+        }
+        void accept() override
+        {
+            for (const termika::FileType& t : types_)
+                if (t.Filter == selectedNameFilter())
+                    setDefaultSuffix(t.Suffix);
+            QFileDialog::accept();
+        }
+
+    private:
+        QList<termika::FileType> types_;
+    };
+} // namespace
+
 std::unique_ptr<QFileDialog> MakeSaveDialog(QWidget* parent, const QList<FileType>& types)
 {
     QStringList filters;
     for (const FileType& t : types)
         filters << t.Filter;
-    auto dialog = MakeSaveDialog(parent, filters.join(QStringLiteral(";;")), types.value(0).Suffix);
-    QFileDialog* d = dialog.get();
-    QObject::connect(d, &QFileDialog::filterSelected, d, [d, types](const QString& filter) {
-        for (const FileType& t : types)
-            if (t.Filter == filter)
-                d->setDefaultSuffix(t.Suffix);
-    });
+    std::unique_ptr<QFileDialog> dialog = std::make_unique<TypedSaveDialog>(parent, types);
+    dialog->setNameFilters(filters);
+    dialog->setAcceptMode(QFileDialog::AcceptSave);
+    dialog->setFileMode(QFileDialog::AnyFile);
+    dialog->setDefaultSuffix(types.value(0).Suffix);
+    dialog->setOption(QFileDialog::DontUseNativeDialog);
     return dialog;
 }
 

@@ -13,6 +13,8 @@
 #include "widgets/um_events.h"
 
 #include <QApplication>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMdiArea>
@@ -341,6 +343,35 @@ private slots:
         g->AddLine("", Expr("N"));
         QVERIFY(g->Chart1->yAxis->range().contains(6.022045e23));
         QVERIFY(g->Chart1->yAxis->range().size() > 1e21);
+    }
+
+    void thePictureIsSavedInTheChosenType()
+    {
+        TFormGraph* g = NewGraph("A_1.Cp");
+        TempDir dir;
+        int n = 0;
+        for (const char* type : { "Документ PDF (*.pdf)", "Рисунок SVG (*.svg)", "Рисунок PNG (*.png)" }) {
+            QString suffix;
+            const QString base = QStringLiteral("picture") + QString::number(++n); // never asked to replace
+            WhenModal(this, [&](QWidget* modal) {
+                auto* chooser = qobject_cast<QFileDialog*>(modal);
+                QVERIFY(chooser);
+                chooser->setDirectory(QString::fromStdString(dir.Path().string()));
+                chooser->selectNameFilter(QString::fromUtf8(type));
+                suffix = QString::fromUtf8(type).mid(QString::fromUtf8(type).indexOf(QLatin1Char('.')) + 1, 3);
+                auto* edit = chooser->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+                edit->setText(base); // a bare name
+                QTest::keyClick(edit, Qt::Key_Return);
+            });
+            g->SavePictureClick();
+            const QString path = QString::fromStdString(dir.Path().string()) + QLatin1Char('/') + base + QLatin1Char('.') + suffix;
+            QVERIFY2(QFileInfo(path).size() > 100, qPrintable(path));
+        }
+        std::ifstream pdf((dir / "picture1.pdf").string(), std::ios::binary);
+        std::string head(4, '\0');
+        pdf.read(head.data(), 4);
+        QCOMPARE(head, std::string("%PDF"));
+        QCOMPARE(errors_.size(), 0);
     }
 
     // ---- tables ----
