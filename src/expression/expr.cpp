@@ -69,10 +69,31 @@ struct TExpr::DepthGuard {
 };
 
 TExpr::TExpr(const TSubstanceList& substances)
-    : substances_(&substances)
+    : list_(&substances)
 {
     SetText("");
     Position = 0;
+}
+
+TExpr::TExpr(std::vector<const TSubstance*> substances)
+    : chosen_(std::move(substances))
+{
+    SetText("");
+    Position = 0;
+}
+
+const TSubstance* TExpr::FindSubstance(const std::string& name) const
+{
+    if (list_) {
+        for (std::size_t i = 0; i < list_->Count(); ++i)
+            if (list_->At(i).Name == name)
+                return &list_->At(i);
+        return nullptr;
+    }
+    for (const TSubstance* s : chosen_)
+        if (s && s->Name == name)
+            return s;
+    return nullptr;
 }
 
 void TExpr::CompileError(int code)
@@ -339,10 +360,7 @@ void TExpr::ParseName(Context ctx)
     const char next = AtEnd() ? '\0' : Cur();
     if (next == ',' || next == '.') {
         // A substance prefix: the first substance of the list with exactly this name.
-        const TSubstance* found = nullptr;
-        for (std::size_t i = 0; i < substances_->Count() && !found; ++i)
-            if (substances_->At(i).Name == Ident)
-                found = &substances_->At(i);
+        const TSubstance* found = FindSubstance(Ident);
         if (!found)
             CompileError(11);
         ++Position;

@@ -12,6 +12,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace termika {
 
@@ -32,6 +33,9 @@ public:
     //! A new expression holds the empty text, so it is in the error state "Неожиданный конец строки ".
     //! Substances are looked up in `substances` when a text is compiled.
     explicit TExpr(const TSubstanceList& substances = SubstanceList);
+    //! Substances are looked up among these only, in order: an expression that must name exactly
+    //! these objects (two substances of one name in the list would otherwise give the first).
+    explicit TExpr(std::vector<const TSubstance*> substances);
 
     TCommandList Commands;
     std::string ErrorText; //!< message of the last compilation error; empty after a success
@@ -86,7 +90,10 @@ private:
     struct DepthGuard;
     int depth_ = 0;
 
-    const TSubstanceList* substances_;
+    //! The first substance of this name, or null; the list itself or a chosen few.
+    const TSubstanceList* list_ = nullptr;
+    std::vector<const TSubstance*> chosen_;
+    const TSubstance* FindSubstance(const std::string& name) const;
 };
 
 } // namespace termika
