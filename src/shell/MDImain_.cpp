@@ -6,6 +6,7 @@
 #include "plots/Unit2.h"
 #include "tools/Select1.h"
 #include "tools/calcedit.h"
+#include "tools/dissoc.h"
 #include "widgets/merged_menus.h"
 #include "foundation/units.h"
 #include "shell/About.h"
@@ -53,8 +54,8 @@ TMDImain::TMDImain(TEnvironment& env, QWidget* parent)
     ActElements = action(MenuChoice, "Свойства элементов", [] {}); // the element reference comes later
     MenuTools = menuBar()->addMenu(QStringLiteral("Инструменты"));
     ActResults = action(MenuTools, "Результаты поиска", [this] { OpenResults(); });
-    ActVapour = action(MenuTools, "Давление насыщенных паров", [] {});
-    ActCalculator = action(MenuTools, "Термодинамический калькулятор", [] {});
+    ActVapour = action(MenuTools, "Давление насыщенных паров", [this] { OpenVapour(); });
+    ActCalculator = action(MenuTools, "Термодинамический калькулятор", [this] { OpenCalculator(); });
     MenuWindows = menuBar()->addMenu(QStringLiteral("Окна"));
     ActCascade = action(MenuWindows, "каскадом", [this] { Mdi->cascadeSubWindows(); });
     ActTile = action(MenuWindows, "мозаикой", [this] { Mdi->tileSubWindows(); });
@@ -114,9 +115,9 @@ TMDImain::TMDImain(TEnvironment& env, QWidget* parent)
     tool(2, "substances", "Термохимические св-ва веществ", [this] { ShowSelection(); });
     bar->addSeparator();
     tool(3, "results", "Результаты поиска", [this] { OpenResults(); });
-    tool(4, "vapour", "Давление насыщенных паров", [] {});
+    tool(4, "vapour", "Давление насыщенных паров", [this] { OpenVapour(); });
     tool(5, "phase", "Фазовая диаграмма", [] {});
-    tool(6, "calculator", "Термодинамический калькулятор", [] {});
+    tool(6, "calculator", "Термодинамический калькулятор", [this] { OpenCalculator(); });
     tool(7, "help", "Вызов справки", [this] { ShowHelpTopic(0); });
     bar->addSeparator();
 
@@ -149,6 +150,32 @@ QList<QMdiSubWindow*> TMDImain::Children() const { return Mdi->subWindowList(); 
 TGraphContext TMDImain::GraphContext() { return { Mdi, Select3, FormSetX, Form2, &env_.Graph }; }
 
 TTableContext TMDImain::TableContext() { return { Mdi, Select4, FormSetX2, OKBottomDlg }; }
+
+TToolsContext TMDImain::ToolsContext()
+{
+    return { GraphContext(), TableContext(), Select1, [this](int topic) { ShowHelpTopic(topic); } };
+}
+
+TFormCalculator* TMDImain::OpenCalculator()
+{
+    auto* form = new TFormCalculator(ToolsContext());
+    QMdiSubWindow* sub = AddChild(form);
+    sub->setWindowFlags(Qt::SubWindow | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
+        | Qt::WindowCloseButtonHint);
+    sub->show();
+    form->EditExpr->setFocus();
+    UpdateMenus();
+    return form;
+}
+
+TForm4* TMDImain::OpenVapour()
+{
+    auto* form = new TForm4(ToolsContext());
+    QMdiSubWindow* sub = AddChild(form);
+    sub->show();
+    UpdateMenus();
+    return form;
+}
 
 void TMDImain::MergeMenus(QMdiSubWindow* active)
 {
@@ -213,6 +240,8 @@ TForm1* TMDImain::OpenResults()
             [this] { QTimer::singleShot(0, this, [this] { UpdateMenus(); }); });
         UpdateMenus();
     });
+    form->OpenVapour = [this] { OpenVapour(); };
+    form->OpenCalculator = [this] { OpenCalculator(); };
     QMdiSubWindow* sub = AddChild(form);
     sub->setFixedWidth(TForm1::kWidth);
     sub->setMinimumHeight(TForm1::kMinHeight);

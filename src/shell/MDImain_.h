@@ -4,6 +4,7 @@
 
 #include "plots/Graph2.h"
 #include "plots/Table.h"
+#include "tools/tmd_calc.h"
 #include "shell/environment.h"
 
 #include <QMainWindow>
@@ -22,6 +23,7 @@ class TForm1;
 class TForm5;
 class TFormAbout;
 class TCalcForm;
+class TForm4;
 class TFormSetX2;
 class TOKBottomDlg;
 class TForm2;
@@ -51,6 +53,10 @@ public:
     //! What graph and table windows need of the frame.
     TGraphContext GraphContext();
     TTableContext TableContext();
+    TToolsContext ToolsContext();
+    //! A new calculator / saturated vapour pressure window.
+    TFormCalculator* OpenCalculator();
+    TForm4* OpenVapour();
     TForm5* Form5; //!< the welcome window
     THelpViewer* Help;
 

@@ -45,6 +45,14 @@ TForm1::TForm1(std::function<void(const TSubstance&)> openInfo, QWidget* parent)
     Button1->setEnabled(false);
     Button5->setEnabled(false);
     connect(Button1, &QPushButton::clicked, this, [this] { OpenSelected(); });
+    connect(Button2, &QPushButton::clicked, this, [this] {
+        if (OpenVapour)
+            OpenVapour();
+    });
+    connect(Button4, &QPushButton::clicked, this, [this] {
+        if (OpenCalculator)
+            OpenCalculator();
+    });
     connect(SubList, &QTableWidget::cellDoubleClicked, this, [this] { OpenSelected(); });
 
     resize(kWidth, kHeight);

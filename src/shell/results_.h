@@ -28,6 +28,8 @@ public:
     QPushButton* Button2; //!< "Давление насыщенных паров"
     QPushButton* Button4; //!< "Термодинамический калькулятор"
     QPushButton* Button5; //!< "Редактирование данных"
+    //! What "Давление насыщенных паров" and "Термодинамический калькулятор" open (set by the frame).
+    std::function<void()> OpenVapour, OpenCalculator;
 
     //! Rows for the substance list, then "НОВОЕ В-ВО"; then the click rules.
     void FillList();
