@@ -6,6 +6,7 @@
 #include "database/search.h"
 #include "expression/expr.h"
 #include "plots/table_file.h"
+#include "tools/vapour_model.h"
 #include "foundation/codepage.h"
 #include "foundation/elements_table.h"
 #include "foundation/errors.h"
@@ -14,6 +15,7 @@
 #include "foundation/settings.h"
 #include "foundation/units.h"
 
+#include <algorithm>
 #include <clocale>
 #include <cmath>
 #include <memory>
@@ -34,6 +36,8 @@ constexpr const char* kUsage = R"(Использование:
   termika-cli info ИМЯ --elements СИМВОЛ,СИМВОЛ... [--db СПИСОК]
   termika-cli eval ВЫРАЖЕНИЕ... [--elements СИМВОЛ,...] [--db СПИСОК]
                    [--T T | --T-from T1 --T-to T2 --T-step ШАГ]
+  termika-cli vapour ИМЯ --elements СИМВОЛ,... [--db СПИСОК] [--unit atm|pa|mmhg] [--log]
+                   [--T T | --T-from T1 --T-to T2 --T-step ШАГ] [--boiling [--p P]]
 
   search    вещества из указанных элементов: строки предварительного просмотра, затем
             загруженные вещества (имя, состояние, база, число полиномов, Tmin–Tmax)
@@ -42,6 +46,11 @@ constexpr const char* kUsage = R"(Использование:
   eval      значение выражения при температуре T (по умолчанию 298.15 K), например
             'H2O_1.Cp*T' или '(CO2_1.G-C[к]_1.G-O2_1.G)/(R*T)'; с --T-from, --T-to и
             --T-step — таблица: столбец температур и столбец каждого выражения
+  vapour    давление насыщенного пара над конденсированным веществом ИМЯ (например
+            H2O[к]_1): первая строка — газ того же состава, затем давление при T
+            (по умолчанию 298.15 K) или таблица; единица --unit (по умолчанию pa),
+            --log — десятичный логарифм; --boiling — температура, при которой давление
+            равно 1 атм (или P в выбранной единице)
 
 Параметры всех команд:
   --db СПИСОК       номера баз через запятую: 0 пользовательская, 1 основная,
@@ -62,6 +71,9 @@ struct Options {
     std::optional<std::string> elements;
     std::optional<std::string> dataDir;
     std::optional<std::string> t, tFrom, tTo, tStep;
+    std::optional<std::string> unit, pressure;
+    bool logarithm = false;
+    bool boiling = false;
     bool calorie = false;
     bool celsius = false;
 };
@@ -93,6 +105,14 @@ Options ParseArgs(int argc, char** argv)
             o.tTo = value("--T-to");
         else if (a == "--T-step")
             o.tStep = value("--T-step");
+        else if (a == "--unit")
+            o.unit = value("--unit");
+        else if (a == "--p")
+            o.pressure = value("--p");
+        else if (a == "--log")
+            o.logarithm = true;
+        else if (a == "--boiling")
+            o.boiling = true;
         else if (a == "--calorie")
             o.calorie = true;
         else if (a == "--celsius")
@@ -260,6 +280,89 @@ int Eval(const Options& o, const DatabaseSet& set, DatabaseMask dbs, char sep)
     return 0;
 }
 
+PressureUnit ParseUnit(const Options& o)
+{
+    if (!o.unit || *o.unit == "pa")
+        return PressureUnit::Pascal;
+    if (*o.unit == "mmhg")
+        return PressureUnit::MillimetreHg;
+    if (*o.unit == "atm")
+        return PressureUnit::Atmosphere;
+    throw UsageError { "единица давления: atm, pa или mmhg, а не " + *o.unit };
+}
+
+int Vapour(const Options& o, const DatabaseSet& set, DatabaseMask dbs, char sep)
+{
+    if (o.positional.size() != 1)
+        throw UsageError { "vapour ждёт одно имя конденсированного вещества" };
+    if (!o.elements)
+        throw UsageError { "vapour требует --elements" };
+    const PressureUnit unit = ParseUnit(o);
+    SearchSubstances(set, ParseElements(SplitList(*o.elements)), dbs, SubstanceList);
+    const std::string name = Utf8ToWin(o.positional[0]);
+    const TSubstance* cond = SubstanceList.FindByName(name);
+    if (!cond)
+        throw Error(W("Вещество ") + name + W(" не найдено среди веществ из указанных элементов"));
+    if (cond->IsGas())
+        throw Error(W("Вещество ") + name + W(" не конденсированное"));
+    const TSubstance* gas = FindGasPartner(SubstanceList, *cond);
+    if (!gas)
+        throw Error(W("Среди найденных веществ нет газа того же состава, что ") + name);
+    Print(WinToUtf8(W("пар: ") + gas->Name) + "\n");
+
+    if (o.boiling) {
+        if (o.t || o.tFrom || o.tTo || o.tStep || o.logarithm)
+            throw UsageError { "--boiling не сочетается с --T, --T-from, --T-to, --T-step и --log" };
+        long double p = unit == PressureUnit::Pascal ? 101325 : unit == PressureUnit::MillimetreHg ? 760 : 1;
+        if (o.pressure) {
+            try {
+                p = StrToReal(*o.pressure);
+            } catch (const Error&) {
+                throw UsageError { "не число после --p: " + *o.pressure };
+            }
+        }
+        const auto T = BoilingTemperature(*gas, *cond, p, unit);
+        if (!T)
+            throw Error(W("Давление ") + RealToStrG(7, p, sep) + W(" не достигается в общем интервале полиномов ")
+                + RealToStrF1(std::max(gas->MinT(), cond->MinT()) - static_cast<double>(TempOffset), sep) + "..."
+                + RealToStrF1(std::min(gas->MaxT(), cond->MaxT()) - static_cast<double>(TempOffset), sep));
+        Print(WinToUtf8(RealToStrG(7, static_cast<long double>(*T) - TempOffset, sep)) + "\n");
+        return 0;
+    }
+    if (o.pressure)
+        throw UsageError { "--p только вместе с --boiling" };
+    const auto e = VapourExpression(*gas, *cond, unit, o.logarithm);
+    e->CheckError(); // a name the language cannot read
+    const bool table = o.tFrom || o.tTo || o.tStep;
+    if (!table) {
+        e->T = o.t ? Kelvins(*o.t, "--T") : 298.15;
+        const long double v = e->Evaluate();
+        Print(WinToUtf8(RealToStrG(7, v, sep)) + (e->InRange ? "" : "\t(вне интервалов полиномов)") + "\n");
+        return 0;
+    }
+    if (!(o.tFrom && o.tTo && o.tStep) || o.t)
+        throw UsageError { "для таблицы нужны --T-from, --T-to и --T-step (без --T)" };
+    const double from = Kelvins(*o.tFrom, "--T-from"), to = Kelvins(*o.tTo, "--T-to");
+    const double step = static_cast<double>(StrToReal(*o.tStep));
+    if (!(step > 0) || to < from || (to - from) / step > 1e6)
+        throw UsageError { "шаг должен быть положительным, начало не больше конца, строк не больше миллиона" };
+    std::vector<std::vector<std::string>> rows { { "T, " + TrimText(TempUnitName), VapourLineName(*cond, unit, o.logarithm) } };
+    const auto count = static_cast<long>(std::floor((to - from) / step + 1e-9)) + 1;
+    for (long i = 0; i < count; ++i) {
+        const long double T = from + static_cast<long double>(i) * step;
+        e->T = static_cast<double>(T);
+        std::string value;
+        try {
+            value = RealToStrG(7, e->Evaluate(), sep);
+        } catch (const Error&) {
+            value = W("ошибка");
+        }
+        rows.push_back({ RealToStrF3(static_cast<double>(T - TempOffset), sep), value });
+    }
+    Print(WinToUtf8(TableText(rows, sep, "\n")));
+    return 0;
+}
+
 int Run(int argc, char** argv)
 {
     const Options o = ParseArgs(argc, argv);
@@ -301,6 +404,8 @@ int Run(int argc, char** argv)
     }
     if (o.command == "eval")
         return Eval(o, set, dbs, sep);
+    if (o.command == "vapour")
+        return Vapour(o, set, dbs, sep);
     throw UsageError { "неизвестная команда " + o.command };
 }
 

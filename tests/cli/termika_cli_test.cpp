@@ -2,6 +2,7 @@
 
 #include "fixture_db.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <fstream>
@@ -197,4 +198,64 @@ TEST_F(CliTest, EvalTakesTextsOfAtMost255Characters)
     r = Run("eval '" + cyrillic + "' " + DataDir());
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_EQ(r.err.substr(0, r.err.find('\n')), "termika-cli: Неизвестная константа");
+}
+
+TEST_F(CliTest, VapourIsTheExpressionOfItsPair)
+{
+    // The same pressure as eval of the expression the window sends, in each unit.
+    const struct {
+        const char* options;
+        const char* expression;
+    } cases[] = {
+        { "--unit atm", "EXP((H2O_1.Ф-H2O[к]_1.Ф)/R)" },
+        { "", "101325*EXP((H2O_1.Ф-H2O[к]_1.Ф)/R)" },
+        { "--unit mmhg --log", "((H2O_1.Ф-H2O[к]_1.Ф)/R+LN(760))/LN(10)" },
+        { "--unit atm --log --calorie --celsius", "(H2O_1.Ф-H2O[к]_1.Ф)/R/LN(10)" },
+    };
+    for (const auto& c : cases) {
+        const std::string where = std::string(c.options).find("celsius") != std::string::npos ? " --T 76.85 " : " --T 350 ";
+        const Result v = Run("vapour 'H2O[к]_1' --elements H,O " + std::string(c.options) + where + DataDir());
+        ASSERT_EQ(v.exitCode, 0) << v.err;
+        const std::string units = std::string(c.options).find("calorie") != std::string::npos ? " --calorie --celsius" : "";
+        const Result e = Run("eval '" + std::string(c.expression) + "' --elements H,O" + units + where + DataDir());
+        ASSERT_EQ(e.exitCode, 0) << e.err;
+        EXPECT_EQ(v.out, "пар: H2O_1\n" + e.out) << c.options;
+    }
+    // A table in the table-file layout, named as a graph line would be.
+    const Result t = Run("vapour 'H2O[к]_1' --elements H,O --unit atm --T-from 300 --T-to 400 --T-step 50 " + DataDir());
+    ASSERT_EQ(t.exitCode, 0) << t.err;
+    EXPECT_TRUE(t.out.starts_with("пар: H2O_1\nT, K\t\tP(H2O), атм\n300.000\t\t")) << t.out;
+    EXPECT_EQ(std::count(t.out.begin(), t.out.end(), '\n'), 5);
+}
+
+TEST_F(CliTest, VapourBoilingPoint)
+{
+    // The demo water's liquid polynomial ends at 373.15 K: half an atmosphere is reached below.
+    const Result b = Run("vapour 'H2O[к]_1' --elements H,O --boiling --unit atm --p 0.5 " + DataDir());
+    ASSERT_EQ(b.exitCode, 0) << b.err;
+    const std::string T = b.out.substr(b.out.find('\n') + 1);
+    // At that temperature the pressure is half an atmosphere.
+    const Result p = Run("eval 'EXP((H2O_1.Ф-H2O[к]_1.Ф)/R)' --elements H,O --T " + T + " " + DataDir());
+    EXPECT_NEAR(std::stod(p.out), 0.5, 1e-6) << T;
+    const Result quarter = Run("vapour 'H2O[к]_1' --elements H,O --boiling --unit mmhg --p 190 " + DataDir());
+    ASSERT_EQ(quarter.exitCode, 0);
+    EXPECT_LT(std::stod(quarter.out.substr(quarter.out.find('\n') + 1)), std::stod(T));
+    // Out of reach within the common range of the polynomials: a clear error.
+    const Result none = Run("vapour 'H2O[к]_1' --elements H,O --boiling " + DataDir());
+    EXPECT_EQ(none.exitCode, 1);
+    EXPECT_EQ(none.err, "termika-cli: Давление 101325 не достигается в общем интервале полиномов 298.1...373.1\n");
+}
+
+TEST_F(CliTest, VapourErrors)
+{
+    Result r = Run("vapour 'Fe[к]_1' --elements Fe " + DataDir());
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.err, "termika-cli: Среди найденных веществ нет газа того же состава, что Fe[к]_1\n");
+    r = Run("vapour H2O_1 --elements H,O " + DataDir());
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.err, "termika-cli: Вещество H2O_1 не конденсированное\n");
+    r = Run("vapour 'H2O[к]_1' --elements H,O --unit bar " + DataDir());
+    EXPECT_EQ(r.exitCode, 2);
+    r = Run("vapour 'H2O[к]_1' " + DataDir());
+    EXPECT_EQ(r.exitCode, 2);
 }

@@ -4,6 +4,7 @@
 #include "database/search.h"
 #include "element_reference/element_files.h"
 #include "expression/expr.h"
+#include "tools/vapour_model.h"
 #include "foundation/codepage.h"
 #include "foundation/elements_table.h"
 #include "foundation/units.h"
@@ -221,6 +222,22 @@ TEST_F(ShippedData, ElementFiles)
         EXPECT_LE(e.IsotopeCount, kMaxIsotopes) << n;
         EXPECT_EQ(ReadIsotopes(kData / "izotop.bas", e).size(), e.IsotopeCount) << n;
     }
+}
+
+TEST_F(ShippedData, VapourPressureOfWater)
+{
+    const TSubstance* gas = List().FindByName("H2O_1");
+    const TSubstance* liquid = List().FindByName(W("H2O[к]_1"));
+    ASSERT_TRUE(gas && liquid);
+    EXPECT_EQ(FindGasPartner(List(), *liquid), gas);
+    // NASA's polynomials put the normal boiling point at 373.57 K (with the 1 atm standard state);
+    // at 298.15 K the pressure is about 3.17 kPa (3.1699 kPa in steam tables).
+    const auto T = BoilingTemperature(*gas, *liquid, 1, PressureUnit::Atmosphere);
+    ASSERT_TRUE(T);
+    EXPECT_NEAR(*T, 373.57, 0.05);
+    const VapourReading r = VapourRecalculate(liquid, gas, "298.15", PressureUnit::Pascal, false, '.');
+    ASSERT_EQ(r.Kind, VapourReading::State::Value);
+    EXPECT_NEAR(std::stod(r.Text), 3169.9, 0.01 * 3169.9);
 }
 
 TEST_F(ShippedData, HelpExamplesOfTheCalculatorWork)
