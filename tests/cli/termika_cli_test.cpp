@@ -233,7 +233,8 @@ TEST_F(CliTest, VapourBoilingPoint)
     // The demo water's liquid polynomial ends at 373.15 K: half an atmosphere is reached below.
     const Result b = Run("vapour 'H2O[к]_1' --elements H,O --boiling --unit atm --p 0.5 " + DataDir());
     ASSERT_EQ(b.exitCode, 0) << b.err;
-    const std::string T = b.out.substr(b.out.find('\n') + 1);
+    std::string T = b.out.substr(b.out.find('\n') + 1);
+    T.pop_back(); // the line end
     // At that temperature the pressure is half an atmosphere.
     const Result p = Run("eval 'EXP((H2O_1.Ф-H2O[к]_1.Ф)/R)' --elements H,O --T " + T + " " + DataDir());
     EXPECT_NEAR(std::stod(p.out), 0.5, 1e-6) << T;
