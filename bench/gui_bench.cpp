@@ -1,6 +1,6 @@
 // What a user waits for in the windows: the preview after an element click on the shipped database,
 // the information window's curves and magnifier, the chooser's list, a keypad key, the lines and
-// repaint of a graph and a table column.
+// repaint of a graph, a table column, the calculator and the vapour pressure.
 
 #include "database/search.h"
 #include "foundation/settings.h"
@@ -12,11 +12,16 @@
 #include "plots/Table.h"
 #include "plots/graph_model.h"
 #include "tools/Select1.h"
+#include "tools/tmd_calc.h"
+#include "tools/vapour_model.h"
+#include "widgets/qtext.h"
+#include "widgets/um_events.h"
 #include "tools/calcedit.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QMdiArea>
 #include <QTableWidget>
 #include <QToolButton>
 #include <benchmark/benchmark.h>
@@ -236,6 +241,79 @@ void BM_TableWindowColumn(benchmark::State& state)
     }
 }
 BENCHMARK(BM_TableWindowColumn)->Unit(benchmark::kMillisecond);
+
+// A calculator's recalculation with 5000 substances listed: a 255-character expression naming
+// substances near the end of the list (the longest look-ups), compiled, evaluated and shown.
+void BM_CalculatorRecalculation(benchmark::State& state)
+{
+    SubstanceList.ClearSubstances();
+    for (int i = 0; i < 5000; ++i) {
+        auto s = std::make_unique<TGasSubstance>();
+        s->Name = "S" + std::to_string(i) + "_1";
+        s->PolyCount = 1;
+        s->Poly(1) = Hoc().At(0).Poly(1);
+        SubstanceList.Add(std::move(s));
+    }
+    std::string text = "S4999_1.Cp";
+    for (int i = 4998; text.size() + 12 <= TExpr::kMaxTextLength; --i)
+        text += "+S" + std::to_string(i) + "_1.Cp";
+    TFormCalculator w(TToolsContext {});
+    w.show();
+    w.EditExpr->setText(QString::fromStdString(text));
+    for (auto _ : state)
+        w.EditExprChange();
+    state.counters["characters"] = static_cast<double>(text.size());
+    if (w.EditRes->text().isEmpty())
+        state.SkipWithError("no value");
+    SubstanceList.ClearSubstances();
+}
+BENCHMARK(BM_CalculatorRecalculation)->Unit(benchmark::kMicrosecond);
+
+// UM_RECALC reaching 20 open calculators, each evaluating the heaviest help example.
+void BM_RecalcTwentyCalculators(benchmark::State& state)
+{
+    QMdiArea mdi;
+    SubstanceList.ClearSubstances();
+    for (std::size_t i = 0; i < Hoc().Count(); ++i) {
+        std::unique_ptr<TSubstance> copy;
+        if (Hoc().At(i).IsGas())
+            copy = std::make_unique<TGasSubstance>(static_cast<const TGasSubstance&>(Hoc().At(i)));
+        else
+            copy = std::make_unique<TCondSubstance>(static_cast<const TCondSubstance&>(Hoc().At(i)));
+        SubstanceList.Add(std::move(copy));
+    }
+    for (int k = 0; k < 20; ++k) {
+        auto* w = new TFormCalculator(TToolsContext {});
+        w->EditExpr->setText(ToQ(kHeaviest));
+        mdi.addSubWindow(w)->show();
+    }
+    mdi.show();
+    for (auto _ : state)
+        BroadcastToChildren(&mdi, UM_RECALC, 0, 0);
+    mdi.closeAllSubWindows();
+    QApplication::processEvents();
+    SubstanceList.ClearSubstances();
+}
+BENCHMARK(BM_RecalcTwentyCalculators)->Unit(benchmark::kMillisecond);
+
+// The vapour pressure window's recalculation for water, and the boiling temperature.
+void BM_VapourRecalculation(benchmark::State& state)
+{
+    const TSubstance* liquid = Hoc().FindByName("H2O[\xEA]_1");
+    const TSubstance* gas = Hoc().FindByName("H2O_1");
+    for (auto _ : state)
+        benchmark::DoNotOptimize(VapourRecalculate(liquid, gas, "350,5", PressureUnit::Pascal, true, ','));
+}
+BENCHMARK(BM_VapourRecalculation)->Unit(benchmark::kMicrosecond);
+
+void BM_BoilingTemperature(benchmark::State& state)
+{
+    const TSubstance* liquid = Hoc().FindByName("H2O[\xEA]_1");
+    const TSubstance* gas = Hoc().FindByName("H2O_1");
+    for (auto _ : state)
+        benchmark::DoNotOptimize(BoilingTemperature(*gas, *liquid, 1, PressureUnit::Atmosphere));
+}
+BENCHMARK(BM_BoilingTemperature)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

@@ -12,6 +12,8 @@
 #include "shell/main.h"
 #include "shell/results_.h"
 #include "tools/calcedit.h"
+#include "tools/dissoc.h"
+#include "tools/tmd_calc.h"
 #include "tools/Select1.h"
 #include "plots/SetX.h"
 #include "plots/Unit2.h"
@@ -29,6 +31,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTableWidget>
@@ -330,6 +333,35 @@ private slots:
         frame_->Children().front()->close();
         QTRY_COMPARE(frame_->Children().size(), 0);
         QCOMPARE(menus().front(), QStringLiteral("Файл"));
+    }
+
+    void everyEntryPointOpensTheCalculatorAndTheVapourWindow()
+    {
+        MakeFrame();
+        SearchThroughTheWindow({ 1, 8 });
+        auto* results = dynamic_cast<TForm1*>(frame_->Children().front()->widget());
+        QVERIFY(results);
+        const auto count = [this](auto* sample) {
+            int n = 0;
+            for (QMdiSubWindow* s : frame_->Children())
+                if (dynamic_cast<decltype(sample)>(s->widget()))
+                    ++n;
+            return n;
+        };
+        const TFormCalculator* calc = nullptr;
+        const TForm4* vapour = nullptr;
+        frame_->ActCalculator->trigger();
+        QTest::mouseClick(frame_->ToolButtons[6], Qt::LeftButton);
+        QTest::mouseClick(results->Button4, Qt::LeftButton);
+        QCOMPARE(count(calc), 3);
+        frame_->ActVapour->trigger();
+        QTest::mouseClick(frame_->ToolButtons[4], Qt::LeftButton);
+        QTest::mouseClick(results->Button2, Qt::LeftButton);
+        QCOMPARE(count(vapour), 3);
+        // A calculator of the frame evaluates over the substances found.
+        TFormCalculator* c = frame_->OpenCalculator();
+        c->EditExpr->setText(QStringLiteral("H2O_1.Cp"));
+        QCOMPARE(c->EditRes->text(), QStringLiteral("30"));
     }
 
     void clearAndCancelKeepTheRecordedSelection()
