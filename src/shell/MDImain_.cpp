@@ -172,6 +172,8 @@ TForm4* TMDImain::OpenVapour()
 {
     auto* form = new TForm4(ToolsContext());
     QMdiSubWindow* sub = AddChild(form);
+    sub->setWindowFlags(Qt::SubWindow | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
+        | Qt::WindowCloseButtonHint); // a fixed size: nothing to maximise
     sub->show();
     UpdateMenus();
     return form;
