@@ -308,6 +308,8 @@ int Vapour(const Options& o, const DatabaseSet& set, DatabaseMask dbs, char sep)
     const TSubstance* gas = FindGasPartner(SubstanceList, *cond);
     if (!gas)
         throw Error(W("Среди найденных веществ нет газа того же состава, что ") + name);
+    if (!PairUsable(*gas, *cond))
+        throw Error(W("Газ того же состава носит то же имя ") + name + W(": выражение не различит их"));
     Print(WinToUtf8(W("пар: ") + gas->Name) + "\n");
 
     if (o.boiling) {

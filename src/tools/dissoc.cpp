@@ -126,8 +126,8 @@ void TForm4::Recalculate()
 
 void TForm4::Button4Click(bool toGraph)
 {
-    if (!CondSubstance || !GasSubstance)
-        return;
+    if (!CondSubstance || !GasSubstance || !PairUsable(*GasSubstance, *CondSubstance))
+        return; // nothing that could be drawn ("Error" is shown)
     auto e = VapourExpression(*GasSubstance, *CondSubstance, Unit(), Logarifm->isChecked());
     const std::string name = VapourLineName(*CondSubstance, Unit(), Logarifm->isChecked());
     if (toGraph)

@@ -100,6 +100,8 @@ std::unique_ptr<TExpr> VapourExpression(const TSubstance& gas, const TSubstance&
     return e;
 }
 
+bool PairUsable(const TSubstance& gas, const TSubstance& condensed) { return gas.Name != condensed.Name; }
+
 long double PressureFromLn(long double x, PressureUnit unit, bool logarithm)
 {
     const long double lnP = x + LnUnitsPerAtm(unit);
@@ -126,6 +128,8 @@ VapourReading VapourRecalculate(const TSubstance* condensed, const TSubstance* g
     }
     if (!gas)
         return r;
+    if (!PairUsable(*gas, *condensed))
+        return { VapourReading::State::Error, "Error", false }; // the expression could not tell them apart
     try {
         // The expression over exactly these two substances, compiled as the window sends it.
         TExpr e(std::vector<const TSubstance*> { gas, condensed });

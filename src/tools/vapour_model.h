@@ -25,9 +25,13 @@ std::string VapourBaseText(const TSubstance& gas, const TSubstance& condensed);
 std::string VapourExpressionText(const std::string& base, PressureUnit unit, bool logarithm);
 //! The name of a graph line or table column: "log P(H2O, Па)" or "P(H2O), атм" (cut name).
 std::string VapourLineName(const TSubstance& condensed, PressureUnit unit, bool logarithm);
-//! The expression over exactly these two substances (names that occur twice in the list do not
-//! matter), compiled.
+//! The expression over exactly these two substances (other substances of their names in the list
+//! do not matter), compiled. The two must have different names (`PairUsable`).
 std::unique_ptr<TExpr> VapourExpression(const TSubstance& gas, const TSubstance& condensed, PressureUnit unit, bool logarithm);
+
+//! The expression names both substances: they must not share a name (a user's database can hold a
+//! condensed formula without its qualifier).
+bool PairUsable(const TSubstance& gas, const TSubstance& condensed);
 
 //! The pressure from x = ln(P / 1 atm). Throws MathError when it overflows.
 long double PressureFromLn(long double x, PressureUnit unit, bool logarithm);
@@ -37,7 +41,8 @@ struct VapourReading {
     std::string Text; //!< "нет данных", the value with 5 significant digits, or "Error"
     bool InRange = false;
 };
-//! The window's reading for its pair and temperature text (in the current unit).
+//! The window's reading for its pair and temperature text (in the current unit); "Error" for a pair
+//! that shares a name.
 VapourReading VapourRecalculate(const TSubstance* condensed, const TSubstance* gas, const std::string& temperature,
     PressureUnit unit, bool logarithm, char separator);
 

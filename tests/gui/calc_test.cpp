@@ -218,9 +218,21 @@ private slots:
         QCOMPARE(w->ComboName->currentText(), QStringLiteral("T*2"));
         w->ComboName->setEditText(QStringLiteral("моя линия"));
         w->EditT->setText(QStringLiteral("500"));
-        SendUserMessage(w, UM_RECALC, 0, 0);
         QCOMPARE(w->ComboName->currentText(), QStringLiteral("моя линия"));
         QCOMPARE(w->EditRes->text(), QStringLiteral("1000"));
+        // UM_RECALC evaluates again: a substance changed in place shows its new value, the name stays.
+        w->EditExpr->setText(QStringLiteral("A_1.Cp"));
+        w->ComboName->setEditText(QStringLiteral("моя линия"));
+        TSubstance* a = SubstanceList.FindByName("A_1");
+        const TPolyRec old = a->Poly(1);
+        a->Poly(1) = ConstantCpPoly(200, 1000, 70, 298.15, 0, 200);
+        QCOMPARE(w->EditRes->text(), QStringLiteral("50"));
+        SendUserMessage(w, UM_RECALC, 0, 0);
+        QCOMPARE(w->EditRes->text(), QStringLiteral("70"));
+        QCOMPARE(w->ComboName->currentText(), QStringLiteral("моя линия"));
+        a->Poly(1) = old;
+        w->EditExpr->setText(QStringLiteral("T*2"));
+        w->ComboName->setEditText(QStringLiteral("моя линия"));
         // Sent to a new graph under that name.
         WhenModal(this, [this](QWidget*) { QTest::mouseClick(setX_->BtnOk, Qt::LeftButton); });
         QTest::mouseClick(w->BtnGraph, Qt::LeftButton);
@@ -252,10 +264,46 @@ private slots:
 
     void escapeClosesTheWindow()
     {
-        TFormCalculator* w = Open<TFormCalculator>();
-        QCOMPARE(mdi_->subWindowList().size(), 1);
-        QTest::keyClick(w->EditT, Qt::Key_Escape);
-        QTRY_COMPARE(mdi_->subWindowList().size(), 0);
+        for (int field = 0; field < 3; ++field) {
+            TFormCalculator* w = Open<TFormCalculator>();
+            QWidget* target = field == 0 ? static_cast<QWidget*>(w->EditT) : field == 1 ? static_cast<QWidget*>(w->EditExpr)
+                                                                                       : w->ComboName->lineEdit();
+            QCOMPARE(mdi_->subWindowList().size(), 1);
+            QTest::keyClick(target, Qt::Key_Escape);
+            QCOMPARE(mdi_->subWindowList().size(), 1); // closed after the key has been handled
+            QTRY_COMPARE(mdi_->subWindowList().size(), 0);
+        }
+    }
+
+    void sendingToGraphsAndTables()
+    {
+        TFormCalculator* calc = Open<TFormCalculator>();
+        calc->EditExpr->setText(QStringLiteral("T/10"));
+        TForm4* vapour = Open<TForm4>();
+        vapour->SetSubstance(SubstanceList.FindByName(W("W[к]_1")));
+        const auto tables = [this] {
+            QList<TFormTable*> out;
+            for (QMdiSubWindow* s : mdi_->subWindowList())
+                if (auto* t = dynamic_cast<TFormTable*>(s->widget()))
+                    out << t;
+            return out;
+        };
+        WhenModal(this, [this](QWidget*) { QTest::mouseClick(setX2_->OKBtn, Qt::LeftButton); });
+        QTest::mouseClick(calc->BtnTabl, Qt::LeftButton);
+        QCOMPARE(tables().size(), 1);
+        QCOMPARE(Graphs().size(), 0);
+        TFormTable* t = tables().front();
+        QCOMPARE(t->Grid->horizontalHeaderItem(1)->text(), QStringLiteral("T/10"));
+        QCOMPARE(t->Grid->item(0, 1)->text(), QStringLiteral("30"));
+        WhenModal(this, [this](QWidget*) {
+            select4_->List->setCurrentRow(1);
+            QTest::mouseClick(select4_->Button1, Qt::LeftButton);
+        });
+        QTest::mouseClick(vapour->Button5, Qt::LeftButton);
+        QCOMPARE(tables().size(), 1);
+        QCOMPARE(t->Grid->horizontalHeaderItem(2)->text(), QStringLiteral("log P(W, Па)"));
+        QCOMPARE(t->Data.Column(2)->Expression->GetText(), W("((W_1.Ф-W[к]_1.Ф)/R+LN(101325))/LN(10)"));
+        QCOMPARE(Graphs().size(), 0);
     }
 
     // ---- the vapour pressure window ----
@@ -299,8 +347,14 @@ private slots:
             QCOMPARE(TextColour(w->EditP), QColor(0, 0, 0));
         }
         // A fractional temperature in either notation, and 0 K.
+        w->EditT->setText(QStringLiteral("399,5"));
+        const QString comma = w->EditP->text();
         w->EditT->setText(QStringLiteral("399.5"));
-        QVERIFY(w->EditP->text() != QStringLiteral("нет данных"));
+        QCOMPARE(w->EditP->text(), comma);
+        QVERIFY(comma.contains(QLatin1Char(',')));
+        // Outside the polynomials' intervals: blue.
+        w->EditT->setText(QStringLiteral("1500"));
+        QCOMPARE(TextColour(w->EditP), QColor(0, 0, 255));
         w->EditT->setText(QStringLiteral("0"));
         QCOMPARE(w->EditP->text(), QStringLiteral("Error"));
         QCOMPARE(TextColour(w->EditP), QColor(255, 0, 0));

@@ -144,12 +144,28 @@ TEST_F(VapourTest, NoDataAndErrors)
     EXPECT_EQ(kind(VapourRecalculate(liquid, vapour, "abc", PressureUnit::Pascal, true, '.')), VapourReading::State::NoData);
     // A fractional temperature with either separator, whatever the locale.
     EXPECT_EQ(kind(VapourRecalculate(liquid, vapour, "300,5", PressureUnit::Pascal, true, '.')), VapourReading::State::Value);
-    // 0 K: the logarithm of w fails; far below: the pressure overflows; both "Error", never inf.
+    // At 0 K and below there is no logarithm of w: "Error".
     for (const char* T : { "0", "-300" }) {
         const VapourReading r = VapourRecalculate(liquid, vapour, T, PressureUnit::Pascal, false, '.');
         EXPECT_EQ(r.Kind, VapourReading::State::Error) << T;
         EXPECT_EQ(r.Text, "Error");
     }
+    // A pressure beyond the extended range (x ≈ 12 000) is "Error" too, never inf; its logarithm is
+    // still a number.
+    auto boundless = Made<TCondSubstance>("V[к]_1", 0, -1e5, kWc);
+    EXPECT_EQ(kind(VapourRecalculate(boundless.get(), vapour, "400", PressureUnit::Pascal, false, '.')),
+        VapourReading::State::Error);
+    EXPECT_EQ(kind(VapourRecalculate(boundless.get(), vapour, "400", PressureUnit::Pascal, true, '.')),
+        VapourReading::State::Value);
+    // Outside the polynomials' intervals: the value, not in range (blue).
+    const VapourReading hot = VapourRecalculate(liquid, vapour, "1500", PressureUnit::Atmosphere, false, '.');
+    EXPECT_EQ(hot.Kind, VapourReading::State::Value);
+    EXPECT_FALSE(hot.InRange);
+    // A condensed substance of the gas's own name: the expression could not tell them apart.
+    auto twin = Made<TCondSubstance>("W_1", -40000, 100, kWc);
+    EXPECT_FALSE(PairUsable(*vapour, *twin));
+    EXPECT_EQ(kind(VapourRecalculate(twin.get(), vapour, "400", PressureUnit::Atmosphere, false, '.')),
+        VapourReading::State::Error);
     EXPECT_THROW(PressureFromLn(20000, PressureUnit::Atmosphere, false), MathError);
     EXPECT_NEAR(static_cast<double>(PressureFromLn(20000, PressureUnit::Atmosphere, true)), 20000 / std::log(10.0), 1e-9);
     // A name the language cannot read.
