@@ -32,6 +32,12 @@ std::string FunctionName(int kind);
 
 class TSubstance;
 
+//! Ф and dФ/dT of one polynomial record at w, times `factor` (EnergyFactor for the current unit):
+//! for callers that work on their own copies of the records (the phase diagram worker).
+inline double PolyPhi(const TPolyRec& p, double w, long double factor);
+inline double PolyPhiLn(const TPolyRec& p, double w, long double lnW, long double factor);
+inline double PolyDPhiDT(const TPolyRec& p, double w, long double factor);
+
 //! A thermodynamic function bound to a substance, called with (polynomial number, w).
 struct SubstanceFunction {
     const TSubstance* substance = nullptr;
@@ -163,13 +169,15 @@ inline const TPolyRec& TSubstance::Poly(int i) const
 
 inline TPolyRec& TSubstance::Poly(int i) { return const_cast<TPolyRec&>(std::as_const(*this).Poly(i)); }
 
-inline double TSubstance::CalcPhiLn(int i, double w, long double lnW) const
+inline double PolyPhiLn(const TPolyRec& p, double w, long double lnW, long double factor)
 {
-    const detail::Coefficients f(Poly(i));
+    const detail::Coefficients f(p);
     const long double x = w;
     return detail::Checked(
-        (f[0] + f[1] * lnW + f[2] / (x * x) + f[3] / x + f[4] * x + f[5] * x * x + f[6] * x * x * x) * EnergyFactor);
+        (f[0] + f[1] * lnW + f[2] / (x * x) + f[3] / x + f[4] * x + f[5] * x * x + f[6] * x * x * x) * factor);
 }
+
+inline double TSubstance::CalcPhiLn(int i, double w, long double lnW) const { return PolyPhiLn(Poly(i), w, lnW, EnergyFactor); }
 
 inline double TSubstance::CalcSLn(int i, double w, long double lnW) const
 {
@@ -228,16 +236,24 @@ inline double TSubstance::CalcCp(int i, double w) const
         (f[1] + 2 * f[2] / (x * x) + 2 * f[4] * x + 6 * f[5] * x * x + 12 * f[6] * x * x * x) * EnergyFactor);
 }
 
-inline double TSubstance::CalcDPhiDT(int i, double w) const
+inline double PolyDPhiDT(const TPolyRec& p, double w, long double factor)
 {
     if (w == 0) [[unlikely]]
         detail::ThrowNoValueAt(w);
-    const detail::Coefficients f(Poly(i));
+    const detail::Coefficients f(p);
     const long double x = w;
     return detail::Checked(0.0001L
-        * (f[1] / x - 2 * f[2] / (x * x * x) - f[3] / (x * x) + f[4] + 2 * f[5] * x + 3 * f[6] * x * x)
-        * EnergyFactor);
+        * (f[1] / x - 2 * f[2] / (x * x * x) - f[3] / (x * x) + f[4] + 2 * f[5] * x + 3 * f[6] * x * x) * factor);
 }
+
+inline double PolyPhi(const TPolyRec& p, double w, long double factor)
+{
+    if (!(w > 0)) [[unlikely]]
+        detail::ThrowNoValueAt(w);
+    return PolyPhiLn(p, w, std::log(static_cast<long double>(w)), factor);
+}
+
+inline double TSubstance::CalcDPhiDT(int i, double w) const { return PolyDPhiDT(Poly(i), w, EnergyFactor); }
 
 inline int TSubstance::PolyIndex(double T, bool* inRange) const
 {
