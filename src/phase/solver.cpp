@@ -1,0 +1,297 @@
+#include "phase/solver.h"
+
+#include "foundation/codepage.h"
+#include "foundation/errors.h"
+#include "foundation/numtext.h"
+#include "foundation/units.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace termika {
+namespace {
+
+    long double Phi(const TPhaseJob& job, const TPolyRec& p, long double T)
+    {
+        return PolyPhi(p, static_cast<double>(T * 0.0001L), job.EnergyFactor);
+    }
+
+    long double DPhiDT(const TPhaseJob& job, const TPolyRec& p, long double T)
+    {
+        return PolyDPhiDT(p, static_cast<double>(T * 0.0001L), job.EnergyFactor);
+    }
+
+    long double DG(const TPhaseJob& job, const TPhaseComponent& c, long double T)
+    {
+        return (DPhiDT(job, c.Upper, T) - DPhiDT(job, c.Lower, T)) / job.R;
+    }
+
+    // α and α' of "Фаза p" of a component.
+    long double Alpha(const TPhaseJob& job, const TPhaseComponent& c, int p, long double T)
+    {
+        return ((p == 1 ? c.A1 : c.A2) / T - (p == 1 ? c.B1 : c.B2)) / job.R;
+    }
+
+    long double AlphaPrime(const TPhaseJob& job, const TPhaseComponent& c, int p, long double T)
+    {
+        return -(p == 1 ? c.A1 : c.A2) / (T * T * job.R);
+    }
+
+    bool Finite(long double v) { return std::isfinite(v); }
+
+    void AxisRange(TPhaseJob& job, TPhaseSink& sink)
+    {
+        sink.SetAxisRange(std::min(job.Comp1.AxisBound, job.Comp2.AxisBound), std::max(job.Comp1.AxisBound, job.Comp2.AxisBound));
+    }
+
+    void ToBoth(TPhaseSink& sink, long double x, long double T)
+    {
+        sink.AddPoint1(x, T);
+        sink.AddPoint2(x, T);
+    }
+
+} // namespace
+
+TPhaseComponent MakeComponent(const TSubstance& s, int lowerPoly)
+{
+    if (lowerPoly < 1 || lowerPoly >= s.PolyCount || lowerPoly + 1 > kMaxPolys)
+        throw Error(W("У вещества ") + s.Name + W(" нет перехода ") + std::to_string(lowerPoly) + "-"
+            + std::to_string(lowerPoly + 1));
+    TPhaseComponent c;
+    c.Name = s.Name;
+    c.Substance = &s;
+    c.LowerPoly = lowerPoly;
+    c.UpperPoly = lowerPoly + 1;
+    c.Lower = s.Poly(lowerPoly);
+    c.Upper = s.Poly(lowerPoly + 1);
+    c.TTrans = c.Lower.Tmax;
+    return c;
+}
+
+TPhaseJob MakeJob(const TPhaseComponent& c1, const TPhaseComponent& c2, bool quasiRegular, PhaseKind kind,
+    int secantT1, int secantT2, int redrawDelay)
+{
+    TPhaseJob job;
+    job.Comp1 = c1;
+    job.Comp2 = c2;
+    job.QuasiRegular = quasiRegular;
+    job.Kind = kind;
+    job.SecantT1 = secantT1;
+    job.SecantT2 = secantT2;
+    job.RedrawDelay = redrawDelay;
+    job.R = GasConst;
+    job.EnergyFactor = EnergyFactor;
+    return job;
+}
+
+void TStopSignal::Request()
+{
+    {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        stop_.store(true, std::memory_order_release);
+    }
+    cv_.notify_all();
+}
+
+bool TStopSignal::WaitFor(std::chrono::milliseconds d)
+{
+    std::unique_lock<std::mutex> lock(mutex_);
+    return cv_.wait_for(lock, d, [this] { return stop_.load(std::memory_order_acquire); });
+}
+
+long double G(const TPhaseJob& job, const TPhaseComponent& c, long double T)
+{
+    return (Phi(job, c.Upper, T) - Phi(job, c.Lower, T)) / job.R;
+}
+
+long double K(const TPhaseJob& job, const TPhaseComponent& c, long double T)
+{
+    const long double k = std::exp(G(job, c, T));
+    if (!Finite(k))
+        throw MathError(kFloatOverflow);
+    return k;
+}
+
+bool IdealSplit(const TPhaseJob& job, long double T, long double& xUp, long double& xLow)
+{
+    try {
+        const long double k1 = K(job, job.Comp1, T), k2 = K(job, job.Comp2, T);
+        const long double ratio = k1 / k2 - 1;
+        if (k2 == 0 || ratio == 0 || !Finite(ratio))
+            return false; // a division by zero
+        xUp = (k1 - 1) / ratio;
+        xLow = xUp / k2;
+    } catch (const Error&) {
+        return false;
+    }
+    // NaN fails every comparison.
+    return xUp >= 0 && xUp <= 1 && xLow >= 0 && xLow <= 1;
+}
+
+void IdealCigar(TPhaseJob& job, TPhaseSink& sink, const TStopSignal& stop)
+{
+    const long double T1 = job.Comp1.TTrans, T2 = job.Comp2.TTrans;
+    const long double d = 0.1L * std::fabs(T1 - T2);
+    if (T2 < T1) {
+        job.Comp1.AxisBound = T1 + d;
+        job.Comp2.AxisBound = T2 - d;
+    } else {
+        job.Comp1.AxisBound = T1 - d;
+        job.Comp2.AxisBound = T2 + d;
+    }
+    AxisRange(job, sink);
+    ToBoth(sink, 1, T2);
+    const long double b1 = job.Comp1.AxisBound, b2 = job.Comp2.AxisBound;
+    for (int i = 1; i <= 249; ++i) {
+        if (stop.Requested())
+            return;
+        const long double T = b1 + (b2 - b1) * i * 0.004L;
+        long double up = 0, low = 0;
+        if (IdealSplit(job, T, up, low)) {
+            sink.AddPoint1(low, T);
+            sink.AddPoint2(up, T);
+        }
+    }
+    ToBoth(sink, 0, T1);
+}
+
+bool QuasiNewton(const TPhaseJob& job, long double x, long double& T, long double& y)
+{
+    const TPhaseComponent &c1 = job.Comp1, &c2 = job.Comp2;
+    for (int step = 0; step < 29; ++step) {
+        const long double T0 = T, y0 = y;
+        // A step that cannot be taken (no logarithm, a zero determinant, a value out of range)
+        // leaves T and y as they were before it.
+        if (!(y > 0 && y < 1) || !(T > 0) || !Finite(T))
+            return false;
+        try {
+            const long double a21 = Alpha(job, c2, 1, T), a22 = Alpha(job, c2, 2, T);
+            const long double a11 = Alpha(job, c1, 1, T), a12 = Alpha(job, c1, 2, T);
+            const long double F1 = std::log(y) - std::log(x) + a22 * (1 - y * y) - a21 * (1 - x * x) + G(job, c2, T);
+            const long double F2
+                = std::log(1 - y) - std::log(1 - x) + a12 * y * (2 - y) - a11 * x * (2 - x) + G(job, c1, T);
+            const long double dF1dy = 1 / y - 2 * y * a22;
+            const long double dF1dT
+                = (1 - y * y) * AlphaPrime(job, c2, 2, T) - (1 - x * x) * AlphaPrime(job, c2, 1, T) + DG(job, c2, T);
+            const long double dF2dy = 1 / (y - 1) + 2 * (1 - y) * a12;
+            const long double dF2dT
+                = y * (2 - y) * AlphaPrime(job, c1, 2, T) - x * (2 - x) * AlphaPrime(job, c1, 1, T) + DG(job, c1, T);
+            const long double D = dF1dy * dF2dT - dF2dy * dF1dT;
+            if (D == 0 || !Finite(D))
+                return false;
+            const long double dy = (F2 * dF1dT - F1 * dF2dT) / D;
+            const long double dT = (F1 * dF2dy - F2 * dF1dy) / D;
+            if (!Finite(dy) || !Finite(dT))
+                return false;
+            y += dy;
+            T += dT;
+            if (!(y > 0 && y < 1) || !(T > 0)) {
+                T = T0;
+                y = y0;
+                return false;
+            }
+            if (std::fabs(100 * dy) + std::fabs(dT) < 0.000001L)
+                return true;
+        } catch (const Error&) {
+            T = T0;
+            y = y0;
+            return false;
+        }
+    }
+    return false;
+}
+
+void QuasiCigar(TPhaseJob& job, TPhaseSink& sink, const TStopSignal& stop)
+{
+    const long double T1 = job.Comp1.TTrans, T2 = job.Comp2.TTrans;
+    ToBoth(sink, 0, T1);
+    long double T = T1, y = 0.006L, tMin = T1, tMax = T1;
+    for (int i = 1; i <= 249; ++i) {
+        if (stop.Requested())
+            return;
+        const long double x = i * 0.004L;
+        if (QuasiNewton(job, x, T, y)) {
+            tMin = std::min(tMin, T);
+            tMax = std::max(tMax, T);
+            sink.AddPoint1(y, T);
+            sink.AddPoint2(x, T);
+        }
+    }
+    ToBoth(sink, 1, T2);
+    const long double d = 0.1L * (tMax - tMin);
+    job.Comp1.AxisBound = tMin - d;
+    job.Comp2.AxisBound = tMax + d;
+    AxisRange(job, sink);
+}
+
+namespace {
+    // The root of 1 − K1 − K2 by the secant method from SecantT1 (x0) and SecantT2 (x1); it throws
+    // what the search meets (two equal residuals, no convergence in its bounded steps).
+    long double SearchEutectic(const TPhaseJob& job)
+    {
+        const auto residual = [&job](double T) { return 1 - K(job, job.Comp1, T) - K(job, job.Comp2, T); };
+        const long double Te = SecantRoot(residual, 0.001L, job.SecantT2, job.SecantT1);
+        if (!Finite(Te))
+            throw MathError(kFloatInvalid);
+        return Te;
+    }
+} // namespace
+
+std::optional<long double> EutecticTemperature(const TPhaseJob& job)
+{
+    try {
+        return SearchEutectic(job);
+    } catch (const Error&) {
+        return std::nullopt;
+    }
+}
+
+void Eutectic(TPhaseJob& job, TPhaseSink& sink)
+{
+    try {
+        const long double Te = SearchEutectic(job);
+        if (!(K(job, job.Comp2, Te) < 1))
+            return; // nothing is drawn
+        const long double T1 = job.Comp1.TTrans, T2 = job.Comp2.TTrans;
+        const long double top = std::max(T1, T2);
+        job.Comp1.AxisBound = top;
+        job.Comp2.AxisBound = Te - 0.1L * (top - Te);
+        AxisRange(job, sink);
+        sink.AddPoint1(0, Te);
+        sink.AddPoint1(1, Te);
+        for (int i = 0; i <= 100; ++i) {
+            const long double T = T1 - (T1 - Te) * 0.01L * i;
+            sink.AddPoint2(1 - K(job, job.Comp1, T), T);
+        }
+        for (int i = 0; i <= 100; ++i) {
+            const long double T = Te + (T2 - Te) * 0.01L * i;
+            sink.AddPoint2(K(job, job.Comp2, T), T);
+        }
+    } catch (const Error&) {
+        sink.ClearSeries();
+    }
+}
+
+void RunPhaseJob(TPhaseJob job, TPhaseSink& sink, TStopSignal& stop)
+{
+    for (int i = 0; i < job.RedrawDelay; ++i)
+        if (stop.WaitFor(std::chrono::milliseconds(55)))
+            return; // ended at once, without a hand-off
+    if (stop.Requested() || job.Comp1.Substance == job.Comp2.Substance)
+        return;
+    sink.ShowSeries(false);
+    try {
+        if (job.Kind == PhaseKind::Eutectic)
+            Eutectic(job, sink);
+        else if (job.QuasiRegular)
+            QuasiCigar(job, sink, stop);
+        else
+            IdealCigar(job, sink, stop);
+    } catch (const std::exception&) {
+        // ended quietly; what was drawn is shown
+    }
+    if (!stop.Requested())
+        sink.ShowSeries(true);
+}
+
+} // namespace termika

@@ -1,0 +1,98 @@
+#pragma once
+// Binary phase diagrams of two condensed substances, each at one of its transitions (polynomial k
+// to k + 1): an ideal or quasi-regular "cigar", or a eutectic with an ideal upper phase. No
+// window and no thread here: a job holds copies of everything it reads, the results go to a sink,
+// and a stop signal is polled where the computation allows it. Temperatures are kelvins,
+// compositions mole fractions of the second substance.
+
+#include "database/substance.h"
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <optional>
+#include <string>
+
+namespace termika {
+
+//! One substance of the pair at its transition, copied from the substance list.
+struct TPhaseComponent {
+    std::string Name; //!< the substance's name (for texts only)
+    const TSubstance* Substance = nullptr; //!< identity only: the pair of one substance draws nothing
+    int UpperPoly = 2, LowerPoly = 1; //!< k + 1 and k
+    TPolyRec Upper {}, Lower {}; //!< copies of the two polynomials
+    long double A1 = 0, B1 = 0; //!< "Фаза 1" constants [energy/mol], [energy/(mol·K)]
+    long double A2 = 0, B2 = 0; //!< "Фаза 2" constants
+    long double AxisBound = 0; //!< working value: one end of the temperature axis
+    long double TTrans = 0; //!< Tmax of the lower polynomial [K]
+};
+
+//! Copies the polynomials k and k + 1 of a substance (1 ≤ k < PolyCount) and its transition.
+//! Throws Error for a transition the substance does not have.
+TPhaseComponent MakeComponent(const TSubstance& s, int lowerPoly);
+
+enum class PhaseKind { Cigar = 1, Eutectic = 2 };
+
+//! Everything one computation reads, copied on the window's thread.
+struct TPhaseJob {
+    TPhaseComponent Comp1, Comp2;
+    bool QuasiRegular = false;
+    PhaseKind Kind = PhaseKind::Cigar;
+    int SecantT1 = 600, SecantT2 = 700; //!< [K] start temperatures of the eutectic search
+    int RedrawDelay = 0; //!< in units of 55 ms
+    long double R = 8.31441L; //!< the gas constant in the job's energy unit (GasConst)
+    long double EnergyFactor = 1; //!< the unit of Ф (EnergyFactor)
+};
+
+//! The job made from the current units and the settings.
+TPhaseJob MakeJob(const TPhaseComponent& c1, const TPhaseComponent& c2, bool quasiRegular, PhaseKind kind,
+    int secantT1, int secantT2, int redrawDelay);
+
+//! Where the computed diagram goes; the window delivers these on its own thread.
+class TPhaseSink {
+public:
+    virtual ~TPhaseSink() = default;
+    virtual void AddPoint1(long double x, long double T) = 0; //!< series 1, black
+    virtual void AddPoint2(long double x, long double T) = 0; //!< series 2, blue
+    virtual void ShowSeries(bool visible) = 0;
+    virtual void SetAxisRange(long double lo, long double hi) = 0; //!< [min, max] of the two bounds
+    virtual void ClearSeries() = 0;
+};
+
+//! A stop request: a flag, and a wait that a stop ends at once.
+class TStopSignal {
+public:
+    void Request();
+    bool Requested() const { return stop_.load(std::memory_order_acquire); }
+    //! Waits up to `d`; true when the stop was requested (before or during the wait).
+    bool WaitFor(std::chrono::milliseconds d);
+
+private:
+    std::atomic<bool> stop_ { false };
+    std::mutex mutex_;
+    std::condition_variable cv_;
+};
+
+//! The worker's body: the start delay, then the diagram into hidden series, shown when complete.
+void RunPhaseJob(TPhaseJob job, TPhaseSink& sink, TStopSignal& stop);
+
+// ---- the steps, for tests and the command line ----
+
+//! The two compositions of an ideal cigar at T; false when either lies outside 0..1 or the
+//! arithmetic fails.
+bool IdealSplit(const TPhaseJob& job, long double T, long double& xUp, long double& xLow);
+void IdealCigar(TPhaseJob& job, TPhaseSink& sink, const TStopSignal& stop);
+//! Solves for T and the lower phase's y at the upper phase's composition x; on failure T and y
+//! are those of the last good step.
+bool QuasiNewton(const TPhaseJob& job, long double x, long double& T, long double& y);
+void QuasiCigar(TPhaseJob& job, TPhaseSink& sink, const TStopSignal& stop);
+//! The eutectic temperature (the root of 1 − K1 − K2), or nothing when the search fails.
+std::optional<long double> EutecticTemperature(const TPhaseJob& job);
+void Eutectic(TPhaseJob& job, TPhaseSink& sink);
+
+//! g_j = (Ф_upper − Ф_lower)/R of component j at T, and K_j = e^g_j.
+long double G(const TPhaseJob& job, const TPhaseComponent& c, long double T);
+long double K(const TPhaseJob& job, const TPhaseComponent& c, long double T);
+
+} // namespace termika
