@@ -6,6 +6,7 @@
 #include "database/search.h"
 #include "expression/expr.h"
 #include "plots/table_file.h"
+#include "phase/solver.h"
 #include "tools/vapour_model.h"
 #include "foundation/codepage.h"
 #include "foundation/elements_table.h"
@@ -38,6 +39,8 @@ constexpr const char* kUsage = R"(Использование:
                    [--T T | --T-from T1 --T-to T2 --T-step ШАГ]
   termika-cli vapour ИМЯ --elements СИМВОЛ,... [--db СПИСОК] [--unit atm|pa|mmhg] [--log]
                    [--T T | --T-from T1 --T-to T2 --T-step ШАГ] [--boiling [--p P]]
+  termika-cli phase ИМЯ1 K1 ИМЯ2 K2 --elements СИМВОЛ,... [--db СПИСОК] [--kind cigar|eutectic]
+                   [--model ideal|quasi] [--const1 A1,B1,A2,B2] [--const2 A1,B1,A2,B2]
 
   search    вещества из указанных элементов: строки предварительного просмотра, затем
             загруженные вещества (имя, состояние, база, число полиномов, Tmin–Tmax)
@@ -51,6 +54,10 @@ constexpr const char* kUsage = R"(Использование:
             (по умолчанию 298.15 K) или таблица; единица --unit (по умолчанию pa),
             --log — десятичный логарифм; --boiling — температура, при которой давление
             равно 1 атм (или P в выбранной единице)
+  phase     фазовая диаграмма двух конденсированных веществ, каждое при переходе от полинома K
+            к K+1: строки "#" с видом, веществами, интервалом температур (и эвтектикой), затем
+            "серия x T" для точек серии 1 (нижняя фаза, эвтектическая линия) и серии 2;
+            x — мольная доля второго вещества
 
 Параметры всех команд:
   --db СПИСОК       номера баз через запятую: 0 пользовательская, 1 основная,
@@ -72,6 +79,7 @@ struct Options {
     std::optional<std::string> dataDir;
     std::optional<std::string> t, tFrom, tTo, tStep;
     std::optional<std::string> unit, pressure;
+    std::optional<std::string> kind, model, const1, const2;
     bool logarithm = false;
     bool boiling = false;
     bool calorie = false;
@@ -109,6 +117,14 @@ Options ParseArgs(int argc, char** argv)
             o.unit = value("--unit");
         else if (a == "--p")
             o.pressure = value("--p");
+        else if (a == "--kind")
+            o.kind = value("--kind");
+        else if (a == "--model")
+            o.model = value("--model");
+        else if (a == "--const1")
+            o.const1 = value("--const1");
+        else if (a == "--const2")
+            o.const2 = value("--const2");
         else if (a == "--log")
             o.logarithm = true;
         else if (a == "--boiling")
@@ -365,6 +381,131 @@ int Vapour(const Options& o, const DatabaseSet& set, DatabaseMask dbs, char sep)
     return 0;
 }
 
+// The points of the two series in the order the diagram keeps them (by composition).
+struct PhaseRecorder : TPhaseSink {
+    std::vector<std::pair<long double, long double>> series[2];
+    long double axisLo = 0, axisHi = 0;
+    bool axis = false, cleared = false;
+    void Add(int s, long double x, long double T)
+    {
+        auto& v = series[s];
+        const auto at = std::upper_bound(v.begin(), v.end(), x, [](long double a, const auto& p) { return a < p.first; });
+        v.insert(at, { x, T });
+    }
+    void AddPoint1(long double x, long double T) override { Add(0, x, T); }
+    void AddPoint2(long double x, long double T) override { Add(1, x, T); }
+    void ShowSeries(bool) override {}
+    void SetAxisRange(long double lo, long double hi) override
+    {
+        axisLo = lo;
+        axisHi = hi;
+        axis = true;
+    }
+    void ClearSeries() override
+    {
+        series[0].clear();
+        series[1].clear();
+        cleared = true;
+    }
+};
+
+std::vector<long double> ParseConstants(const std::optional<std::string>& text, const char* option)
+{
+    std::vector<long double> c(4, 0);
+    if (!text)
+        return c;
+    const auto items = SplitList(*text);
+    if (items.size() != 4)
+        throw UsageError { std::string(option) + " ждёт четыре числа: A1,B1,A2,B2" };
+    for (std::size_t k = 0; k < 4; ++k) {
+        try {
+            c[k] = StrToReal(items[k]); // energies of the current unit, as R is
+        } catch (const Error&) {
+            throw UsageError { std::string("не число в ") + option + ": " + items[k] };
+        }
+    }
+    return c;
+}
+
+int Phase(const Options& o, const DatabaseSet& set, DatabaseMask dbs, char sep)
+{
+    if (o.positional.size() != 4)
+        throw UsageError { "phase ждёт ИМЯ1 K1 ИМЯ2 K2" };
+    if (!o.elements)
+        throw UsageError { "phase требует --elements" };
+    const std::string kind = o.kind.value_or("cigar"), model = o.model.value_or("ideal");
+    if (kind != "cigar" && kind != "eutectic")
+        throw UsageError { "вид диаграммы: cigar или eutectic, а не " + kind };
+    if (model != "ideal" && model != "quasi")
+        throw UsageError { "модель: ideal или quasi, а не " + model };
+    const auto transition = [](const std::string& text) {
+        try {
+            const double k = StrToReal(text);
+            if (k == std::floor(k) && k >= 1 && k <= 8)
+                return static_cast<int>(k);
+        } catch (const Error&) {
+        }
+        throw UsageError { "номер полинома перехода — целое от 1 до 8, а не " + text };
+    };
+    const int k1 = transition(o.positional[1]), k2 = transition(o.positional[3]);
+    SearchSubstances(set, ParseElements(SplitList(*o.elements)), dbs, SubstanceList);
+    const auto find = [](const std::string& utf8) -> const TSubstance& {
+        const std::string name = Utf8ToWin(utf8);
+        const TSubstance* s = SubstanceList.FindByName(name);
+        if (!s)
+            throw Error(W("Вещество ") + name + W(" не найдено среди веществ из указанных элементов"));
+        if (s->IsGas())
+            throw Error(W("Вещество ") + name + W(" не конденсированное"));
+        return *s;
+    };
+    const TSubstance &s1 = find(o.positional[0]), &s2 = find(o.positional[2]);
+    TPhaseComponent c1 = MakeComponent(s1, k1), c2 = MakeComponent(s2, k2);
+    const auto consts1 = ParseConstants(o.const1, "--const1"), consts2 = ParseConstants(o.const2, "--const2");
+    // The constants are energies of the current unit, as the window's fields take them.
+    c1.A1 = consts1[0], c1.B1 = consts1[1], c1.A2 = consts1[2], c1.B2 = consts1[3];
+    c2.A1 = consts2[0], c2.B1 = consts2[1], c2.A2 = consts2[2], c2.B2 = consts2[3];
+    for (const TSubstance* s : { &s1, &s2 }) {
+        const int k = s == &s1 ? k1 : k2;
+        if (s->Poly(k).Phase == s->Poly(k + 1).Phase)
+            std::fprintf(stderr, "termika-cli: предупреждение: у %s полиномы %d и %d одной фазы (%s)\n",
+                WinToUtf8(s->Name).c_str(), k, k + 1, WinToUtf8(PhaseName(s->Poly(k).Phase)).c_str());
+    }
+    const IniFile ini(UserConfigDir() / "termika.ini");
+    const StartupSettings st = LoadSettings(ini);
+    const TPhaseJob job = MakeJob(c1, c2, model == "quasi", kind == "eutectic" ? PhaseKind::Eutectic : PhaseKind::Cigar,
+        st.SecantT1, st.SecantT2, 0);
+    PhaseRecorder r;
+    TStopSignal stop;
+    RunPhaseJob(job, r, stop);
+
+    const auto num = [sep](long double v) { return WinToUtf8(RealToStrG(7, v, sep)); };
+    std::string out = kind == "eutectic" ? "# Эвтектика\tсовершенные растворы\n"
+                                         : std::string("# Сигара\t") + (model == "quasi" ? "квазирегулярные растворы\n" : "совершенные растворы\n");
+    for (const TPhaseComponent* c : { &c1, &c2 })
+        out += "# " + WinToUtf8(c->Name) + "\t" + std::to_string(c->LowerPoly) + "-" + std::to_string(c->UpperPoly) + "\t"
+            + num(c->TTrans) + "\n";
+    if (r.series[0].empty() && r.series[1].empty()) {
+        out += "# пусто: ";
+        out += &s1 == &s2 ? "одно и то же вещество дважды"
+            : r.cleared   ? "вычисление эвтектики не удалось"
+            : kind == "eutectic" ? "эвтектика не найдена (поиск от SecantT1, SecantT2)"
+                                 : "ни одной точки";
+        Print(out + "\n");
+        return 0;
+    }
+    if (r.axis)
+        out += "# T\t" + num(r.axisLo) + "\t" + num(r.axisHi) + "\n";
+    if (kind == "eutectic")
+        if (const auto Te = EutecticTemperature(job))
+            out += "# Te\t" + num(*Te) + "\t" + num(K(job, job.Comp2, *Te)) + "\n";
+    out += "серия\tx\tT\n";
+    for (int s = 0; s < 2; ++s)
+        for (const auto& [x, T] : r.series[s])
+            out += std::to_string(s + 1) + "\t" + num(x) + "\t" + num(T) + "\n";
+    Print(out);
+    return 0;
+}
+
 int Run(int argc, char** argv)
 {
     const Options o = ParseArgs(argc, argv);
@@ -408,6 +549,8 @@ int Run(int argc, char** argv)
         return Eval(o, set, dbs, sep);
     if (o.command == "vapour")
         return Vapour(o, set, dbs, sep);
+    if (o.command == "phase")
+        return Phase(o, set, dbs, sep);
     throw UsageError { "неизвестная команда " + o.command };
 }
 

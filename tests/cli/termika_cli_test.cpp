@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <sstream>
 #include <cstdio>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -259,4 +260,98 @@ TEST_F(CliTest, VapourErrors)
     EXPECT_EQ(r.exitCode, 2);
     r = Run("vapour 'H2O[к]_1' " + DataDir());
     EXPECT_EQ(r.exitCode, 2);
+}
+
+namespace {
+
+// The lines of a phase diagram's output: header lines, and the points of each series.
+struct PhaseOutput {
+    std::vector<std::string> header;
+    std::vector<std::pair<double, double>> series[2];
+    explicit PhaseOutput(const std::string& out)
+    {
+        std::istringstream in(out);
+        std::string line;
+        while (std::getline(in, line)) {
+            if (line.starts_with("#") || line.starts_with("серия")) {
+                header.push_back(line);
+                continue;
+            }
+            std::istringstream f(line);
+            int s;
+            double x, T;
+            f >> s >> x >> T;
+            series[s - 1].push_back({ x, T });
+        }
+    }
+};
+
+std::string Shipped() { return "--data-dir '" TERMIKA_SOURCE_DATA_DIR "'"; }
+
+} // namespace
+
+TEST_F(CliTest, PhaseDiagramsOnTheShippedData)
+{
+    // NaCl–KCl: a eutectic with the eutectic line and a V-shaped liquidus of 202 points.
+    Result r = Run("phase 'NaCl[к]_1' 1 'KCl[к]_1' 1 --elements Na,K,Cl --kind eutectic " + Shipped());
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const PhaseOutput e(r.out);
+    ASSERT_GE(e.header.size(), 6u);
+    EXPECT_EQ(e.header[0], "# Эвтектика\tсовершенные растворы");
+    EXPECT_EQ(e.header[1], "# NaCl[к]_1\t1-2\t1074");
+    EXPECT_EQ(e.header[2], "# KCl[к]_1\t1-2\t1044");
+    EXPECT_TRUE(e.header[4].starts_with("# Te\t")) << e.header[4];
+    EXPECT_EQ(e.header.back(), "серия\tx\tT");
+    ASSERT_EQ(e.series[0].size(), 2u);
+    ASSERT_EQ(e.series[1].size(), 202u);
+    const double Te = e.series[0][0].second;
+    EXPECT_GT(Te, 700);
+    EXPECT_LT(Te, 1044);
+    // The lowest point of the liquidus is the eutectic, at the composition of the Te line.
+    double lowest = 1e9, xAtLowest = -1;
+    for (const auto& [x, T] : e.series[1])
+        if (T < lowest) {
+            lowest = T;
+            xAtLowest = x;
+        }
+    EXPECT_NEAR(lowest, Te, 1e-3);
+    std::istringstream teLine(e.header[4].substr(5));
+    double teT, teX;
+    teLine >> teT >> teX;
+    EXPECT_NEAR(teX, xAtLowest, 1e-4);
+    // Si–Ge: a cigar from (0, 1690) to (1, 1211.4), the lower phase richer in silicon.
+    r = Run("phase 'Si[к]_1' 2 'Ge[к]_1' 2 --elements Si,Ge " + Shipped());
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const PhaseOutput c(r.out);
+    EXPECT_EQ(c.header[0], "# Сигара\tсовершенные растворы");
+    for (const auto& s : c.series) {
+        ASSERT_GT(s.size(), 100u);
+        EXPECT_EQ(s.front(), (std::pair<double, double> { 0, 1690 }));
+        EXPECT_EQ(s.back(), (std::pair<double, double> { 1, 1211.4 }));
+        EXPECT_TRUE(std::is_sorted(s.begin(), s.end())); // stored in order of composition
+    }
+    // The quasi-regular model with every constant 0 runs through the same curve.
+    r = Run("phase 'Si[к]_1' 2 'Ge[к]_1' 2 --elements Si,Ge --model quasi --const1 0,0,0,0 " + Shipped());
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_TRUE(r.out.starts_with("# Сигара\tквазирегулярные растворы\n"));
+    EXPECT_GT(PhaseOutput(r.out).series[1].size(), 200u);
+}
+
+TEST_F(CliTest, PhaseEmptyResultsAndErrors)
+{
+    Result r = Run("phase 'Si[к]_1' 2 'Si[к]_1' 2 --elements Si " + Shipped());
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_TRUE(Has(r.out, "# пусто: одно и то же вещество дважды\n")) << r.out;
+    r = Run("phase 'Si[к]_1' 3 'Ge[к]_1' 2 --elements Si,Ge " + Shipped());
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.err, "termika-cli: У вещества Si[к]_1 нет перехода 3-4\n");
+    r = Run("phase 'Si[к]_1' 1 'Ge[к]_1' 2 --elements Si,Ge " + Shipped()); // a transition within one phase
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_TRUE(Has(r.err, "предупреждение: у Si[к]_1 полиномы 1 и 2 одной фазы (A)")) << r.err;
+    for (const char* bad : { "phase 'Si[к]_1' 2 'Ge[к]_1' --elements Si,Ge", "phase 'Si[к]_1' x 'Ge[к]_1' 2 --elements Si,Ge",
+             "phase 'Si[к]_1' 2 'Ge[к]_1' 2 --elements Si,Ge --kind lens",
+             "phase 'Si[к]_1' 2 'Ge[к]_1' 2 --elements Si,Ge --const2 1,2,3" }) {
+        r = Run(std::string(bad) + " " + Shipped());
+        EXPECT_EQ(r.exitCode, 2) << bad;
+    }
 }
