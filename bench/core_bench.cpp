@@ -3,6 +3,7 @@
 
 #include "database/search.h"
 #include "database/substance.h"
+#include "phase/solver.h"
 #include "fixture_db.h"
 
 #include <benchmark/benchmark.h>
@@ -122,5 +123,51 @@ void BM_ShippedSearchHO(benchmark::State& state)
     }
 }
 BENCHMARK(BM_ShippedSearchHO)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+namespace {
+
+// Phase diagrams of the shipped Si–Ge (cigars) and NaCl–KCl (eutectic), into a sink that only
+// counts: the computation a worker does before any drawing.
+struct CountingSink : TPhaseSink {
+    int points = 0;
+    void AddPoint1(long double, long double) override { ++points; }
+    void AddPoint2(long double, long double) override { ++points; }
+    void ShowSeries(bool) override {}
+    void SetAxisRange(long double, long double) override {}
+    void ClearSeries() override {}
+};
+
+const TSubstanceList& ShippedPhaseSubstances()
+{
+    static TSubstanceList list;
+    if (list.Count() == 0) {
+        ElementSet set;
+        for (int n : { 11, 14, 17, 19, 32 }) // Na, Si, Cl, K, Ge
+            set.set(static_cast<std::size_t>(n));
+        SearchSubstances(DatabaseSet(TERMIKA_SOURCE_DATA_DIR), set, DatabaseMask(0b0010), list);
+    }
+    return list;
+}
+
+void PhaseBench(benchmark::State& state, const char* n1, int k1, const char* n2, int k2, bool quasi, PhaseKind kind)
+{
+    const TSubstanceList& list = ShippedPhaseSubstances();
+    const TPhaseJob job = MakeJob(MakeComponent(*list.FindByName(n1), k1), MakeComponent(*list.FindByName(n2), k2), quasi,
+        kind, 600, 700, 0);
+    TStopSignal stop;
+    CountingSink sink;
+    for (auto _ : state)
+        RunPhaseJob(job, sink, stop);
+    state.counters["points"] = sink.points / static_cast<double>(state.iterations());
+}
+
+void BM_PhaseIdealCigar(benchmark::State& s) { PhaseBench(s, "Si[\xEA]_1", 2, "Ge[\xEA]_1", 2, false, PhaseKind::Cigar); }
+void BM_PhaseQuasiCigar(benchmark::State& s) { PhaseBench(s, "Si[\xEA]_1", 2, "Ge[\xEA]_1", 2, true, PhaseKind::Cigar); }
+void BM_PhaseEutectic(benchmark::State& s) { PhaseBench(s, "NaCl[\xEA]_1", 1, "KCl[\xEA]_1", 1, false, PhaseKind::Eutectic); }
+BENCHMARK(BM_PhaseIdealCigar)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PhaseQuasiCigar)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PhaseEutectic)->Unit(benchmark::kMicrosecond);
 
 } // namespace
