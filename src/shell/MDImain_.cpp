@@ -5,6 +5,8 @@
 #include "plots/SetX.h"
 #include "plots/Unit2.h"
 #include "tools/Select1.h"
+#include "phase/Diagram.h"
+#include "phase/Select2.h"
 #include "tools/calcedit.h"
 #include "tools/dissoc.h"
 #include "widgets/merged_menus.h"
@@ -116,7 +118,7 @@ TMDImain::TMDImain(TEnvironment& env, QWidget* parent)
     bar->addSeparator();
     tool(3, "results", "Результаты поиска", [this] { OpenResults(); });
     tool(4, "vapour", "Давление насыщенных паров", [this] { OpenVapour(); });
-    tool(5, "phase", "Фазовая диаграмма", [] {});
+    tool(5, "phase", "Фазовая диаграмма", [this] { OpenDiagram(); });
     tool(6, "calculator", "Термодинамический калькулятор", [this] { OpenCalculator(); });
     tool(7, "help", "Вызов справки", [this] { ShowHelpTopic(0); });
     bar->addSeparator();
@@ -131,6 +133,7 @@ TMDImain::TMDImain(TEnvironment& env, QWidget* parent)
     FormSetX2 = new TFormSetX2(this);
     OKBottomDlg = new TOKBottomDlg(this);
     Select1 = new TSelect1(SubstanceList, this);
+    Select2 = new TSelect2(SubstanceList, this);
     FormAbout = new TFormAbout(this);
     CalcForm = new TCalcForm(this);
     Help = new THelpViewer(env_.HelpDir);
@@ -164,6 +167,17 @@ TFormCalculator* TMDImain::OpenCalculator()
         | Qt::WindowCloseButtonHint);
     sub->show();
     form->EditExpr->setFocus();
+    UpdateMenus();
+    return form;
+}
+
+TForm3* TMDImain::OpenDiagram()
+{
+    auto* form = new TForm3(Select2, env_.Startup);
+    QMdiSubWindow* sub = AddChild(form);
+    sub->setWindowFlags(Qt::SubWindow | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
+        | Qt::WindowCloseButtonHint);
+    sub->show();
     UpdateMenus();
     return form;
 }

@@ -24,6 +24,8 @@ class TForm5;
 class TFormAbout;
 class TCalcForm;
 class TForm4;
+class TForm3;
+class TSelect2;
 class TFormSetX2;
 class TOKBottomDlg;
 class TForm2;
@@ -47,6 +49,7 @@ public:
     TSelect3* Select3; //!< which graph receives a line
     TSelect4* Select4; //!< which table receives a column
     TSelect1* Select1; //!< the substance and polynomial chooser
+    TSelect2* Select2; //!< the substances and transitions of a phase diagram
     TCalcForm* CalcForm; //!< the keypad of numeric fields
     TFormSetX2* FormSetX2; //!< the temperatures of a table
     TOKBottomDlg* OKBottomDlg; //!< the decimal separator of a saved table
@@ -57,6 +60,8 @@ public:
     //! A new calculator / saturated vapour pressure window.
     TFormCalculator* OpenCalculator();
     TForm4* OpenVapour();
+    //! A new phase diagram window (tool button 5 is the only way to it).
+    TForm3* OpenDiagram();
     TForm5* Form5; //!< the welcome window
     THelpViewer* Help;
 

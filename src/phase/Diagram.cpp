@@ -1,0 +1,238 @@
+#include "phase/Diagram.h"
+
+#include "foundation/numtext.h"
+#include "phase/Select2.h"
+#include "tools/calcedit.h"
+#include "widgets/error_report.h"
+#include "widgets/file_dialogs.h"
+#include "widgets/qtext.h"
+
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+
+namespace termika {
+namespace {
+    int DiagramCount = 0; // diagram windows created in this run
+} // namespace
+
+TForm3::TForm3(TSelect2* chooser, const StartupSettings& settings, QWidget* parent)
+    : QWidget(parent)
+    , chooser_(chooser)
+    , settings_(settings)
+    , runner_(*this, [this](std::function<void()> task) {
+        // From the worker: queued to this window's thread, dropped if the window is gone.
+        QMetaObject::invokeMethod(this, std::move(task), Qt::QueuedConnection);
+    })
+{
+    ++DiagramCount;
+    setWindowTitle(QStringLiteral("Диаграмма ") + QString::number(DiagramCount));
+    setFixedSize(569, 440);
+
+    Chart1 = new QCustomPlot(this);
+    Chart1->setGeometry(0, 0, 569, 300);
+    Chart1->legend->setVisible(false);
+    Chart1->axisRect()->setBackground(QColor(255, 255, 128));
+    Chart1->xAxis->setRange(0, 1);
+    auto fixed = QSharedPointer<QCPAxisTickerFixed>::create();
+    fixed->setTickStep(0.1);
+    Chart1->xAxis->setTicker(fixed);
+    Chart1->plotLayout()->insertRow(0);
+    Title = new QCPTextElement(Chart1, QString(), QFont(font().family(), 10, QFont::Bold));
+    Chart1->plotLayout()->addElement(0, 0, Title);
+    Series1 = Chart1->addGraph();
+    Series2 = Chart1->addGraph();
+    Series1->setPen(QPen(Qt::black, 2));
+    Series2->setPen(QPen(Qt::blue, 2));
+
+    TabbedNotebook1 = new QTabWidget(this);
+    TabbedNotebook1->setGeometry(4, 304, 300, 132);
+    for (int page = 0; page < 2; ++page) {
+        auto* w = new QWidget;
+        auto* grid = new QGridLayout(w);
+        grid->addWidget(new QLabel(QStringLiteral("Фаза 1")), 0, 1);
+        grid->addWidget(new QLabel(QStringLiteral("Фаза 2")), 0, 2);
+        grid->addWidget(new QLabel(QStringLiteral("Конст. A")), 1, 0);
+        grid->addWidget(new QLabel(QStringLiteral("Конст. B")), 2, 0);
+        for (int k = 0; k < 4; ++k) {
+            QLineEdit*& e = Edit[page * 4 + k];
+            e = new QLineEdit(QStringLiteral("0"));
+            e->setEnabled(false); // the ideal model at start reads no constants
+            new TCalculator(e);
+            grid->addWidget(e, 1 + k % 2, 1 + k / 2); // A1, B1 under "Фаза 1", A2, B2 under "Фаза 2"
+            connect(e, &QLineEdit::textChanged, this, [this] { Restart(); });
+        }
+        TabbedNotebook1->addTab(w, page == 0 ? QStringLiteral("Вещество 1") : QStringLiteral("Вещество 2"));
+    }
+    auto* tip = new QGroupBox(QStringLiteral(" Тип диаграммы "), this);
+    tip->setGeometry(310, 304, 120, 70);
+    Cigar = new QRadioButton(QStringLiteral("Сигара"), tip);
+    Cigar->setGeometry(8, 20, 108, 20);
+    EutecticKind = new QRadioButton(QStringLiteral("Эвтектика"), tip);
+    EutecticKind->setGeometry(8, 42, 108, 20);
+    Cigar->setChecked(true);
+    auto* model = new QGroupBox(QStringLiteral(" Модель "), this);
+    model->setGeometry(310, 376, 254, 60);
+    Ideal = new QRadioButton(QStringLiteral("совершенные растворы"), model);
+    Ideal->setGeometry(8, 18, 240, 18);
+    Quasi = new QRadioButton(QStringLiteral("квазирегулярные растворы"), model);
+    Quasi->setGeometry(8, 38, 240, 18);
+    Ideal->setChecked(true);
+    Button1 = new QPushButton(QStringLiteral("Печать"), this);
+    Button1->setGeometry(436, 306, 128, 22);
+    Button2 = new QPushButton(QStringLiteral("Выбор веществ"), this);
+    Button2->setGeometry(436, 330, 128, 22);
+    SavePicture = new QPushButton(QStringLiteral("Сохранить рисунок..."), this);
+    SavePicture->setGeometry(436, 354, 128, 20);
+    connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
+    connect(Button2, &QPushButton::clicked, this, [this] { Button2Click(); });
+    connect(SavePicture, &QPushButton::clicked, this, [this] { SavePictureClick(); });
+    connect(Cigar, &QRadioButton::clicked, this, [this] { RGTipClick(); });
+    connect(EutecticKind, &QRadioButton::clicked, this, [this] { RGTipClick(); });
+    connect(Ideal, &QRadioButton::clicked, this, [this] { RGModelClick(); });
+    connect(Quasi, &QRadioButton::clicked, this, [this] { RGModelClick(); });
+}
+
+TForm3::~TForm3() { StopSolver(); }
+
+void TForm3::StopSolver() { runner_.Stop(); }
+
+void TForm3::Restart()
+{
+    StopSolver();
+    Series1->data()->clear();
+    Series2->data()->clear();
+    if (!Pair[0].Substance || !Pair[1].Substance) {
+        Chart1->replot();
+        return;
+    }
+    Title->setText(ToQ(CutQualifier(Pair[0].Substance->Name)) + QStringLiteral(" - ")
+        + ToQ(CutQualifier(Pair[1].Substance->Name)));
+    try {
+        TPhaseComponent c[2] = { MakeComponent(*Pair[0].Substance, Pair[0].LowerPoly),
+            MakeComponent(*Pair[1].Substance, Pair[1].LowerPoly) };
+        const bool quasi = Quasi->isChecked() && Cigar->isChecked();
+        if (Quasi->isChecked()) {
+            long double v[8];
+            for (int k = 0; k < 8; ++k)
+                v[k] = StrToReal(Edit[k]->text().toStdString()); // a field that is no number: no diagram
+            for (int j = 0; j < 2; ++j) {
+                c[j].A1 = v[4 * j];
+                c[j].B1 = v[4 * j + 1];
+                c[j].A2 = v[4 * j + 2];
+                c[j].B2 = v[4 * j + 3];
+            }
+        }
+        runner_.Start(MakeJob(c[0], c[1], quasi, EutecticKind->isChecked() ? PhaseKind::Eutectic : PhaseKind::Cigar,
+            settings_.SecantT1, settings_.SecantT2, settings_.RedrawDelay));
+    } catch (const std::exception&) {
+        // ends the restart silently: the diagram stays empty until the input is corrected
+    }
+    Chart1->replot();
+}
+
+void TForm3::RGTipClick()
+{
+    const bool cigar = Cigar->isChecked();
+    Ideal->setEnabled(cigar);
+    Quasi->setEnabled(cigar);
+    if (!cigar)
+        for (QLineEdit* e : Edit)
+            e->setEnabled(false);
+    else if (Quasi->isChecked())
+        for (QLineEdit* e : Edit)
+            e->setEnabled(true);
+    Restart();
+}
+
+void TForm3::RGModelClick()
+{
+    for (QLineEdit* e : Edit)
+        e->setEnabled(Quasi->isChecked());
+    Restart();
+}
+
+void TForm3::Button2Click()
+{
+    const bool keep = Pair[0].Substance && Pair[1].Substance;
+    if (chooser_ && chooser_->Execute(keep)) {
+        Pair[0] = { chooser_->Subst1, chooser_->Lower1 };
+        Pair[1] = { chooser_->Subst2, chooser_->Lower2 };
+        TabbedNotebook1->setTabText(0, ToQ(CutQualifier(Pair[0].Substance->Name)));
+        TabbedNotebook1->setTabText(1, ToQ(CutQualifier(Pair[1].Substance->Name)));
+    }
+    Restart(); // also after a cancel
+}
+
+void TForm3::Button1Click()
+{
+    QPrinter printer;
+    QPrintDialog dialog(&printer, this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    QCPPainter painter;
+    if (!painter.begin(&printer)) {
+        ReportError(this, QStringLiteral("Не удалось начать печать"));
+        return;
+    }
+    const QRect page = printer.pageLayout().paintRectPixels(printer.resolution());
+    const double scale = std::min(page.width() / double(Chart1->width()), page.height() / double(Chart1->height()));
+    painter.setMode(QCPPainter::pmVectorized);
+    painter.scale(scale, scale);
+    Chart1->toPainter(&painter, Chart1->width(), Chart1->height());
+    if (!painter.end())
+        ReportError(this, QStringLiteral("Ошибка печати"));
+}
+
+void TForm3::SavePictureClick()
+{
+    const QString name = AskSaveFileName(this,
+        QList<FileType> { { QStringLiteral("Рисунок PNG (*.png)"), QStringLiteral("png") },
+            { QStringLiteral("Документ PDF (*.pdf)"), QStringLiteral("pdf") } });
+    if (name.isEmpty())
+        return;
+    const bool ok = QFileInfo(name).suffix().toLower() == QStringLiteral("pdf") ? Chart1->savePdf(name) : Chart1->savePng(name);
+    if (!ok)
+        ReportError(this, QStringLiteral("Не удалось сохранить рисунок в файл ") + name);
+}
+
+void TForm3::AddPoint1(long double x, long double T)
+{
+    if (std::isfinite(x) && std::isfinite(T))
+        Series1->addData(static_cast<double>(x), static_cast<double>(T)); // kept in order of composition
+}
+
+void TForm3::AddPoint2(long double x, long double T)
+{
+    if (std::isfinite(x) && std::isfinite(T))
+        Series2->addData(static_cast<double>(x), static_cast<double>(T));
+}
+
+void TForm3::ShowSeries(bool visible)
+{
+    Series1->setVisible(visible);
+    Series2->setVisible(visible);
+    Chart1->replot();
+}
+
+void TForm3::SetAxisRange(long double lo, long double hi)
+{
+    if (!(hi > lo))
+        hi = lo + 1; // a single temperature keeps a span
+    Chart1->yAxis->setRange(static_cast<double>(lo), static_cast<double>(hi));
+}
+
+void TForm3::ClearSeries()
+{
+    Series1->data()->clear();
+    Series2->data()->clear();
+}
+
+} // namespace termika
