@@ -1,0 +1,198 @@
+// The phase diagram window and its chooser, driven through their widgets, with the computation on
+// its worker thread, offscreen.
+
+#include "fixture_db.h"
+#include "foundation/codepage.h"
+#include "foundation/units.h"
+#include "phase/Diagram.h"
+#include "phase/Select2.h"
+#include "widgets/error_report.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTimer>
+#include <QtTest>
+#include <memory>
+
+using namespace termika;
+using namespace termika::testing;
+
+namespace {
+
+void WhenModal(QObject* context, std::function<void(QWidget*)> step)
+{
+    QTimer::singleShot(0, context, [step] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal)
+            return;
+        step(modal);
+        if (QTest::currentTestFailed())
+            if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+                dialog->reject();
+    });
+}
+
+// A condensed substance with a transition 1 → 2 at dH/dS.
+void AddCondensed(const char* name, double dH, double dS, int polys = 2)
+{
+    auto s = std::make_unique<TCondSubstance>();
+    s->Name = W(name);
+    s->PolyCount = polys;
+    const double Tt = dH / dS;
+    s->Poly(1) = ConstantCpPoly(5, static_cast<float>(Tt), 30, 298.15, 0, 50);
+    if (polys > 1)
+        s->Poly(2) = ConstantCpPoly(static_cast<float>(Tt), 6000, 30, 298.15, dH, 50 + dS);
+    SubstanceList.Add(std::move(s));
+}
+
+} // namespace
+
+class PhaseTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TSelect2> chooser_;
+    StartupSettings settings_;
+
+    std::unique_ptr<TForm3> Window()
+    {
+        auto w = std::make_unique<TForm3>(chooser_.get(), settings_);
+        w->show();
+        return w;
+    }
+
+    // Picks list rows in the chooser and confirms (or checks that it cannot be confirmed).
+    void Choose(TForm3& w, int row1, int row2, bool expectOk = true)
+    {
+        WhenModal(this, [this, row1, row2, expectOk](QWidget*) {
+            chooser_->List1->setCurrentRow(row1);
+            chooser_->List2->setCurrentRow(row2);
+            QCOMPARE(chooser_->ButtonOk->isEnabled(), expectOk);
+            if (expectOk)
+                QTest::mouseClick(chooser_->ButtonOk, Qt::LeftButton);
+            else
+                chooser_->reject();
+        });
+        QTest::mouseClick(w.Button2, Qt::LeftButton);
+    }
+
+    static bool Drawn(const TForm3& w) { return w.Series1->visible() && w.Series2->data()->size() > 0; }
+
+private slots:
+    void init()
+    {
+        ApplyEnergyUnit(false);
+        SubstanceList.ClearSubstances();
+        AddCondensed("A[к]_1", 10000, 10); // 1000 K
+        AddCondensed("B[к]_1", 12000, 10); // 1200 K
+        AddCondensed("C[к]_1", 0, 1, 1); // no transition
+        settings_ = StartupSettings();
+        chooser_ = std::make_unique<TSelect2>(SubstanceList);
+        SetErrorSink([](const QString&) {});
+    }
+
+    void cleanup()
+    {
+        chooser_.reset();
+        SubstanceList.ClearSubstances();
+        SetErrorSink(nullptr);
+    }
+
+    void chooserListsAndTransitions()
+    {
+        chooser_->Reset();
+        QCOMPARE(chooser_->List1->count(), 3);
+        QCOMPARE(chooser_->List1->item(0)->text(), QStringLiteral("A[к]_1"));
+        QVERIFY(!chooser_->StG1->isEnabled());
+        QCOMPARE(chooser_->StG1->item(0, 1)->text(), QStringLiteral("<нет>"));
+        chooser_->List1->setCurrentRow(0);
+        QVERIFY(chooser_->StG1->isEnabled());
+        QCOMPARE(chooser_->StG1->rowCount(), 1);
+        QCOMPARE(chooser_->StG1->item(0, 0)->text(), QStringLiteral(" 1-2"));
+        QCOMPARE(chooser_->StG1->item(0, 1)->text(), QStringLiteral("1000,0"));
+        chooser_->List2->setCurrentRow(0); // the same substance: no
+        QVERIFY(!chooser_->ButtonOk->isEnabled());
+        chooser_->List2->setCurrentRow(2); // no transition: no
+        QVERIFY(!chooser_->ButtonOk->isEnabled());
+        QCOMPARE(chooser_->StG2->item(0, 0)->text(), QStringLiteral("---"));
+        chooser_->List2->setCurrentRow(1);
+        QVERIFY(chooser_->ButtonOk->isEnabled());
+        QCOMPARE(chooser_->TTrans2, 1200.0);
+        chooser_->StG2->setCurrentCell(-1, -1); // no transition row selected: no
+        QVERIFY(!chooser_->ButtonOk->isEnabled());
+    }
+
+    void anIdealCigarThenTheEutectic()
+    {
+        auto w = Window();
+        QCOMPARE(w->windowTitle().left(10), QStringLiteral("Диаграмма "));
+        QVERIFY(!w->Edit[0]->isEnabled());
+        Choose(*w, 0, 1);
+        QCOMPARE(w->TabbedNotebook1->tabText(0), QStringLiteral("A"));
+        QCOMPARE(w->TabbedNotebook1->tabText(1), QStringLiteral("B"));
+        QCOMPARE(w->Title->text(), QStringLiteral("A - B"));
+        QTRY_VERIFY(Drawn(*w));
+        QCOMPARE(w->Chart1->yAxis->range().lower, 980.0);
+        QCOMPARE(w->Chart1->yAxis->range().upper, 1220.0);
+        QVERIFY(w->Series2->data()->size() > 200);
+        QCOMPARE(w->Series1->data()->constBegin()->key, 0.0); // kept in order of composition
+        // The eutectic: the model and the constants are off.
+        QTest::mouseClick(w->EutecticKind, Qt::LeftButton, {}, QPoint(6, w->EutecticKind->height() / 2));
+        QVERIFY(!w->Quasi->isEnabled());
+        QTRY_VERIFY(Drawn(*w) && w->Series1->data()->size() == 2);
+        QCOMPARE(w->Series2->data()->size(), 202);
+        // Back to the cigar: the constants stay off with the ideal model, come on with the other.
+        QTest::mouseClick(w->Cigar, Qt::LeftButton, {}, QPoint(6, w->Cigar->height() / 2));
+        QVERIFY(w->Quasi->isEnabled());
+        QVERIFY(!w->Edit[0]->isEnabled());
+        QTest::mouseClick(w->Quasi, Qt::LeftButton, {}, QPoint(6, w->Quasi->height() / 2));
+        QVERIFY(w->Edit[7]->isEnabled());
+        QTRY_VERIFY(Drawn(*w));
+    }
+
+    void constantsThatAreNoNumberLeaveTheDiagramEmpty()
+    {
+        auto w = Window();
+        Choose(*w, 0, 1);
+        w->Quasi->click();
+        QTRY_VERIFY(Drawn(*w));
+        w->Edit[0]->clear();
+        QTest::keyClicks(w->Edit[0], QStringLiteral("1e")); // "1" draws, "1e" is no number
+        QTest::qWait(50);
+        QCOMPARE(w->Series2->data()->size(), 0);
+        QTest::keyClicks(w->Edit[0], QStringLiteral("3"));
+        QTRY_VERIFY(Drawn(*w));
+        // A cancelled chooser computes again with the same pair.
+        WhenModal(this, [this](QWidget*) { chooser_->reject(); });
+        QTest::mouseClick(w->Button2, Qt::LeftButton);
+        QTRY_VERIFY(Drawn(*w));
+        QCOMPARE(w->Title->text(), QStringLiteral("A - B"));
+    }
+
+    void closingMidComputationNeitherHangsNorCrashes()
+    {
+        settings_.RedrawDelay = 1000000; // a start delay of many hours
+        auto w = Window();
+        Choose(*w, 0, 1);
+        QVERIFY(w->Solver().Running());
+        w.reset(); // the window goes: the worker is stopped and joined, its tasks dropped
+        settings_.RedrawDelay = 0;
+        auto v = Window();
+        Choose(*v, 1, 0);
+        v.reset(); // possibly in the middle of the sweep
+        QTest::qWait(20); // anything still queued for the windows is gone with them
+    }
+};
+
+int main(int argc, char** argv)
+{
+    qputenv("LC_ALL", "ru_RU.UTF-8"); // the decimal comma of the description's examples
+    QApplication app(argc, argv);
+    PhaseTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+#include "phase_test.moc"
