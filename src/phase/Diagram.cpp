@@ -53,7 +53,7 @@ TForm3::TForm3(TSelect2* chooser, const StartupSettings& settings, QWidget* pare
     Series2->setPen(QPen(Qt::blue, 2));
 
     TabbedNotebook1 = new QTabWidget(this);
-    TabbedNotebook1->setGeometry(4, 304, 300, 132);
+    TabbedNotebook1->setGeometry(4, 304, 286, 132);
     for (int page = 0; page < 2; ++page) {
         auto* w = new QWidget;
         auto* grid = new QGridLayout(w);
@@ -72,25 +72,25 @@ TForm3::TForm3(TSelect2* chooser, const StartupSettings& settings, QWidget* pare
         TabbedNotebook1->addTab(w, page == 0 ? QStringLiteral("Вещество 1") : QStringLiteral("Вещество 2"));
     }
     auto* tip = new QGroupBox(QStringLiteral(" Тип диаграммы "), this);
-    tip->setGeometry(310, 304, 120, 70);
+    tip->setGeometry(296, 304, 120, 70);
     Cigar = new QRadioButton(QStringLiteral("Сигара"), tip);
     Cigar->setGeometry(8, 20, 108, 20);
     EutecticKind = new QRadioButton(QStringLiteral("Эвтектика"), tip);
     EutecticKind->setGeometry(8, 42, 108, 20);
     Cigar->setChecked(true);
     auto* model = new QGroupBox(QStringLiteral(" Модель "), this);
-    model->setGeometry(310, 376, 254, 60);
+    model->setGeometry(296, 376, 268, 60);
     Ideal = new QRadioButton(QStringLiteral("совершенные растворы"), model);
     Ideal->setGeometry(8, 18, 240, 18);
     Quasi = new QRadioButton(QStringLiteral("квазирегулярные растворы"), model);
     Quasi->setGeometry(8, 38, 240, 18);
     Ideal->setChecked(true);
     Button1 = new QPushButton(QStringLiteral("Печать"), this);
-    Button1->setGeometry(436, 306, 128, 22);
+    Button1->setGeometry(422, 306, 142, 22);
     Button2 = new QPushButton(QStringLiteral("Выбор веществ"), this);
-    Button2->setGeometry(436, 330, 128, 22);
-    SavePicture = new QPushButton(QStringLiteral("Сохранить рисунок..."), this);
-    SavePicture->setGeometry(436, 354, 128, 20);
+    Button2->setGeometry(422, 330, 142, 22);
+    SavePicture = new QPushButton(QStringLiteral("Сохранить рисунок…"), this);
+    SavePicture->setGeometry(422, 354, 142, 20);
     connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
     connect(Button2, &QPushButton::clicked, this, [this] { Button2Click(); });
     connect(SavePicture, &QPushButton::clicked, this, [this] { SavePictureClick(); });
