@@ -1,6 +1,6 @@
 // What a user waits for in the windows: the preview after an element click on the shipped database,
 // the information window's curves and magnifier, the chooser's list, a keypad key, the lines and
-// repaint of a graph, a table column, the calculator and the vapour pressure.
+// repaint of a graph, a table column, the calculator, the vapour pressure and the phase diagram.
 
 #include "database/search.h"
 #include "foundation/settings.h"
@@ -8,6 +8,8 @@
 #include "shell/main.h"
 #include "substance_info/SubInfo.h"
 #include "substance_info/info_model.h"
+#include "phase/Diagram.h"
+#include "phase/Select2.h"
 #include "plots/Graph2.h"
 #include "plots/Table.h"
 #include "plots/graph_model.h"
@@ -21,11 +23,14 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QRadioButton>
 #include <QMdiArea>
 #include <QTableWidget>
 #include <QToolButton>
 #include <benchmark/benchmark.h>
+#include <chrono>
 #include <cstdlib>
+#include <thread>
 
 using namespace termika;
 
@@ -314,6 +319,54 @@ void BM_BoilingTemperature(benchmark::State& state)
         benchmark::DoNotOptimize(BoilingTemperature(*gas, *liquid, 1, PressureUnit::Atmosphere));
 }
 BENCHMARK(BM_BoilingTemperature)->Unit(benchmark::kMicrosecond);
+
+// The phase diagram window: what a change of input blocks the window's thread for (Restart: the
+// old worker stopped and joined, a new one started), and a stop in the middle of a computation.
+void BM_DiagramRestart(benchmark::State& state)
+{
+    static TSubstanceList list;
+    if (list.Count() == 0) {
+        ElementSet set;
+        for (int n : { 14, 32 }) // Si, Ge
+            set.set(static_cast<std::size_t>(n));
+        SearchSubstances(DatabaseSet(TERMIKA_SOURCE_DATA_DIR), set, DatabaseMask(0b0010), list);
+    }
+    TSelect2 chooser(list);
+    TForm3 w(&chooser, StartupSettings {});
+    w.Pair[0] = { list.FindByName("Si[\xEA]_1"), 2 };
+    w.Pair[1] = { list.FindByName("Ge[\xEA]_1"), 2 };
+    w.Quasi->setChecked(true);
+    for (auto _ : state)
+        w.Restart();
+    w.StopSolver();
+    QApplication::processEvents();
+}
+BENCHMARK(BM_DiagramRestart)->Unit(benchmark::kMicrosecond);
+
+void BM_DiagramStopMidComputation(benchmark::State& state)
+{
+    static TSubstanceList list;
+    if (list.Count() == 0) {
+        ElementSet set;
+        for (int n : { 14, 32 })
+            set.set(static_cast<std::size_t>(n));
+        SearchSubstances(DatabaseSet(TERMIKA_SOURCE_DATA_DIR), set, DatabaseMask(0b0010), list);
+    }
+    TSelect2 chooser(list);
+    TForm3 w(&chooser, StartupSettings {});
+    w.Pair[0] = { list.FindByName("Si[\xEA]_1"), 2 };
+    w.Pair[1] = { list.FindByName("Ge[\xEA]_1"), 2 };
+    w.Quasi->setChecked(true);
+    for (auto _ : state) {
+        state.PauseTiming();
+        w.Restart();
+        std::this_thread::sleep_for(std::chrono::microseconds(100)); // into the sweep
+        state.ResumeTiming();
+        w.StopSolver();
+    }
+    QApplication::processEvents();
+}
+BENCHMARK(BM_DiagramStopMidComputation)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
