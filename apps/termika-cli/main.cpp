@@ -479,29 +479,31 @@ int Phase(const Options& o, const DatabaseSet& set, DatabaseMask dbs, char sep)
     RunPhaseJob(job, r, stop);
 
     const auto num = [sep](long double v) { return WinToUtf8(RealToStrG(7, v, sep)); };
+    const auto temp = [&num](long double T) { return num(T - TempOffset); }; // in the unit of --celsius
     std::string out = kind == "eutectic" ? "# Эвтектика\tсовершенные растворы\n"
                                          : std::string("# Сигара\t") + (model == "quasi" ? "квазирегулярные растворы\n" : "совершенные растворы\n");
     for (const TPhaseComponent* c : { &c1, &c2 })
         out += "# " + WinToUtf8(c->Name) + "\t" + std::to_string(c->LowerPoly) + "-" + std::to_string(c->UpperPoly) + "\t"
-            + num(c->TTrans) + "\n";
+            + temp(c->TTrans) + "\n";
     if (r.series[0].empty() && r.series[1].empty()) {
         out += "# пусто: ";
+        const auto Te = kind == "eutectic" ? EutecticTemperature(job) : std::nullopt;
         out += &s1 == &s2 ? "одно и то же вещество дважды"
-            : r.cleared   ? "вычисление эвтектики не удалось"
-            : kind == "eutectic" ? "эвтектика не найдена (поиск от SecantT1, SecantT2)"
-                                 : "ни одной точки";
+            : r.cleared   ? "поиск эвтектики от SecantT1, SecantT2 не сошёлся"
+            : Te          ? "эвтектическая температура " + temp(*Te) + " лежит вне области растворимости второго вещества"
+                          : "ни одной точки";
         Print(out + "\n");
         return 0;
     }
     if (r.axis)
-        out += "# T\t" + num(r.axisLo) + "\t" + num(r.axisHi) + "\n";
+        out += "# T\t" + temp(r.axisLo) + "\t" + temp(r.axisHi) + "\n";
     if (kind == "eutectic")
         if (const auto Te = EutecticTemperature(job))
-            out += "# Te\t" + num(*Te) + "\t" + num(K(job, job.Comp2, *Te)) + "\n";
+            out += "# Te\t" + temp(*Te) + "\t" + num(K(job, job.Comp2, *Te)) + "\n";
     out += "серия\tx\tT\n";
     for (int s = 0; s < 2; ++s)
         for (const auto& [x, T] : r.series[s])
-            out += std::to_string(s + 1) + "\t" + num(x) + "\t" + num(T) + "\n";
+            out += std::to_string(s + 1) + "\t" + num(x) + "\t" + temp(T) + "\n";
     Print(out);
     return 0;
 }

@@ -225,7 +225,7 @@ void TForm3::ShowSeries(bool visible)
 void TForm3::SetAxisRange(long double lo, long double hi)
 {
     if (!(hi > lo))
-        hi = lo + 1; // a single temperature keeps a span
+        hi = lo + 1; // equal bounds (equal transitions, no point found): the chart needs a span
     Chart1->yAxis->setRange(static_cast<double>(lo), static_cast<double>(hi));
 }
 

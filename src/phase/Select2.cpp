@@ -5,6 +5,7 @@
 #include "widgets/qtext.h"
 
 #include <QGroupBox>
+#include <QItemSelectionModel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTableWidget>
@@ -97,9 +98,10 @@ void TSelect2::showEvent(QShowEvent* e)
 void TSelect2::ListClick(int which)
 {
     QListWidget* l = which == 1 ? List1 : List2;
-    const int row = l->currentRow();
+    const auto selected = l->selectedItems();
+    const int row = selected.isEmpty() ? -1 : l->row(selected.front());
     if (row < 0 || row >= static_cast<int>(listed_.size()))
-        return;
+        return; // nothing selected
     const TSubstance* s = listed_[static_cast<std::size_t>(row)];
     (which == 1 ? Subst1 : Subst2) = s;
     ShowTransitions(which == 1 ? StG1 : StG2, s);
@@ -111,7 +113,12 @@ void TSelect2::Validate()
     ButtonOk->setEnabled(false);
     if (!Subst1 || !Subst2 || Subst1 == Subst2 || !StG1->isEnabled() || !StG2->isEnabled())
         return;
-    const int k1 = StG1->currentRow() + 1, k2 = StG2->currentRow() + 1;
+    // The selected rows (a Ctrl+click can leave a current row that is not selected).
+    const auto row = [](QTableWidget* g) {
+        const auto rows = g->selectionModel()->selectedRows();
+        return rows.isEmpty() ? -1 : rows.front().row();
+    };
+    const int k1 = row(StG1) + 1, k2 = row(StG2) + 1;
     // Only a data row whose upper polynomial exists can be taken.
     if (k1 < 1 || k1 >= Subst1->PolyCount || k2 < 1 || k2 >= Subst2->PolyCount)
         return;

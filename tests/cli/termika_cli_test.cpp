@@ -330,6 +330,10 @@ TEST_F(CliTest, PhaseDiagramsOnTheShippedData)
         EXPECT_EQ(s.back(), (std::pair<double, double> { 1, 1211.4 }));
         EXPECT_TRUE(std::is_sorted(s.begin(), s.end())); // stored in order of composition
     }
+    // Temperatures follow --celsius.
+    r = Run("phase 'Si[к]_1' 2 'Ge[к]_1' 2 --elements Si,Ge --celsius " + Shipped());
+    EXPECT_TRUE(Has(r.out, "# Si[к]_1\t2-3\t1416.85\n")) << r.out.substr(0, 200);
+    EXPECT_TRUE(Has(r.out, "\n1\t0\t1416.85\n"));
     // The quasi-regular model with every constant 0 runs through the same curve.
     r = Run("phase 'Si[к]_1' 2 'Ge[к]_1' 2 --elements Si,Ge --model quasi --const1 0,0,0,0 " + Shipped());
     ASSERT_EQ(r.exitCode, 0) << r.err;

@@ -173,6 +173,28 @@ private slots:
         QCOMPARE(w->Title->text(), QStringLiteral("A - B"));
     }
 
+    void theChooserKeepsItsChoiceForACompletePair()
+    {
+        auto w = Window();
+        Choose(*w, 0, 1);
+        // A window whose pair is complete opens the chooser as it was left.
+        bool kept = false;
+        WhenModal(this, [&](QWidget*) {
+            kept = chooser_->List1->currentRow() == 0 && chooser_->List2->currentRow() == 1 && chooser_->ButtonOk->isEnabled();
+            chooser_->reject();
+        });
+        QTest::mouseClick(w->Button2, Qt::LeftButton);
+        QVERIFY(kept);
+        // A new window (no pair yet) resets it.
+        auto v = Window();
+        WhenModal(this, [&](QWidget*) {
+            kept = chooser_->List1->selectedItems().size() == 1;
+            chooser_->reject();
+        });
+        QTest::mouseClick(v->Button2, Qt::LeftButton);
+        QVERIFY(!kept);
+    }
+
     void closingMidComputationNeitherHangsNorCrashes()
     {
         settings_.RedrawDelay = 1000000; // a start delay of many hours

@@ -111,7 +111,11 @@ TEST_F(RunnerTest, ARestartDropsWhatTheOldComputationPosted)
     Queue q;
     Trace window;
     TPhaseRunner runner(window, q.Poster());
-    runner.Start(Job(PhaseKind::Cigar)); // its tasks may be queued already when the next starts
+    runner.Start(Job(PhaseKind::Cigar));
+    // Let the first computation post before the second starts: its tasks are then in the queue.
+    for (int k = 0; k < 20000 && q.Size() < 5; ++k)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_GE(q.Size(), 5u);
     runner.Start(Job(PhaseKind::Eutectic));
     const auto expected = Direct(Job(PhaseKind::Eutectic));
     for (int k = 0; k < 20000; ++k) {
@@ -122,7 +126,7 @@ TEST_F(RunnerTest, ARestartDropsWhatTheOldComputationPosted)
     }
     runner.Stop();
     q.RunAll();
-    EXPECT_EQ(window.calls, expected);
+    EXPECT_EQ(window.calls, expected); // nothing of the cigar
 }
 
 TEST_F(RunnerTest, StopDuringTheStartDelayAndWhenTheWindowGoes)

@@ -171,7 +171,14 @@ TEST_F(PhaseTest, QuasiRegularWithoutConstantsIsTheIdealCigar)
     }
     EXPECT_GT(checked, 200);
     // The axis from what was found, a tenth wider on both sides, after the points.
-    EXPECT_EQ(r.calls.back().kind, 'A');
+    ASSERT_EQ(r.calls.back().kind, 'A');
+    long double tMin = 1000, tMax = 1000;
+    for (std::size_t k = 1; k + 1 < upper.size(); ++k) {
+        tMin = std::min(tMin, upper[k].b);
+        tMax = std::max(tMax, upper[k].b);
+    }
+    EXPECT_NEAR(static_cast<double>(r.calls.back().a), static_cast<double>(tMin - 0.1L * (tMax - tMin)), 1e-9);
+    EXPECT_NEAR(static_cast<double>(r.calls.back().b), static_cast<double>(tMax + 0.1L * (tMax - tMin)), 1e-9);
 }
 
 TEST_F(PhaseTest, QuasiRegularSolvesThePartsEquations)
@@ -213,6 +220,17 @@ TEST_F(PhaseTest, QuasiNewtonKeepsItsStartOnFailure)
     long double T = 1000, y = 0.006L;
     EXPECT_TRUE(QuasiNewton(job, 0.004L, T, y));
     EXPECT_TRUE(y > 0 && y < 1 && std::isfinite(T));
+    // Far from the root the first steps overshoot: whatever happens, no y outside 0..1 and no
+    // temperature that is not a number is carried on to the next composition.
+    TPhaseJob strong = job;
+    strong.Comp1.A1 = 50000;
+    strong.Comp2.A2 = -50000;
+    for (long double x : { 0.5L, 0.9L, 0.996L }) {
+        long double t = 1000, yy = 0.006L;
+        const bool ok = QuasiNewton(strong, x, t, yy);
+        EXPECT_TRUE(yy > 0 && yy < 1) << static_cast<double>(x) << (ok ? " ok" : " failed");
+        EXPECT_TRUE(std::isfinite(t) && t > 0) << static_cast<double>(x);
+    }
 }
 
 TEST_F(PhaseTest, Eutectic)
