@@ -502,22 +502,9 @@ void PlotExpression(const TGraphContext& context, const std::string& name, std::
 {
     if (!context.Mdi || !context.Select3)
         return;
-    TSelect3& chooser = *context.Select3;
-    chooser.Clear();
-    chooser.AddEntry(QStringLiteral("(новый график)"));
-    for (QMdiSubWindow* sub : context.Mdi->subWindowList(QMdiArea::CreationOrder))
-        if (auto* g = dynamic_cast<TFormGraph*>(sub->widget()))
-            chooser.AddEntry(g->windowTitle(), g);
     TFormGraph* target = nullptr;
-    if (chooser.List->count() > 1) {
-        if (!chooser.Execute())
-            return; // the expression is destroyed
-        if (chooser.SelectedIndex() > 0) {
-            target = dynamic_cast<TFormGraph*>(chooser.SelectedWindow());
-            if (!target)
-                return; // the graph was closed meanwhile
-        }
-    }
+    if (!ChooseTarget(*context.Select3, context.Mdi, QStringLiteral("(новый график)"), target))
+        return; // the expression is destroyed
     if (!target) {
         target = new TFormGraph(context);
         QMdiSubWindow* sub = context.Mdi->addSubWindow(target);

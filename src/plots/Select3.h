@@ -4,6 +4,8 @@
 // only be pressed with an entry selected.
 
 #include <QDialog>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPointer>
 
 class QLabel;
@@ -42,5 +44,34 @@ class TSelect4 : public TSelect3 {
 public:
     explicit TSelect4(QWidget* parent = nullptr);
 };
+
+//! Which open window of type W in the frame's area receives a new line or column: the chooser lists
+//! `newEntry` and then every W in the frame's order, and asks only when there is one. Returns
+//! false when the user cancelled (or the chosen window is gone meanwhile); `target` is null for
+//! a new window.
+template <class W> bool ChooseTarget(TSelect3& chooser, QMdiArea* mdi, const QString& newEntry, W*& target);
+
+template <class W> bool ChooseTarget(TSelect3& chooser, QMdiArea* mdi, const QString& newEntry, W*& target)
+{
+    target = nullptr;
+    chooser.Clear();
+    chooser.AddEntry(newEntry);
+    int open = 0;
+    for (QMdiSubWindow* sub : mdi->subWindowList(QMdiArea::CreationOrder))
+        if (auto* w = dynamic_cast<W*>(sub->widget())) {
+            chooser.AddEntry(w->windowTitle(), w);
+            ++open;
+        }
+    if (open == 0)
+        return true; // as if the new window had been chosen
+    if (!chooser.Execute())
+        return false;
+    if (chooser.SelectedIndex() > 0) {
+        target = dynamic_cast<W*>(chooser.SelectedWindow());
+        if (!target)
+            return false; // closed meanwhile
+    }
+    return true;
+}
 
 } // namespace termika

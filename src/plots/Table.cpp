@@ -279,22 +279,9 @@ void TabulateExpression(const TTableContext& context, const std::string& name, s
 {
     if (!context.Mdi || !context.Select4)
         return;
-    TSelect4& chooser = *context.Select4;
-    chooser.Clear();
-    chooser.AddEntry(QStringLiteral("(новая таблица)"));
-    for (QMdiSubWindow* sub : context.Mdi->subWindowList(QMdiArea::CreationOrder))
-        if (auto* t = dynamic_cast<TFormTable*>(sub->widget()))
-            chooser.AddEntry(t->windowTitle(), t);
     TFormTable* target = nullptr;
-    if (chooser.List->count() > 1) {
-        if (!chooser.Execute())
-            return;
-        if (chooser.SelectedIndex() > 0) {
-            target = dynamic_cast<TFormTable*>(chooser.SelectedWindow());
-            if (!target)
-                return; // the table was closed meanwhile
-        }
-    }
+    if (!ChooseTarget(*context.Select4, context.Mdi, QStringLiteral("(новая таблица)"), target))
+        return; // the expression is destroyed
     if (!target) {
         target = new TFormTable(context);
         QMdiSubWindow* sub = context.Mdi->addSubWindow(target);

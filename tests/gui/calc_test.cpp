@@ -2,6 +2,7 @@
 // program's dialogs, offscreen, in a Russian locale (decimal comma).
 
 #include "fixture_db.h"
+#include "when_modal.h"
 #include "foundation/codepage.h"
 #include "foundation/units.h"
 #include "plots/Graph2.h"
@@ -35,19 +36,6 @@ using namespace termika;
 using namespace termika::testing;
 
 namespace {
-
-void WhenModal(QObject* context, std::function<void(QWidget*)> step)
-{
-    QTimer::singleShot(0, context, [step] {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (!modal)
-            return;
-        step(modal);
-        if (QTest::currentTestFailed())
-            if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
-                dialog->reject();
-    });
-}
 
 constexpr Composition kW { 1, 2, 8, 1, 0, 0, 0, 0, 0, 0, kStateGas, 0 };
 constexpr Composition kWc { 1, 2, 8, 1, 0, 0, 0, 0, 0, 0, kStateCondensed, 0 };

@@ -2,6 +2,7 @@
 // its worker thread, offscreen.
 
 #include "fixture_db.h"
+#include "when_modal.h"
 #include "foundation/codepage.h"
 #include "foundation/units.h"
 #include "phase/Diagram.h"
@@ -23,19 +24,6 @@ using namespace termika;
 using namespace termika::testing;
 
 namespace {
-
-void WhenModal(QObject* context, std::function<void(QWidget*)> step)
-{
-    QTimer::singleShot(0, context, [step] {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (!modal)
-            return;
-        step(modal);
-        if (QTest::currentTestFailed())
-            if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
-                dialog->reject();
-    });
-}
 
 // A condensed substance with a transition 1 → 2 at dH/dS.
 void AddCondensed(const char* name, double dH, double dS, int polys = 2)

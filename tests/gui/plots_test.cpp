@@ -2,6 +2,7 @@
 // TabulateExpression), driven with real mouse presses and the program's dialogs, offscreen.
 
 #include "fixture_db.h"
+#include "when_modal.h"
 #include "foundation/codepage.h"
 #include "foundation/units.h"
 #include "plots/Graph2.h"
@@ -61,19 +62,6 @@ protected:
         return QWidget::event(e);
     }
 };
-
-void WhenModal(QObject* context, std::function<void(QWidget*)> step)
-{
-    QTimer::singleShot(0, context, [step] {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (!modal)
-            return;
-        step(modal);
-        if (QTest::currentTestFailed())
-            if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
-                dialog->reject();
-    });
-}
 
 } // namespace
 

@@ -2,6 +2,7 @@
 // through their widgets on the offscreen platform, in a Russian locale (decimal comma).
 
 #include "fixture_db.h"
+#include "when_modal.h"
 #include "foundation/codepage.h"
 #include "foundation/units.h"
 #include "plots/Select3.h"
@@ -46,21 +47,6 @@ protected:
         return QObject::event(e);
     }
 };
-
-// Runs `step` once the next modal dialog is up (from the event loop of its exec()). A check that
-// fails inside the step closes the dialog, so the test fails instead of waiting on it.
-void WhenModal(QObject* context, std::function<void(QWidget*)> step)
-{
-    QTimer::singleShot(0, context, [step] {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (!modal)
-            return;
-        step(modal);
-        if (QTest::currentTestFailed())
-            if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
-                dialog->reject();
-    });
-}
 
 std::unique_ptr<TGasSubstance> Gas(const char* name, int polys)
 {

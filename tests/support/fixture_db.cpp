@@ -127,4 +127,15 @@ std::vector<FixtureSubstance> DemoSubstances()
     };
 }
 
+std::unique_ptr<TCondSubstance> TransitionSubstance(const std::string& name, double dH, double dS)
+{
+    auto s = std::make_unique<TCondSubstance>();
+    s->Name = name;
+    s->PolyCount = 2;
+    const double Tt = dH / dS;
+    s->Poly(1) = ConstantCpPoly(5, static_cast<float>(Tt), 30, 298.15, 0, 50);
+    s->Poly(2) = ConstantCpPoly(static_cast<float>(Tt), 6000, 30, 298.15, dH, 50 + dS);
+    return s;
+}
+
 } // namespace termika::testing

@@ -15,17 +15,6 @@ using namespace termika::testing;
 
 namespace {
 
-std::unique_ptr<TCondSubstance> Substance(const char* name, double dH, double dS)
-{
-    auto s = std::make_unique<TCondSubstance>();
-    s->Name = name;
-    s->PolyCount = 2;
-    const double Tt = dH / dS;
-    s->Poly(1) = ConstantCpPoly(5, static_cast<float>(Tt), 30, 298.15, 0, 50);
-    s->Poly(2) = ConstantCpPoly(static_cast<float>(Tt), 6000, 30, 298.15, dH, 50 + dS);
-    return s;
-}
-
 // The window's side: hand-offs in order, as text.
 struct Trace : TPhaseSink {
     std::vector<std::string> calls;
@@ -70,7 +59,7 @@ struct Queue {
 };
 
 struct RunnerTest : ::testing::Test {
-    std::unique_ptr<TCondSubstance> a = Substance("A_1", 10000, 10), b = Substance("B_1", 12000, 10);
+    std::unique_ptr<TCondSubstance> a = TransitionSubstance("A_1", 10000, 10), b = TransitionSubstance("B_1", 12000, 10);
     TPhaseJob Job(PhaseKind kind, int delay = 0) const
     {
         return MakeJob(MakeComponent(*a, 1), MakeComponent(*b, 1), kind == PhaseKind::Cigar, kind, 600, 700, delay);

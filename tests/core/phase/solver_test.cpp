@@ -17,19 +17,6 @@ namespace {
 
 constexpr long double kR = 8.31441L;
 
-// A condensed substance whose transition 1 → 2 has a constant latent heat dH and entropy dS, so
-// g = (dS − dH/T)/R exactly as the closed form below, and the transition lies at dH/dS.
-std::unique_ptr<TCondSubstance> Substance(const char* name, double dH, double dS)
-{
-    auto s = std::make_unique<TCondSubstance>();
-    s->Name = name;
-    s->PolyCount = 2;
-    const double Tt = dH / dS;
-    s->Poly(1) = ConstantCpPoly(5, static_cast<float>(Tt), 30, 298.15, 0, 50);
-    s->Poly(2) = ConstantCpPoly(static_cast<float>(Tt), 6000, 30, 298.15, dH, 50 + dS);
-    return s;
-}
-
 long double GExact(long double dH, long double dS, long double T) { return (dS - dH / T) / kR; }
 
 // Every hand-off, in order.
@@ -64,8 +51,8 @@ private:
 };
 
 struct PhaseTest : ::testing::Test {
-    std::unique_ptr<TCondSubstance> a = Substance("A_1", 10000, 10); // 1000 K
-    std::unique_ptr<TCondSubstance> b = Substance("B_1", 12000, 10); // 1200 K
+    std::unique_ptr<TCondSubstance> a = TransitionSubstance("A_1", 10000, 10); // 1000 K
+    std::unique_ptr<TCondSubstance> b = TransitionSubstance("B_1", 12000, 10); // 1200 K
     TStopSignal stop;
     void SetUp() override { ApplyEnergyUnit(false); }
     TPhaseJob Job(bool quasi, PhaseKind kind) const
@@ -144,7 +131,7 @@ TEST_F(PhaseTest, IdealCigar)
 
 TEST_F(PhaseTest, EqualTransitionsKeepTheSweepAtOneTemperature)
 {
-    auto c = Substance("C_1", 10000, 10);
+    auto c = TransitionSubstance("C_1", 10000, 10);
     Recorder r;
     TPhaseJob job = MakeJob(MakeComponent(*a, 1), MakeComponent(*c, 1), false, PhaseKind::Cigar, 600, 700, 0);
     IdealCigar(job, r, stop);
