@@ -1,5 +1,7 @@
 #include "database/database_files.h"
 
+#include "database/formula.h"
+
 #include "database/substance.h"
 #include "foundation/codepage.h"
 #include "foundation/elements_table.h"
@@ -270,19 +272,6 @@ namespace {
         return buf;
     }
 
-    // Every element whose symbol occurs in the formula, one atom each, scanned by number.
-    void FillCompositionFromFormula(Composition& comp, const std::string& formula)
-    {
-        int pairs = 0;
-        for (int n = 1; n <= 108 && pairs < 5; ++n) {
-            if (formula.find(Element(n).Symbol) != std::string::npos) {
-                comp[static_cast<std::size_t>(2 * pairs)] = static_cast<uint8_t>(n);
-                comp[static_cast<std::size_t>(2 * pairs + 1)] = 1;
-                ++pairs;
-            }
-        }
-    }
-
 } // namespace
 
 DatabaseWriter::DatabaseWriter(const DatabaseSet& set, int db)
@@ -366,6 +355,15 @@ void SaveSubstance(const DatabaseSet& set, TSubstance& s)
 {
     if (s.PolyCount < 0 || s.PolyCount > kMaxPolys)
         throw Error(W("Недопустимое число полиномов: ") + std::to_string(s.PolyCount));
+    if (s.DbIndex != 0)
+        throw Error(W("Записывать можно только в пользовательскую базу данных"));
+    // A new substance's composition comes from its formula; a formula that is no formula is
+    // refused before any file is touched.
+    Composition comp = s.Comp;
+    if (s.IndexPos < 0) {
+        const Composition parsed = ParseFormula(s.Formula);
+        std::copy(parsed.begin(), parsed.begin() + 10, comp.begin());
+    }
     set.CheckRec3Size();
     std::optional<DatabaseWriter> writer;
     try {
@@ -378,8 +376,6 @@ void SaveSubstance(const DatabaseSet& set, TSubstance& s)
         writer->RewritePolys(s.IndexPos, polys);
         return;
     }
-    Composition comp = s.Comp;
-    FillCompositionFromFormula(comp, s.Formula);
     const auto [v1, v2] = s.StateValues();
     s.IndexPos = writer->Append(comp, s.Formula, s.RusName, s.EngName, v1, v2, polys);
     s.Comp = comp;

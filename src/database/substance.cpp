@@ -1,5 +1,7 @@
 #include "database/substance.h"
 
+#include "database/formula.h"
+
 #include "foundation/codepage.h"
 #include "foundation/elements_table.h"
 #include "foundation/errors.h"
@@ -110,29 +112,17 @@ THeaderRec TSubstance::LoadCommon(DatabaseReader& reader, int32_t position)
     reader.ReadPolys(index.FirstPoly(), count, Polys);
 
     // Validate the composition before using it: element numbers index the element table.
-    float mass = 0;
     for (int k = 0; k < 5 && index.Comp[static_cast<std::size_t>(2 * k)] != 0; ++k) {
         const int element = index.Comp[static_cast<std::size_t>(2 * k)];
         if (element > kElementCount)
             throw Error(W("Файл ") + PathForMessage(reader.Set().IndexPath(reader.Database()).string())
                 + W(" повреждён: номер элемента ") + std::to_string(element) + W(" в записи по смещению ")
                 + std::to_string(position));
-        mass = static_cast<float>(mass + index.Comp[static_cast<std::size_t>(2 * k + 1)] * Element(element).AtomicMass);
     }
     PolyCount = count;
     Comp = index.Comp;
-
-    std::string formula = index.Formula.Str();
-    for (char& c : formula) {
-        if (c == '(')
-            c = '[';
-        else if (c == ')')
-            c = ']';
-        else if (c == '*')
-            c = static_cast<char>(164);
-    }
-    Name = (formula + "_" + std::to_string(DbIndex)).substr(0, 20);
-    Mass = mass;
+    Name = SubstanceNameOf(index.Formula.Str(), DbIndex);
+    Mass = CompositionMass(index.Comp);
     RusName = DosToWin(header.RusName.Str()).substr(0, 45);
     EngName = DosToWin(header.EngName.Str()).substr(0, 45);
     return header;

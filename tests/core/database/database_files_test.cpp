@@ -386,8 +386,8 @@ TEST(Save, NewSubstanceIsAppendedAndReadsBack)
     SaveSubstance(set, s);
 
     EXPECT_EQ(s.IndexPos, 49) << "the new record's position is recorded";
-    // Oxygen first (scanned by number), fluorine because "F" occurs in "Fe", then iron.
-    const Composition expected = { 8, 1, 9, 1, 26, 1, 0, 0, 0, 0, kStateCondensed, 0 };
+    // The formula's own composition, by element number: O3 Fe2 (no fluorine from the "F" of "Fe").
+    const Composition expected = { 8, 3, 26, 2, 0, 0, 0, 0, 0, 0, kStateCondensed, 0 };
     EXPECT_EQ(s.Comp, expected);
     {
         DatabaseReader reader(set, 0);
@@ -405,7 +405,7 @@ TEST(Save, NewSubstanceIsAppendedAndReadsBack)
     EXPECT_EQ(back.Name, "Fe2O3_0");
     EXPECT_EQ(back.PolyCount, 2);
     EXPECT_EQ(back.Poly(2).f[0], 20);
-    EXPECT_FLOAT_EQ(back.Mass, static_cast<float>(15.999 + 18.998 + 55.847));
+    EXPECT_FLOAT_EQ(back.Mass, static_cast<float>(3 * 15.999 + 2 * 55.847));
 
     // Saving it again rewrites it in place instead of appending a duplicate.
     s.Poly(2).f[0] = 21;
@@ -481,4 +481,44 @@ TEST(Save, MissingFileFailsAndChangesNothing)
     }
     EXPECT_EQ(ReadBytes(set.IndexPath(0)), indexBefore);
     EXPECT_EQ(g.IndexPos, -1);
+}
+
+TEST(Save, RefusalsLeaveEveryFileAsItWas)
+{
+    TempDir dir;
+    WriteDatabase(dir.Path(), 0, { Gas("H2", { { 1, 2 } }, { Poly(300, 1000, 1) }) });
+    WriteDatabase(dir.Path(), 1, { Gas("O2", { { 8, 2 } }, { Poly(300, 1000, 2) }) });
+    const DatabaseSet set(dir.Path());
+    std::vector<std::vector<uint8_t>> before;
+    for (int db : { 0, 1 })
+        for (const auto& p : { set.IndexPath(db), set.HeaderPath(db), set.PolyPath(db) })
+            before.push_back(ReadBytes(p));
+    const auto unchanged = [&] {
+        std::size_t k = 0;
+        for (int db : { 0, 1 })
+            for (const auto& p : { set.IndexPath(db), set.HeaderPath(db), set.PolyPath(db) })
+                if (ReadBytes(p) != before[k++])
+                    return false;
+        return true;
+    };
+    // A substance of a shipped database is never written, new or loaded.
+    auto o2 = LoadAt(set, 1, 0);
+    o2.Poly(1).f[0] = 99;
+    TGasSubstance fresh;
+    fresh.DbIndex = 1;
+    fresh.Formula = "N2";
+    for (TSubstance* s : std::initializer_list<TSubstance*> { &o2, &fresh }) {
+        try {
+            SaveSubstance(set, *s);
+            ADD_FAILURE();
+        } catch (const Error& e) {
+            EXPECT_EQ(MessageOf(e), "Записывать можно только в пользовательскую базу данных");
+        }
+    }
+    // A formula that is no formula is refused before any file is opened.
+    TGasSubstance bad;
+    bad.Formula = "Xy2";
+    EXPECT_THROW(SaveSubstance(set, bad), Error);
+    EXPECT_EQ(bad.IndexPos, -1);
+    EXPECT_TRUE(unchanged());
 }
