@@ -6,6 +6,8 @@
 #include "database/search.h"
 #include "expression/expr.h"
 #include "plots/table_file.h"
+#include "database/formula.h"
+#include "database/new_substance.h"
 #include "phase/solver.h"
 #include "tools/vapour_model.h"
 #include "foundation/codepage.h"
@@ -17,6 +19,7 @@
 #include "foundation/units.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <clocale>
 #include <cmath>
 #include <memory>
@@ -41,6 +44,8 @@ constexpr const char* kUsage = R"(Использование:
                    [--T T | --T-from T1 --T-to T2 --T-step ШАГ] [--boiling [--p P]]
   termika-cli phase ИМЯ1 K1 ИМЯ2 K2 --elements СИМВОЛ,... [--db СПИСОК] [--kind cigar|eutectic]
                    [--model ideal|quasi] [--const1 A1,B1,A2,B2] [--const2 A1,B1,A2,B2]
+  termika-cli add ФОРМУЛА --state gas|cond [--name-en ТЕКСТ] [--name-ru ТЕКСТ] [--source ТЕКСТ]
+                   [--poly Tmin,Tmax,f1,f2,f3,f4,f5,f6,f7]... [--diameter D --char-T E | --density RHO]
 
   search    вещества из указанных элементов: строки предварительного просмотра, затем
             загруженные вещества (имя, состояние, база, число полиномов, Tmin–Tmax)
@@ -58,6 +63,7 @@ constexpr const char* kUsage = R"(Использование:
             к K+1: строки "#" с видом, веществами, интервалом температур (и эвтектикой), затем
             "серия x T" для точек серии 1 (нижняя фаза, эвтектическая линия) и серии 2;
             x — мольная доля второго вещества
+  add       новое вещество в пользовательской базе данных (база 0); печатает его имя
 
 Параметры всех команд:
   --db СПИСОК       номера баз через запятую: 0 пользовательская, 1 основная,
@@ -80,6 +86,8 @@ struct Options {
     std::optional<std::string> t, tFrom, tTo, tStep;
     std::optional<std::string> unit, pressure;
     std::optional<std::string> kind, model, const1, const2;
+    std::optional<std::string> state, nameEn, nameRu, source, diameter, charT, density;
+    std::vector<std::string> polys;
     bool logarithm = false;
     bool boiling = false;
     bool calorie = false;
@@ -125,6 +133,22 @@ Options ParseArgs(int argc, char** argv)
             o.const1 = value("--const1");
         else if (a == "--const2")
             o.const2 = value("--const2");
+        else if (a == "--state")
+            o.state = value("--state");
+        else if (a == "--name-en")
+            o.nameEn = value("--name-en");
+        else if (a == "--name-ru")
+            o.nameRu = value("--name-ru");
+        else if (a == "--source")
+            o.source = value("--source");
+        else if (a == "--poly")
+            o.polys.push_back(value("--poly"));
+        else if (a == "--diameter")
+            o.diameter = value("--diameter");
+        else if (a == "--char-T")
+            o.charT = value("--char-T");
+        else if (a == "--density")
+            o.density = value("--density");
         else if (a == "--log")
             o.logarithm = true;
         else if (a == "--boiling")
@@ -508,6 +532,69 @@ int Phase(const Options& o, const DatabaseSet& set, DatabaseMask dbs, char sep)
     return 0;
 }
 
+int Add(const Options& o, const DatabaseSet& set)
+{
+    if (o.positional.size() != 1)
+        throw UsageError { "add ждёт одну формулу" };
+    if (!o.state || (*o.state != "gas" && *o.state != "cond"))
+        throw UsageError { "add требует --state gas или --state cond" };
+    const bool gas = *o.state == "gas";
+    if (gas && o.density)
+        throw UsageError { "--density только для конденсированного вещества" };
+    if (!gas && (o.diameter || o.charT))
+        throw UsageError { "--diameter и --char-T только для газа" };
+    const auto number = [](const std::string& text, const char* what) {
+        try {
+            const double v = StrToReal(text);
+            if (!(std::fabs(v) <= FLT_MAX))
+                throw Error(W("вне диапазона"));
+            return v;
+        } catch (const Error&) {
+            throw UsageError { std::string("не число (или вне диапазона одинарной точности): ") + what + " " + text };
+        }
+    };
+    std::unique_ptr<TSubstance> s;
+    if (gas) {
+        auto g = std::make_unique<TGasSubstance>();
+        g->Diameter = o.diameter ? static_cast<float>(number(*o.diameter, "--diameter")) : 0.0f;
+        g->CharTemp = o.charT ? static_cast<float>(number(*o.charT, "--char-T")) : 0.0f;
+        s = std::move(g);
+    } else {
+        auto c = std::make_unique<TCondSubstance>();
+        c->Density = o.density ? static_cast<float>(number(*o.density, "--density")) : 0.0f;
+        s = std::move(c);
+    }
+    const std::string formula = Utf8ToWin(o.positional[0]);
+    if (formula.size() > 20)
+        throw Error(W("Формула длиннее 20 символов: ") + formula);
+    s->Formula = formula;
+    s->DbIndex = 0;
+    s->IndexPos = -1; // new: appended
+    s->EngName = Utf8ToWin(o.nameEn.value_or("")).substr(0, 45);
+    s->RusName = Utf8ToWin(o.nameRu.value_or("")).substr(0, 45);
+    s->Source = Utf8ToWin(o.source.value_or(""));
+    s->Comp = ParseFormula(formula);
+    s->Comp[10] = gas ? kStateGas : kStateCondensed;
+    s->Mass = CompositionMass(s->Comp);
+    if (o.polys.size() > static_cast<std::size_t>(kMaxPolys))
+        throw UsageError { "не больше девяти полиномов" };
+    for (const std::string& text : o.polys) {
+        const auto items = SplitList(text);
+        if (items.size() != 9)
+            throw UsageError { "--poly ждёт девять чисел: Tmin,Tmax,f1,...,f7 (" + text + ")" };
+        TPolyRec& p = s->Poly(++s->PolyCount);
+        p.Tmin = static_cast<float>(number(items[0], "Tmin"));
+        p.Tmax = static_cast<float>(number(items[1], "Tmax"));
+        for (std::size_t k = 0; k < 7; ++k) // typed in the unit of --calorie, stored in joules
+            p.f[k] = static_cast<float>(number(items[k + 2], "f") / static_cast<double>(EnergyFactor));
+    }
+    CheckPolynomials(std::span<const TPolyRec>(s->Polys.data(), static_cast<std::size_t>(s->PolyCount)));
+    s->Name = CheckNewName(formula, NamesInDatabase(set, 0));
+    SaveSubstance(set, *s);
+    Print(WinToUtf8(s->Name) + "\n");
+    return 0;
+}
+
 int Run(int argc, char** argv)
 {
     const Options o = ParseArgs(argc, argv);
@@ -553,6 +640,8 @@ int Run(int argc, char** argv)
         return Vapour(o, set, dbs, sep);
     if (o.command == "phase")
         return Phase(o, set, dbs, sep);
+    if (o.command == "add")
+        return Add(o, set);
     throw UsageError { "неизвестная команда " + o.command };
 }
 

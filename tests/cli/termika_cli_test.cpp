@@ -6,6 +6,7 @@
 #include <array>
 #include <sstream>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -357,5 +358,63 @@ TEST_F(CliTest, PhaseEmptyResultsAndErrors)
              "phase 'Si[к]_1' 2 'Ge[к]_1' 2 --elements Si,Ge --const2 1,2,3" }) {
         r = Run(std::string(bad) + " " + Shipped());
         EXPECT_EQ(r.exitCode, 2) << bad;
+    }
+}
+
+TEST_F(CliTest, AddWritesTheUsersDatabase)
+{
+    Result r = Run("add Fe2O3 --state cond --name-en Hematite --poly 298.15,1000,100,120,0.5,-82,10,0,0 " + DataDir());
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out, "Fe2O3_0\n");
+    r = Run("add NaCl --state cond " + DataDir());
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out, "NaCl_0\n");
+    // Found by their own elements, with the mass of their formula.
+    r = Run("info Fe2O3_0 --elements Fe,O " + DataDir());
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_TRUE(Has(r.out, "Молекулярная масса:\t160 а.е.м")) << r.out;
+    EXPECT_TRUE(Has(r.out, "Английское название:\tHematite"));
+    r = Run("search Na Cl --db 0 " + DataDir());
+    EXPECT_TRUE(Has(r.out, "NaCl_0\tконд\tПользовательская")) << r.out;
+    r = Run("search Fe --db 0 " + DataDir());
+    EXPECT_FALSE(Has(r.out, "Fe2O3_0")) << r.out; // oxygen was not chosen
+}
+
+TEST_F(CliTest, AddRefusalsChangeNoByte)
+{
+    ASSERT_EQ(Run("add H2O --state gas " + DataDir()).exitCode, 0);
+    const std::filesystem::path user = home / ".local" / "share" / "termika";
+    const auto bytes = [&] {
+        std::string all;
+        for (const char* f : { "file_1u.bas", "file_2u.bas", "file_3u.bas" }) {
+            std::ifstream in(user / f, std::ios::binary);
+            all += std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()) + "|";
+        }
+        return all;
+    };
+    const std::string before = bytes();
+    const struct {
+        const char* args;
+        int code;
+        const char* message; // "" when only the exit code matters
+    } cases[] = {
+        { "add H2O --state gas", 1, "termika-cli: Вещество H2O_0 уже есть в пользовательской базе данных\n" },
+        { "add Xy --state gas", 1, "termika-cli: Неизвестный элемент Xy в формуле\n" },
+        { "add 'Н2О' --state gas", 1, "termika-cli: Недопустимый символ \"Н\" в формуле\n" },
+        { "add Na+ --state gas", 1, "termika-cli: Недопустимый символ \"+\" в формуле\n" },
+        { "add O3 --state gas --poly 300,200,0,0,0,0,0,0,0", 1, "termika-cli: Полином 1: Tmax должна быть больше Tmin\n" },
+        { "add O3 --state gas --poly 300,1000,0,0,0,0,0,0,0 --poly 900,950,0,0,0,0,0,0,0", 1,
+            "termika-cli: Полином 2: Tmax должна быть больше Tmax предыдущего полинома\n" },
+        { "add O3 --state gas --poly 0,1000,0,0,0,0,0,0,0", 1, "termika-cli: Полином 1: Tmin должна быть больше 0 K\n" },
+        { "add O3 --state gas --poly 300,1000,1E39,0,0,0,0,0,0", 2, "" },
+        { "add O3", 2, "" },
+        { "add O3 --state gas --density 2", 2, "" },
+    };
+    for (const auto& c : cases) {
+        const Result r = Run(std::string(c.args) + " " + DataDir());
+        EXPECT_EQ(r.exitCode, c.code) << c.args;
+        if (*c.message)
+            EXPECT_EQ(r.err, c.message) << c.args;
+        EXPECT_EQ(bytes(), before) << c.args;
     }
 }
