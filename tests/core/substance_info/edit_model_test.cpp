@@ -1,0 +1,126 @@
+#include "substance_info/edit_model.h"
+
+#include "fixture_db.h"
+#include "foundation/codepage.h"
+#include "foundation/errors.h"
+#include "foundation/units.h"
+
+#include <cmath>
+#include <gtest/gtest.h>
+
+using namespace termika;
+using namespace termika::testing;
+
+namespace {
+
+struct EditTest : ::testing::Test {
+    TGasSubstance s;
+    EditTest()
+    {
+        s.PolyCount = 2;
+        s.Poly(1) = ConstantCpPoly(298.15f, 1000, 33.6, 298.15, -241826, 188.83);
+        s.Poly(2) = TPolyRec { 1000, 3000, { 250.1f, 35.3f, -0.0213f, -24.7f, 8.13f, -1.537f, 0.4411f }, 0 };
+    }
+    ~EditTest() override { ApplyEnergyUnit(false); }
+};
+
+std::string Message(const std::exception& e) { return WinToUtf8(e.what()); }
+
+} // namespace
+
+TEST(EditNumbers, StrictConversion)
+{
+    EXPECT_EQ(StrictNumber("1,5", "f1"), 1.5f);
+    EXPECT_EQ(StrictNumber(" 2.5 ", "f1"), 2.5f);
+    EXPECT_EQ(StrictNumber("-1E-3", "f1"), -0.001f);
+    const struct {
+        const char* text;
+        const char* message;
+    } bad[] = { { "abc", "f5: не число" }, { "", "f5: не число" }, { "1,2.3", "f5: не число" }, { "1E39", "f5: вне диапазона" } };
+    for (const auto& b : bad) {
+        try {
+            StrictNumber(b.text, "f5");
+            ADD_FAILURE() << b.text;
+        } catch (const Error& e) {
+            EXPECT_EQ(Message(e), b.message) << b.text;
+        }
+    }
+}
+
+TEST_F(EditTest, AnUnchangedRowKeepsEveryStoredBit)
+{
+    for (bool calorie : { false, true }) {
+        ApplyEnergyUnit(calorie);
+        const TPolyRec before1 = s.Poly(1), before2 = s.Poly(2);
+        const auto phi = PhiRowTexts(s, 2, ',');
+        ApplyPhiRow(s, 2, phi, phi);
+        const auto cp = CpRowTexts(s, 1, ',');
+        const auto [h, S] = StandardTexts(s, 1, ',');
+        ApplyCpRow(s, 1, cp, cp, h, S, h, S);
+        EXPECT_EQ(s.Poly(2), before2) << calorie;
+        EXPECT_EQ(s.Poly(1), before1) << calorie;
+    }
+}
+
+TEST_F(EditTest, ThePhiRow)
+{
+    ApplyEnergyUnit(true);
+    const auto shown = PhiRowTexts(s, 2, ',');
+    auto typed = shown;
+    typed[3] = "10"; // f2 in calories
+    const TPolyRec before = s.Poly(2);
+    ApplyPhiRow(s, 2, typed, shown);
+    EXPECT_FLOAT_EQ(s.Poly(2).f[1], static_cast<float>(10 * 4.1855L));
+    for (std::size_t k : { 0u, 2u, 3u, 4u, 5u, 6u })
+        EXPECT_EQ(s.Poly(2).f[k], before.f[k]) << k;
+    // Refused rows store nothing, and name their field.
+    const struct {
+        std::size_t field;
+        const char* text;
+        const char* message;
+    } bad[] = { { 0, "0", "Tmin: температура должна быть больше 0 K" }, { 1, "500", "Tmax: должна быть больше Tmin" },
+        { 6, "x", "f5: не число" }, { 8, "1E39", "f7: вне диапазона" } };
+    for (const auto& b : bad) {
+        auto t = shown;
+        t[3] = "99"; // a good change in the same row is not stored either
+        t[b.field] = b.text;
+        const TPolyRec kept = s.Poly(2);
+        try {
+            ApplyPhiRow(s, 2, t, shown);
+            ADD_FAILURE() << b.text;
+        } catch (const Error& e) {
+            EXPECT_EQ(Message(e), b.message);
+        }
+        EXPECT_EQ(s.Poly(2), kept);
+    }
+}
+
+TEST_F(EditTest, TheCpRowGivesTheTypedStandardValues)
+{
+    for (bool calorie : { false, true }) {
+        ApplyEnergyUnit(calorie);
+        const double E = calorie ? 1 / 4.1855 : 1;
+        const auto shown = CpRowTexts(s, 1, '.');
+        const auto [h, S] = StandardTexts(s, 1, '.');
+        // Cp = 30 + 20·w (in the unit of the moment), ΔH°298 = −100 k-units, S°298 = 150.
+        std::array<std::string, 7> typed = { "298.1", "1000.0", "30", "20", "0", "0", "0" };
+        ApplyCpRow(s, 1, typed, shown, "-100", "150", h, S);
+        const double w0 = 0.029815, w = 0.05;
+        EXPECT_NEAR(s.CalcCp(1, w), 30 + 20 * w, 1e-5) << calorie;
+        EXPECT_NEAR(s.CalcH(1, w0), -100000, 0.02) << calorie; // float precision of f4
+        EXPECT_NEAR(s.CalcS(1, w0), 150, 2e-5) << calorie;
+        EXPECT_NEAR(s.Poly(1).f[1], 30 / E, 1e-4);
+        // A ΔH°298 of 0 gives an enthalpy of 0 at 298.15 K, as for an element.
+        const auto again = CpRowTexts(s, 1, '.');
+        const auto [h2, S2] = StandardTexts(s, 1, '.');
+        ApplyCpRow(s, 1, again, again, "0", S2, h2, S2);
+        EXPECT_NEAR(s.CalcH(1, w0), 0, 0.02);
+        EXPECT_NEAR(s.CalcS(1, w0), 150, 2e-5); // left as shown: exactly as it was
+    }
+    // An empty standard value is refused, not taken as 0.
+    const auto shown = CpRowTexts(s, 1, '.');
+    const auto [h, S] = StandardTexts(s, 1, '.');
+    const TPolyRec kept = s.Poly(1);
+    EXPECT_THROW(ApplyCpRow(s, 1, shown, shown, "", S, h, S), Error);
+    EXPECT_EQ(s.Poly(1), kept);
+}
