@@ -15,6 +15,7 @@
 #include "shell/Unit5.h"
 #include "shell/main.h"
 #include "shell/results_.h"
+#include "substance_info/EditSub.h"
 #include "substance_info/SubInfo.h"
 #include "widgets/help_viewer.h"
 
@@ -134,6 +135,7 @@ TMDImain::TMDImain(TEnvironment& env, QWidget* parent)
     OKBottomDlg = new TOKBottomDlg(this);
     Select1 = new TSelect1(SubstanceList, this);
     Select2 = new TSelect2(SubstanceList, this);
+    FormEditSub = new TFormEditSub(env_.Databases, this);
     FormAbout = new TFormAbout(this);
     CalcForm = new TCalcForm(this);
     Help = new THelpViewer(env_.HelpDir);
@@ -258,6 +260,7 @@ TForm1* TMDImain::OpenResults()
     });
     form->OpenVapour = [this] { OpenVapour(); };
     form->OpenCalculator = [this] { OpenCalculator(); };
+    form->EditSubstance = [this](TSubstance& s) { FormEditSub->Edit(s); };
     QMdiSubWindow* sub = AddChild(form);
     sub->setFixedWidth(TForm1::kWidth);
     sub->setMinimumHeight(TForm1::kMinHeight);

@@ -26,6 +26,7 @@ class TCalcForm;
 class TForm4;
 class TForm3;
 class TSelect2;
+class TFormEditSub;
 class TFormSetX2;
 class TOKBottomDlg;
 class TForm2;
@@ -50,6 +51,7 @@ public:
     TSelect4* Select4; //!< which table receives a column
     TSelect1* Select1; //!< the substance and polynomial chooser
     TSelect2* Select2; //!< the substances and transitions of a phase diagram
+    TFormEditSub* FormEditSub; //!< the data editing window
     TCalcForm* CalcForm; //!< the keypad of numeric fields
     TFormSetX2* FormSetX2; //!< the temperatures of a table
     TOKBottomDlg* OKBottomDlg; //!< the decimal separator of a saved table

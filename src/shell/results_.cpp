@@ -53,6 +53,12 @@ TForm1::TForm1(std::function<void(const TSubstance&)> openInfo, QWidget* parent)
         if (OpenCalculator)
             OpenCalculator();
     });
+    connect(Button5, &QPushButton::clicked, this, [this] {
+        const int row = SubList->currentRow();
+        // The row "НОВОЕ В-ВО" starts with the formula editor, which is not here yet.
+        if (row >= 0 && row < static_cast<int>(SubstanceList.Count()) && EditSubstance)
+            EditSubstance(SubstanceList.At(static_cast<std::size_t>(row)));
+    });
     connect(SubList, &QTableWidget::cellDoubleClicked, this, [this] { OpenSelected(); });
 
     resize(kWidth, kHeight);

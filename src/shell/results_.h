@@ -30,6 +30,8 @@ public:
     QPushButton* Button5; //!< "Редактирование данных"
     //! What "Давление насыщенных паров" and "Термодинамический калькулятор" open (set by the frame).
     std::function<void()> OpenVapour, OpenCalculator;
+    //! What "Редактирование данных" opens for a substance of the user's database (set by the frame).
+    std::function<void(TSubstance&)> EditSubstance;
 
     //! Rows for the substance list, then "НОВОЕ В-ВО"; then the click rules.
     void FillList();

@@ -19,11 +19,13 @@
 #include "plots/Unit2.h"
 #include "plots/Graph2.h"
 #include "plots/Select3.h"
+#include "substance_info/EditSub.h"
 #include "substance_info/SubInfo.h"
 #include "widgets/error_report.h"
 #include "widgets/help_viewer.h"
 #include "widgets/markup_delegate.h"
 #include "widgets/um_events.h"
+#include "when_modal.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -362,6 +364,27 @@ private slots:
         TFormCalculator* c = frame_->OpenCalculator();
         c->EditExpr->setText(QStringLiteral("H2O_1.Cp"));
         QCOMPARE(c->EditRes->text(), QStringLiteral("30"));
+    }
+
+    void dataEditingOpensTheOneEditWindowForTheSelectedSubstance()
+    {
+        MakeFrame();
+        SearchThroughTheWindow({ 1, 8 });
+        auto* results = dynamic_cast<TForm1*>(frame_->Children().front()->widget());
+        QVERIFY(results);
+        TFormEditSub* edit = frame_->FormEditSub;
+        QVERIFY(edit && !edit->isVisible());
+        results->SubList->selectRow(0);
+        const TSubstance* shown = nullptr;
+        WhenModal(this, [&](QWidget* modal) {
+            QCOMPARE(modal, edit);
+            shown = edit->EditedSub;
+            edit->Button2->click();
+        });
+        QTest::mouseClick(results->Button5, Qt::LeftButton);
+        QCOMPARE(shown, &SubstanceList.At(0));
+        QVERIFY(!edit->isVisible());
+        QCOMPARE(frame_->Children().size(), 1); // a dialog, not a child window
     }
 
     void clearAndCancelKeepTheRecordedSelection()

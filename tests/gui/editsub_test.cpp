@@ -1,0 +1,297 @@
+// The data editing window driven through its widgets: the grids and edit rows, storing a row in
+// memory on either page, and writing the substance to the user's database.
+
+#include "fixture_db.h"
+#include "foundation/codepage.h"
+#include "foundation/numtext.h"
+#include "foundation/units.h"
+#include "substance_info/EditSub.h"
+#include "when_modal.h"
+#include "widgets/error_report.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QtTest>
+
+using namespace termika;
+using namespace termika::testing;
+
+namespace {
+
+constexpr double kW0 = 298.15 / 10000;
+
+FixtureSubstance Water()
+{
+    return { "H2O", { { 1, 2 }, { 8, 1 } }, kStateGas, "Вода", "Water", 2.6f, 572.4f,
+        { ConstantCpPoly(298.15f, 1000, 33.6, 298.15, -241826, 188.83),
+            ConstantCpPoly(1000, 3000, 41.3, 1000, -241826 + 33.6 * 701.85, 229.3),
+            ConstantCpPoly(3000, 6000, 44.0, 3000, -241826 + 33.6 * 701.85 + 41.3 * 2000, 260.1) } };
+}
+
+QString Num(const char* dotted)
+{
+    QString t = QString::fromLatin1(dotted);
+    return t.replace(QLatin1Char('.'), QLatin1Char(DefaultDecimalSeparator()));
+}
+
+} // namespace
+
+class EditSubTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TempDir> dir_;
+    std::unique_ptr<DatabaseSet> set_;
+    std::unique_ptr<TFormEditSub> form_;
+    TGasSubstance water_;
+    QStringList errors_, questions_;
+    bool answer_ = false;
+
+    // Shows the window for the fixture substance; `step` runs while it is up.
+    int Run(std::function<void(TFormEditSub&)> step)
+    {
+        WhenModal(this, [this, step](QWidget*) {
+            step(*form_);
+            if (form_->isVisible())
+                form_->done(QDialog::Rejected + 100);
+        });
+        return form_->Edit(water_);
+    }
+
+private slots:
+    void init()
+    {
+        ApplyEnergyUnit(false);
+        errors_.clear();
+        questions_.clear();
+        answer_ = false;
+        SetErrorSink([this](const QString& m) { errors_ << m; });
+        SetConfirmationSink([this](const QString& q) {
+            questions_ << q;
+            return answer_;
+        });
+        dir_ = std::make_unique<TempDir>();
+        WriteDatabase(dir_->Path(), 0, { Water() });
+        set_ = std::make_unique<DatabaseSet>(dir_->Path());
+        water_ = TGasSubstance();
+        water_.DbIndex = 0;
+        water_.Load(*set_, 0);
+        form_ = std::make_unique<TFormEditSub>(*set_);
+    }
+
+    void cleanup()
+    {
+        form_.reset();
+        SetErrorSink(nullptr);
+        SetConfirmationSink(nullptr);
+        ApplyEnergyUnit(false);
+    }
+
+    void showingFillsBothPages()
+    {
+        Run([this](TFormEditSub& f) {
+            QCOMPARE(f.windowTitle(), QStringLiteral("Редактирование данных"));
+            QCOMPARE(f.polF->rowCount(), 3);
+            QCOMPARE(f.PolCp->rowCount(), 3);
+            QCOMPARE(f.SpinEdit1->maximum(), 3);
+            QCOMPARE(f.SpinEdit2->minimum(), 1);
+            QCOMPARE(f.polF->item(1, 2)->text(), Num("1000.0"));
+            QCOMPARE(f.PolCp->item(1, 4)->text(), Num("41.2999992370605469")); // a = f2 of a float 41.3
+            for (QLineEdit* e : f.PhiEdits)
+                QCOMPARE(e->text(), Num("0.0"));
+            QVERIFY(f.EditH2->text().isEmpty());
+            QVERIFY(f.Pager->widget(0)->findChildren<QLineEdit*>().size() > 5);
+            // Row 1 is current: the standard values of polynomial 1.
+            QCOMPARE(f.polF->currentRow(), 0);
+            QCOMPARE(f.Std1[0]->text(), Num("-241.8"));
+            QCOMPARE(f.Std1[1]->text(), Num("188.8"));
+            QCOMPARE(f.Std2[2]->text(), Num("33.6"));
+            // Selecting in one grid selects in the other and shows that polynomial.
+            f.PolCp->setCurrentCell(2, 0);
+            QCOMPARE(f.polF->currentRow(), 2);
+            QCOMPARE(f.Std1[2]->text(), Num("44"));
+        });
+    }
+
+    void phiRowCopiesIntoAnotherSlot()
+    {
+        const TPolyRec second = water_.Poly(2);
+        Run([](TFormEditSub& f) {
+            f.polF->setCurrentCell(1, 0);
+            f.EditPhiRow();
+            QCOMPARE(f.SpinEdit2->value(), 2);
+            QCOMPARE(f.PhiEdits[1]->text(), f.polF->item(1, 3)->text());
+            f.SpinEdit2->setValue(3);
+            QVERIFY(f.SavePhiRow());
+        });
+        QVERIFY(errors_.isEmpty());
+        QCOMPARE(water_.Poly(2), second);
+        QCOMPARE(water_.Poly(3).Tmin, second.Tmin);
+        QCOMPARE(water_.Poly(3).Tmax, second.Tmax);
+        for (int k = 0; k < 7; ++k)
+            QCOMPARE(water_.Poly(3).f[k], second.f[k]);
+    }
+
+    void editAndSaveWithoutChangesKeepsEveryBit_data()
+    {
+        QTest::addColumn<bool>("calorie");
+        QTest::addColumn<int>("page");
+        QTest::newRow("joule, Ф") << false << 0;
+        QTest::newRow("calorie, Ф") << true << 0;
+        QTest::newRow("joule, Cp") << false << 1;
+        QTest::newRow("calorie, Cp") << true << 1;
+    }
+
+    void editAndSaveWithoutChangesKeepsEveryBit()
+    {
+        QFETCH(bool, calorie);
+        QFETCH(int, page);
+        ApplyEnergyUnit(calorie);
+        const auto before = water_.Polys;
+        Run([page](TFormEditSub& f) {
+            f.Pager->setCurrentIndex(page);
+            f.PolCp->setCurrentCell(1, 0);
+            if (page == 0) {
+                f.EditPhiRow();
+                QVERIFY(f.SavePhiRow());
+            } else {
+                f.EditCpRow();
+                QVERIFY(f.SaveCpRow());
+            }
+            QVERIFY(!f.Unsaved());
+        });
+        QVERIFY(errors_.isEmpty());
+        QVERIFY(water_.Polys == before);
+    }
+
+    void cpPageSetsTheStandardValues()
+    {
+        Run([](TFormEditSub& f) {
+            f.Pager->setCurrentIndex(1);
+            f.EditCpRow();
+            QCOMPARE(f.EditH2->text(), Num("-241.8"));
+            f.EditH2->setText(QStringLiteral("0"));
+            f.EditS2->setText(Num("130.7"));
+            f.CpEdits[2]->setText(Num("29.1"));
+            QVERIFY(f.SaveCpRow());
+            QCOMPARE(f.Std1[0]->text(), QStringLiteral("0"));
+            QCOMPARE(f.Std1[1]->text(), Num("130.7"));
+            QCOMPARE(f.polF->item(0, 5)->text().left(4), Num("29.1")); // f2 = a, on the Ф page at once
+        });
+        QVERIFY(errors_.isEmpty());
+        QVERIFY(std::fabs(water_.CalcH(1, kW0)) < 0.05);
+        QVERIFY(std::fabs(water_.CalcS(1, kW0) - 130.7) < 1e-3);
+        QVERIFY(std::fabs(water_.CalcCp(1, kW0) - 29.1) < 1e-4);
+    }
+
+    void refusedRowsStoreNothing_data()
+    {
+        QTest::addColumn<int>("page");
+        QTest::addColumn<int>("field"); // −1: the row as shown, "0,0" everywhere
+        QTest::addColumn<QString>("text");
+        QTest::newRow("Ф, fresh zeros") << 0 << -1 << QString();
+        QTest::newRow("Ф, letters") << 0 << 4 << QStringLiteral("abc");
+        QTest::newRow("Ф, Tmax below Tmin") << 0 << 1 << QStringLiteral("100");
+        QTest::newRow("Cp, fresh zeros") << 1 << -1 << QString();
+        QTest::newRow("Cp, letters") << 1 << 3 << QStringLiteral("x1");
+        QTest::newRow("Cp, empty enthalpy") << 1 << 100 << QString();
+    }
+
+    void refusedRowsStoreNothing()
+    {
+        QFETCH(int, page);
+        QFETCH(int, field);
+        QFETCH(QString, text);
+        const auto before = water_.Polys;
+        Run([&](TFormEditSub& f) {
+            if (field >= 0) {
+                if (page == 0)
+                    f.EditPhiRow();
+                else
+                    f.EditCpRow();
+                QLineEdit* e = field == 100 ? f.EditH2 : page == 0 ? f.PhiEdits[field] : f.CpEdits[field];
+                e->setText(text);
+            }
+            QVERIFY(!(page == 0 ? f.SavePhiRow() : f.SaveCpRow()));
+            QVERIFY(f.isVisible());
+        });
+        QCOMPARE(errors_.size(), 1);
+        QVERIFY(water_.Polys == before);
+    }
+
+    void saveWritesTheUserDatabase()
+    {
+        const int result = Run([](TFormEditSub& f) {
+            f.EditPhiRow();
+            f.PhiEdits[2]->setText(Num("-5000.5"));
+            QVERIFY(f.SavePhiRow());
+            QVERIFY(f.Unsaved());
+            QVERIFY(f.SaveToDatabase());
+        });
+        QCOMPARE(result, int(QDialog::Accepted));
+        QVERIFY(errors_.isEmpty());
+        TGasSubstance reread;
+        reread.DbIndex = 0;
+        reread.Load(*set_, 0);
+        QCOMPARE(reread.Poly(1).f[0], -5000.5f);
+        QVERIFY(reread.Polys == water_.Polys);
+    }
+
+    void aFailedWriteKeepsTheWindowAndTheEdits()
+    {
+        std::filesystem::remove(set_->PolyPath(0));
+        Run([this](TFormEditSub& f) {
+            f.EditPhiRow();
+            f.PhiEdits[2]->setText(Num("-5000.5"));
+            QVERIFY(f.SavePhiRow());
+            QVERIFY(!f.SaveToDatabase());
+            QVERIFY(f.isVisible());
+            // The cause, then the writer's own message.
+            QCOMPARE(errors_.size(), 2);
+            QCOMPARE(errors_.last(), QStringLiteral("Работа с базой данных невозможноа"));
+            QCOMPARE(f.PhiEdits[2]->text(), Num("-5000.5"));
+        });
+        QCOMPARE(water_.Poly(1).f[0], -5000.5f);
+    }
+
+    void closingAsksAboutUnsavedEdits()
+    {
+        // Nothing edited: no question.
+        Run([this](TFormEditSub& f) {
+            f.Button2->click();
+            QVERIFY(!f.isVisible());
+            QVERIFY(questions_.isEmpty());
+        });
+        // A stored row: "no" keeps the window, "yes" closes it and the row stays in memory.
+        Run([this](TFormEditSub& f) {
+            f.EditPhiRow();
+            f.PhiEdits[2]->setText(Num("7.25"));
+            QVERIFY(f.SavePhiRow());
+            f.Button2->click();
+            QVERIFY(f.isVisible());
+            QCOMPARE(questions_.size(), 1);
+            answer_ = true;
+            f.Button2->click();
+            QVERIFY(!f.isVisible());
+        });
+        QCOMPARE(water_.Poly(1).f[0], 7.25f);
+        TGasSubstance reread;
+        reread.DbIndex = 0;
+        reread.Load(*set_, 0);
+        QVERIFY(reread.Poly(1).f[0] != 7.25f);
+        // Only a typed edit row counts too.
+        questions_.clear();
+        answer_ = false;
+        Run([this](TFormEditSub& f) {
+            f.CpEdits[0]->setText(QStringLiteral("12"));
+            f.Button2->click();
+            QVERIFY(f.isVisible());
+            QCOMPARE(questions_.size(), 1);
+        });
+    }
+};
+
+QTEST_MAIN(EditSubTest)
+#include "editsub_test.moc"
