@@ -1,6 +1,7 @@
 #include "substance_info/EditSub.h"
 
 #include "database/database_files.h"
+#include "database/new_substance.h"
 #include "foundation/codepage.h"
 #include "foundation/errors.h"
 #include "foundation/numtext.h"
@@ -218,9 +219,12 @@ void TFormEditSub::Fill()
         StdUnits2[i]->setText(units[i]);
     }
 
-    const int count = std::max(1, std::min(s.PolyCount, kMaxPolys));
+    const int polys = std::clamp(s.PolyCount, 0, kMaxPolys);
+    const int count = std::max(1, polys);
     SpinEdit1->setRange(1, count);
     SpinEdit2->setRange(1, count);
+    for (QPushButton* b : { Button4, Button3, Button24, Button23 })
+        b->setEnabled(polys > 0);
     shownPolys_ = s.Polys;
     const int keep = std::clamp(CurrentRow(), 1, count);
     FillGrids();
@@ -372,6 +376,9 @@ bool TFormEditSub::SaveToDatabase()
     if (!EditedSub)
         return false;
     try {
+        // Unordered or unfilled polynomials would make the interval lookup pick the wrong one.
+        const int count = std::clamp(EditedSub->PolyCount, 0, kMaxPolys);
+        CheckPolynomials(std::span<const TPolyRec>(EditedSub->Polys.data(), static_cast<std::size_t>(count)));
         SaveSubstance(databases_, *EditedSub);
     } catch (const std::exception& e) {
         ReportError(this, e); // the window stays open with every edit in place

@@ -239,6 +239,47 @@ private slots:
         QVERIFY(reread.Polys == water_.Polys);
     }
 
+    void saveRefusesPolynomialsTheLookupCannotUse()
+    {
+        const auto fileBefore = ReadBytes(set_->PolyPath(0));
+        Run([this](TFormEditSub& f) {
+            // Polynomial 3 copied over polynomial 2: its Tmax no longer rises after polynomial 3's.
+            f.polF->setCurrentCell(2, 0);
+            f.EditPhiRow();
+            f.SpinEdit2->setValue(2);
+            QVERIFY(f.SavePhiRow());
+            QVERIFY(!f.SaveToDatabase());
+            QVERIFY(f.isVisible());
+            QCOMPARE(errors_.size(), 1);
+        });
+        QVERIFY(ReadBytes(set_->PolyPath(0)) == fileBefore);
+    }
+
+    void theKeptRowIsClampedToTheNextSubstance()
+    {
+        Run([](TFormEditSub& f) { f.polF->setCurrentCell(2, 0); });
+        TGasSubstance one = water_;
+        one.PolyCount = 1;
+        WhenModal(this, [this](QWidget*) {
+            QCOMPARE(form_->polF->rowCount(), 1);
+            QCOMPARE(form_->polF->currentRow(), 0);
+            QCOMPARE(form_->PolCp->currentRow(), 0);
+            QCOMPARE(form_->Std1[1]->text(), Num("188.8"));
+            QVERIFY(form_->Button4->isEnabled());
+            form_->done(QDialog::Rejected);
+        });
+        form_->Edit(one);
+        TGasSubstance none = water_;
+        none.PolyCount = 0;
+        WhenModal(this, [this](QWidget*) {
+            QCOMPARE(form_->polF->rowCount(), 0);
+            for (QPushButton* b : { form_->Button4, form_->Button3, form_->Button24, form_->Button23 })
+                QVERIFY(!b->isEnabled());
+            form_->done(QDialog::Rejected);
+        });
+        form_->Edit(none);
+    }
+
     void aFailedWriteKeepsTheWindowAndTheEdits()
     {
         std::filesystem::remove(set_->PolyPath(0));
