@@ -16,6 +16,7 @@
 #include "shell/main.h"
 #include "shell/results_.h"
 #include "substance_info/EditSub.h"
+#include "substance_info/FmlSel.h"
 #include "substance_info/SubInfo.h"
 #include "widgets/help_viewer.h"
 
@@ -136,6 +137,7 @@ TMDImain::TMDImain(TEnvironment& env, QWidget* parent)
     Select1 = new TSelect1(SubstanceList, this);
     Select2 = new TSelect2(SubstanceList, this);
     FormEditSub = new TFormEditSub(env_.Databases, this);
+    SetForm = new TSetForm(env_.Databases, SubstanceList, [this](TSubstance& s) { FormEditSub->Edit(s); }, this);
     FormAbout = new TFormAbout(this);
     CalcForm = new TCalcForm(this);
     Help = new THelpViewer(env_.HelpDir);
@@ -261,6 +263,7 @@ TForm1* TMDImain::OpenResults()
     form->OpenVapour = [this] { OpenVapour(); };
     form->OpenCalculator = [this] { OpenCalculator(); };
     form->EditSubstance = [this](TSubstance& s) { FormEditSub->Edit(s); };
+    form->NewSubstance = [this] { SetForm->Run(); };
     QMdiSubWindow* sub = AddChild(form);
     sub->setFixedWidth(TForm1::kWidth);
     sub->setMinimumHeight(TForm1::kMinHeight);

@@ -27,6 +27,7 @@ class TForm4;
 class TForm3;
 class TSelect2;
 class TFormEditSub;
+class TSetForm;
 class TFormSetX2;
 class TOKBottomDlg;
 class TForm2;
@@ -52,6 +53,7 @@ public:
     TSelect1* Select1; //!< the substance and polynomial chooser
     TSelect2* Select2; //!< the substances and transitions of a phase diagram
     TFormEditSub* FormEditSub; //!< the data editing window
+    TSetForm* SetForm; //!< the formula editor of a new substance
     TCalcForm* CalcForm; //!< the keypad of numeric fields
     TFormSetX2* FormSetX2; //!< the temperatures of a table
     TOKBottomDlg* OKBottomDlg; //!< the decimal separator of a saved table

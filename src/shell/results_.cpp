@@ -55,9 +55,17 @@ TForm1::TForm1(std::function<void(const TSubstance&)> openInfo, QWidget* parent)
     });
     connect(Button5, &QPushButton::clicked, this, [this] {
         const int row = SubList->currentRow();
-        // The row "НОВОЕ В-ВО" starts with the formula editor, which is not here yet.
-        if (row >= 0 && row < static_cast<int>(SubstanceList.Count()) && EditSubstance)
+        if (row == SubList->rowCount() - 1) {
+            const std::size_t before = SubstanceList.Count();
+            if (NewSubstance)
+                NewSubstance();
+            if (SubstanceList.Count() != before) {
+                FillList(); // the new substance is in the list now, saved or not
+                SubList->selectRow(static_cast<int>(SubstanceList.Count()) - 1);
+            }
+        } else if (row >= 0 && row < static_cast<int>(SubstanceList.Count()) && EditSubstance) {
             EditSubstance(SubstanceList.At(static_cast<std::size_t>(row)));
+        }
     });
     connect(SubList, &QTableWidget::cellDoubleClicked, this, [this] { OpenSelected(); });
 

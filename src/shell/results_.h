@@ -32,6 +32,8 @@ public:
     std::function<void()> OpenVapour, OpenCalculator;
     //! What "Редактирование данных" opens for a substance of the user's database (set by the frame).
     std::function<void(TSubstance&)> EditSubstance;
+    //! What "Редактирование данных" opens on the row "НОВОЕ В-ВО" (set by the frame).
+    std::function<void()> NewSubstance;
 
     //! Rows for the substance list, then "НОВОЕ В-ВО"; then the click rules.
     void FillList();

@@ -1,16 +1,21 @@
-// The data editing window driven through its widgets: the grids and edit rows, storing a row in
-// memory on either page, and writing the substance to the user's database.
+// The data editing window and the formula editor driven through their widgets: the grids and
+// edit rows, storing a row in memory on either page, writing the substance to the user's
+// database, and a new substance from its formula to the database.
 
 #include "fixture_db.h"
 #include "foundation/codepage.h"
 #include "foundation/numtext.h"
 #include "foundation/units.h"
+#include "database/search.h"
 #include "substance_info/EditSub.h"
+#include "substance_info/FmlSel.h"
 #include "when_modal.h"
 #include "widgets/error_report.h"
 
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QToolButton>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -334,5 +339,219 @@ private slots:
     }
 };
 
-QTEST_MAIN(EditSubTest)
+class SetFormTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TempDir> dir_;
+    std::unique_ptr<DatabaseSet> set_;
+    std::unique_ptr<TFormEditSub> edit_;
+    std::unique_ptr<TSetForm> form_;
+    std::vector<TSubstance*> handed_;
+    QStringList errors_;
+
+    static void Press(QAbstractButton* b) { QTest::mouseClick(b, Qt::LeftButton); }
+
+private slots:
+    void init()
+    {
+        ApplyEnergyUnit(false);
+        errors_.clear();
+        handed_.clear();
+        SetErrorSink([this](const QString& m) { errors_ << m; });
+        SetConfirmationSink([](const QString&) { return true; });
+        SubstanceList.ClearSubstances();
+        dir_ = std::make_unique<TempDir>();
+        WriteDatabase(dir_->Path(), 0, { Water() });
+        set_ = std::make_unique<DatabaseSet>(dir_->Path());
+        edit_ = std::make_unique<TFormEditSub>(*set_);
+        form_ = std::make_unique<TSetForm>(*set_, SubstanceList, [this](TSubstance& s) { handed_.push_back(&s); });
+    }
+
+    void cleanup()
+    {
+        form_.reset();
+        edit_.reset();
+        SubstanceList.ClearSubstances();
+        SetErrorSink(nullptr);
+        SetConfirmationSink(nullptr);
+    }
+
+    void keysTypeAtTheCaretAndEnableNext()
+    {
+        WhenModal(this, [this](QWidget*) {
+            TSetForm& f = *form_;
+            QCOMPARE(f.windowTitle(), QStringLiteral("Редактирование формулы вещества"));
+            QCOMPARE(f.ElementKeys.at(1)->text(), QStringLiteral("H"));
+            QCOMPARE(f.ElementKeys.at(26)->toolTip(), QStringLiteral("Железо"));
+            QCOMPARE(f.SpeedButtons[9]->text(), QStringLiteral("0"));
+            Press(f.ElementKeys.at(1));
+            Press(f.SpeedButtons[7]); // "2"
+            Press(f.ElementKeys.at(8));
+            QCOMPARE(f.Edit1->text(), QStringLiteral("H2O"));
+            Press(f.bsButton);
+            QCOMPARE(f.Edit1->text(), QStringLiteral("H2"));
+            f.Edit1->setCursorPosition(0); // a key inserts at the caret
+            Press(f.ElementKeys.at(6));
+            QCOMPARE(f.Edit1->text(), QStringLiteral("CH2"));
+            QVERIFY(!f.OkButton->isEnabled()); // no state yet
+            f.Gas->setChecked(true);
+            QVERIFY(f.OkButton->isEnabled());
+            Press(f.ClrButton);
+            QVERIFY(f.Edit1->text().isEmpty());
+            QVERIFY(!f.OkButton->isEnabled());
+            f.Edit1->setText(QString(25, QLatin1Char('C')));
+            QCOMPARE(f.Edit1->text().size(), 20); // the formula field of the index record
+            f.reject();
+        });
+        QCOMPARE(form_->Run(), int(QDialog::Rejected));
+        QCOMPARE(SubstanceList.Count(), std::size_t(0));
+    }
+
+    void nextMakesTheSubstanceAndHandsItOn()
+    {
+        WhenModal(this, [this](QWidget*) {
+            form_->Edit1->setText(QStringLiteral("Fe2O3"));
+            form_->Cond->setChecked(true);
+            form_->Edit2->setText(QStringLiteral("Гематит"));
+            form_->Edit4->setText(QStringLiteral("справочник"));
+            form_->Npol->setValue(3);
+            Press(form_->OkButton);
+        });
+        QCOMPARE(form_->Run(), int(QDialog::Accepted));
+        QVERIFY(errors_.isEmpty());
+        QCOMPARE(SubstanceList.Count(), std::size_t(1));
+        QCOMPARE(handed_, std::vector<TSubstance*> { &SubstanceList.At(0) });
+        const TSubstance& s = SubstanceList.At(0);
+        QVERIFY(!s.IsGas());
+        QCOMPARE(s.Name, std::string("Fe2O3_0"));
+        QCOMPARE(s.RusName, W("Гематит"));
+        QCOMPARE(s.Source, W("справочник"));
+        QCOMPARE(s.IndexPos, -1);
+        QCOMPARE(s.DbIndex, uint8_t(0));
+        QVERIFY(std::fabs(s.Mass - 159.69f) < 0.01f);
+        QCOMPARE(int(s.Comp[0]), 8); // O3 Fe2, nothing by substring
+        QCOMPARE(int(s.Comp[1]), 3);
+        QCOMPARE(int(s.Comp[2]), 26);
+        QCOMPARE(int(s.Comp[3]), 2);
+        QCOMPARE(int(s.Comp[4]), 0);
+        QCOMPARE(int(s.Comp[10]), int(kStateCondensed));
+        QCOMPARE(s.PolyCount, 3);
+        for (int n = 1; n <= 3; ++n) {
+            QCOMPARE(s.Poly(n).Tmin, 298.15f);
+            QCOMPARE(s.Poly(n).Tmax, 298.15f);
+            QCOMPARE(s.Poly(n).f, (std::array<float, 7> {}));
+        }
+        // Shown again: empty texts, the state and the count as last time.
+        WhenModal(this, [this](QWidget*) {
+            QVERIFY(form_->Edit1->text().isEmpty());
+            QVERIFY(form_->Edit2->text().isEmpty());
+            QVERIFY(form_->Cond->isChecked());
+            QCOMPARE(form_->Npol->value(), 3);
+            form_->reject();
+        });
+        form_->Run();
+    }
+
+    void refusedFormulasMakeNothing_data()
+    {
+        QTest::addColumn<QString>("formula");
+        QTest::newRow("unknown symbol") << QStringLiteral("Xy");
+        QTest::newRow("Cyrillic") << QStringLiteral("Н2О");
+        QTest::newRow("a sign") << QStringLiteral("Na+");
+        QTest::newRow("already in the user's database") << QStringLiteral("H2O");
+    }
+
+    void refusedFormulasMakeNothing()
+    {
+        QFETCH(QString, formula);
+        WhenModal(this, [this, formula](QWidget*) {
+            form_->Edit1->setText(formula);
+            form_->Gas->setChecked(true);
+            QVERIFY(!form_->OkButtonClick());
+            QVERIFY(form_->isVisible());
+            form_->reject();
+        });
+        form_->Run();
+        QCOMPARE(errors_.size(), 1);
+        QCOMPARE(SubstanceList.Count(), std::size_t(0));
+        QVERIFY(handed_.empty());
+    }
+
+    void aNameAlreadyListedIsRefused()
+    {
+        auto listed = std::make_unique<TGasSubstance>();
+        listed->Name = "CO_0"; // made earlier in this run, not yet written
+        SubstanceList.Add(std::move(listed));
+        WhenModal(this, [this](QWidget*) {
+            form_->Edit1->setText(QStringLiteral("CO"));
+            form_->Gas->setChecked(true);
+            QVERIFY(!form_->OkButtonClick());
+            form_->Edit1->setText(QStringLiteral("Co"));
+            QVERIFY(form_->OkButtonClick());
+        });
+        form_->Run();
+        QCOMPARE(errors_.size(), 1);
+        QCOMPARE(SubstanceList.Count(), std::size_t(2));
+        QCOMPARE(SubstanceList.At(1).Name, std::string("Co_0"));
+    }
+
+    // From the formula to the user's database and back through a search.
+    void aNewSubstanceReachesTheDatabase()
+    {
+        form_ = std::make_unique<TSetForm>(*set_, SubstanceList, [this](TSubstance& s) {
+            WhenModal(this, [this](QWidget*) {
+                TFormEditSub& e = *edit_;
+                e.Pager->setCurrentIndex(1);
+                e.EditCpRow();
+                const char* row[] = { "298.15", "1500", "103.9", "0", "0", "0", "0" };
+                for (std::size_t i = 0; i < 7; ++i)
+                    e.CpEdits[i]->setText(Num(row[i]));
+                e.EditH2->setText(Num("-824.2"));
+                e.EditS2->setText(Num("87.4"));
+                QVERIFY(e.SaveCpRow());
+                QVERIFY(e.SaveToDatabase());
+            });
+            edit_->Edit(s);
+        });
+        WhenModal(this, [this](QWidget*) {
+            for (int n : { 26, 8 })
+                Press(form_->ElementKeys.at(n));
+            form_->Edit1->setCursorPosition(2);
+            Press(form_->SpeedButtons[7]);
+            form_->Edit1->end(false);
+            Press(form_->SpeedButtons[8]);
+            QCOMPARE(form_->Edit1->text(), QStringLiteral("Fe2O3"));
+            form_->Cond->setChecked(true);
+            form_->Npol->setValue(1);
+            Press(form_->OkButton);
+        });
+        form_->Run();
+        QVERIFY2(errors_.isEmpty(), qPrintable(errors_.join(QLatin1Char('\n'))));
+        QCOMPARE(SubstanceList.At(0).IndexPos >= 0, true);
+
+        TSubstanceList found;
+        ElementSet fe;
+        fe.set(26);
+        fe.set(8);
+        DatabaseMask user;
+        user.set(0);
+        SearchSubstances(*set_, fe, user, found);
+        QCOMPARE(found.Count(), std::size_t(1));
+        const TSubstance& s = found.At(0);
+        QCOMPARE(s.Name, std::string("Fe2O3_0"));
+        QVERIFY(!s.IsGas());
+        QVERIFY(std::fabs(s.Mass - 159.69f) < 0.01f);
+        QVERIFY(std::fabs(s.CalcH(1, kW0) + 824200) < 0.5);
+        QVERIFY(std::fabs(s.CalcS(1, kW0) - 87.4) < 1e-3);
+        QVERIFY(std::fabs(s.CalcCp(1, 0.1) - 103.9) < 1e-3);
+    }
+};
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    EditSubTest edit;
+    SetFormTest formula;
+    return QTest::qExec(&edit, argc, argv) | QTest::qExec(&formula, argc, argv);
+}
 #include "editsub_test.moc"

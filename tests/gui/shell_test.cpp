@@ -20,6 +20,7 @@
 #include "plots/Graph2.h"
 #include "plots/Select3.h"
 #include "substance_info/EditSub.h"
+#include "substance_info/FmlSel.h"
 #include "substance_info/SubInfo.h"
 #include "widgets/error_report.h"
 #include "widgets/help_viewer.h"
@@ -385,6 +386,15 @@ private slots:
         QCOMPARE(shown, &SubstanceList.At(0));
         QVERIFY(!edit->isVisible());
         QCOMPARE(frame_->Children().size(), 1); // a dialog, not a child window
+        // On the row "НОВОЕ В-ВО" the formula editor opens instead.
+        results->SubList->selectRow(results->SubList->rowCount() - 1);
+        QWidget* opened = nullptr;
+        WhenModal(this, [&](QWidget* modal) {
+            opened = modal;
+            frame_->SetForm->reject();
+        });
+        QTest::mouseClick(results->Button5, Qt::LeftButton);
+        QCOMPARE(opened, frame_->SetForm);
     }
 
     void clearAndCancelKeepTheRecordedSelection()

@@ -1,0 +1,191 @@
+#include "substance_info/FmlSel.h"
+
+#include "database/formula.h"
+#include "database/new_substance.h"
+#include "database/substance.h"
+#include "foundation/codepage.h"
+#include "foundation/elements_table.h"
+#include "foundation/errors.h"
+#include "foundation/numtext.h"
+#include "widgets/error_report.h"
+#include "widgets/qtext.h"
+
+#include <QButtonGroup>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QToolButton>
+
+namespace termika {
+namespace {
+
+    QLineEdit* FieldInGroup(QWidget* parent, const QString& caption, int y)
+    {
+        auto* g = new QGroupBox(caption, parent);
+        g->setGeometry(508, y, 208, 44);
+        auto* e = new QLineEdit(g);
+        e->setGeometry(8, 18, 192, 20);
+        return e;
+    }
+
+} // namespace
+
+TSetForm::TSetForm(const DatabaseSet& databases, TSubstanceList& list, std::function<void(TSubstance&)> editNew,
+    QWidget* parent)
+    : QDialog(parent)
+    , databases_(databases)
+    , list_(list)
+    , editNew_(std::move(editNew))
+{
+    setWindowTitle(QStringLiteral("Редактирование формулы вещества"));
+    setFixedSize(724, 365);
+
+    GB = new QGroupBox(QStringLiteral(" Химическая формула "), this);
+    GB->setGeometry(4, 4, 498, 300);
+    Edit1 = new QLineEdit(GB);
+    Edit1->setMaxLength(20); // the formula field of the index record
+    Edit1->setGeometry(354, 142, 136, 22);
+
+    QFont keyFont = font();
+    keyFont.setBold(true);
+    keyFont.setPointSize(8);
+    auto key = [this](const QString& caption) {
+        auto* b = new QToolButton(GB);
+        b->setText(caption);
+        b->setFocusPolicy(Qt::NoFocus); // the caret stays in the formula field
+        connect(b, &QToolButton::clicked, this, [this, caption] { Edit1->insert(caption); });
+        return b;
+    };
+    for (int r = 1; r <= kLayoutRows; ++r)
+        for (int c = 1; c <= kLayoutColumns; ++c) {
+            const int n = PeriodicLayout(r, c);
+            if (n == 0)
+                continue;
+            QToolButton* b = key(ToQ(TrimText(Element(n).Symbol)));
+            b->setGeometry(34 * c - 20, 21 * r - 5, 33, 20);
+            b->setToolTip(ToQ(TrimText(Element(n).RusName)));
+            b->setFont(keyFont);
+            const Rgb col = ElementColor(n);
+            b->setStyleSheet(QStringLiteral("QToolButton { color: rgb(%1,%2,%3); }").arg(col.r).arg(col.g).arg(col.b));
+            ElementKeys[n] = b;
+        }
+    // The digit pad in the free columns right of the noble gases.
+    const char* digits = "7894561230";
+    for (int i = 0; i < 10; ++i) {
+        QToolButton* b = key(QString(QLatin1Char(digits[i])));
+        b->setFont(keyFont);
+        if (i < 9)
+            b->setGeometry(356 + 45 * (i % 3), 16 + 26 * (i / 3), 44, 25);
+        else
+            b->setGeometry(356, 16 + 26 * 3, 134, 25);
+        SpeedButtons[static_cast<std::size_t>(i)] = b;
+    }
+    bsButton = new QPushButton(QStringLiteral("Забой"), GB);
+    bsButton->setGeometry(354, 168, 66, 24);
+    ClrButton = new QPushButton(QStringLiteral("Очистить"), GB);
+    ClrButton->setGeometry(424, 168, 66, 24);
+    bsButton->setFocusPolicy(Qt::NoFocus);
+    connect(bsButton, &QPushButton::clicked, this, [this] { Edit1->backspace(); });
+    connect(ClrButton, &QPushButton::clicked, this, [this] {
+        Edit1->clear();
+        Edit1->setFocus();
+    });
+
+    auto* agr = new QGroupBox(QStringLiteral(" Агрегатное состояние "), this);
+    agr->setGeometry(508, 4, 208, 62);
+    Gas = new QRadioButton(QStringLiteral("газообразное"), agr);
+    Gas->setGeometry(8, 18, 190, 20);
+    Cond = new QRadioButton(QStringLiteral("конденсированное"), agr);
+    Cond->setGeometry(8, 38, 190, 20);
+    state_ = new QButtonGroup(this);
+    state_->addButton(Gas);
+    state_->addButton(Cond);
+
+    Edit3 = FieldInGroup(this, QStringLiteral(" Английское название "), 70);
+    Edit2 = FieldInGroup(this, QStringLiteral(" Русское название "), 118);
+    Edit4 = FieldInGroup(this, QStringLiteral(" Литературный источник "), 166);
+    Edit3->setMaxLength(45);
+    Edit2->setMaxLength(45);
+    auto* npol = new QGroupBox(QStringLiteral(" Кол-во полиномов "), this);
+    npol->setGeometry(508, 214, 208, 48);
+    Npol = new QSpinBox(npol);
+    Npol->setGeometry(8, 18, 60, 22);
+    Npol->setRange(1, kMaxPolys);
+    Npol->setValue(1);
+
+    Cancel = new QPushButton(QStringLiteral("Отмена"), this);
+    Cancel->setGeometry(508, 328, 100, 28);
+    OkButton = new QPushButton(QStringLiteral("Далее >>"), this);
+    OkButton->setGeometry(616, 328, 100, 28);
+    OkButton->setEnabled(false);
+    OkButton->setDefault(true);
+    connect(Cancel, &QPushButton::clicked, this, [this] { reject(); });
+    connect(OkButton, &QPushButton::clicked, this, [this] { OkButtonClick(); });
+    connect(Edit1, &QLineEdit::textChanged, this, [this] { UpdateOk(); });
+    connect(state_, &QButtonGroup::buttonToggled, this, [this] { UpdateOk(); });
+}
+
+int TSetForm::Run()
+{
+    for (QLineEdit* e : { Edit1, Edit2, Edit3, Edit4 })
+        e->clear();
+    UpdateOk();
+    Edit1->setFocus();
+    return exec();
+}
+
+void TSetForm::UpdateOk() { OkButton->setEnabled(!Edit1->text().isEmpty() && state_->checkedButton()); }
+
+TSubstance* TSetForm::OkButtonClick()
+{
+    if (!OkButton->isEnabled())
+        return nullptr;
+    const bool gas = Gas->isChecked();
+    std::unique_ptr<TSubstance> s;
+    try {
+        const std::string formula = TrimText(FromQ(Edit1->text()));
+        const Composition comp = ParseFormula(formula);
+        std::vector<std::string> taken;
+        try {
+            taken = NamesInDatabase(databases_, 0);
+        } catch (const Error&) {
+            // An unreadable user database is reported when the substance is written.
+        }
+        for (std::size_t i = 0; i < list_.Count(); ++i)
+            taken.push_back(list_.At(i).Name);
+        const std::string name = CheckNewName(formula, taken);
+        if (gas)
+            s = std::make_unique<TGasSubstance>();
+        else
+            s = std::make_unique<TCondSubstance>();
+        s->Formula = formula;
+        s->Name = name;
+        s->Comp = comp;
+        s->Comp[10] = gas ? kStateGas : kStateCondensed;
+        s->Mass = CompositionMass(comp);
+        s->EngName = FromQ(Edit3->text()).substr(0, 45);
+        s->RusName = FromQ(Edit2->text()).substr(0, 45);
+        s->Source = FromQ(Edit4->text());
+        s->DbIndex = 0;
+        s->IndexPos = -1; // not stored yet: the first write appends it
+        s->PolyCount = Npol->value();
+        for (int n = 1; n <= s->PolyCount; ++n) {
+            TPolyRec& p = s->Poly(n);
+            p = TPolyRec {};
+            p.Tmin = p.Tmax = kStandardT;
+        }
+    } catch (const Error& e) {
+        ReportError(this, e);
+        Edit1->setFocus();
+        return nullptr;
+    }
+    TSubstance& added = list_.Add(std::move(s));
+    accept();
+    if (editNew_)
+        editNew_(added);
+    return &added;
+}
+
+} // namespace termika

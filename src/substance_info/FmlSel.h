@@ -1,0 +1,54 @@
+#pragma once
+// The formula editor: the first step of a new substance. The formula is composed with element
+// and digit keys or typed; "Далее >>" checks it, makes the substance with empty polynomials, adds
+// it to the substance list and hands it to the data editing window.
+
+#include <QDialog>
+#include <array>
+#include <functional>
+#include <map>
+
+class QButtonGroup;
+class QGroupBox;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QSpinBox;
+class QToolButton;
+
+namespace termika {
+
+class DatabaseSet;
+class TSubstance;
+class TSubstanceList;
+
+class TSetForm : public QDialog {
+public:
+    //! `editNew` shows the data editing window for the substance just made.
+    TSetForm(const DatabaseSet& databases, TSubstanceList& list, std::function<void(TSubstance&)> editNew,
+        QWidget* parent = nullptr);
+
+    QGroupBox* GB;
+    std::map<int, QToolButton*> ElementKeys; //!< by element number
+    std::array<QToolButton*, 10> SpeedButtons {}; //!< "7" "8" "9" "4" "5" "6" "1" "2" "3" "0"
+    QLineEdit* Edit1; //!< the formula
+    QPushButton *bsButton, *ClrButton;
+    QRadioButton *Gas, *Cond; //!< the items of " Агрегатное состояние "
+    QLineEdit *Edit3, *Edit2, *Edit4; //!< English name, Russian name, literature source
+    QSpinBox* Npol;
+    QPushButton *Cancel, *OkButton;
+
+    //! Shows the editor modally: text fields emptied, state and polynomial count as last time.
+    int Run();
+    //! "Далее >>": the new substance, or nullptr when the formula or name is refused (message shown).
+    TSubstance* OkButtonClick();
+
+private:
+    void UpdateOk();
+    const DatabaseSet& databases_;
+    TSubstanceList& list_;
+    std::function<void(TSubstance&)> editNew_;
+    QButtonGroup* state_;
+};
+
+} // namespace termika
