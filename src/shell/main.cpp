@@ -4,6 +4,7 @@
 #include "foundation/numtext.h"
 #include "foundation/units.h"
 #include "widgets/error_report.h"
+#include "widgets/form_fields.h"
 #include "widgets/grid.h"
 #include "widgets/help_viewer.h"
 #include "widgets/qtext.h"
@@ -30,27 +31,15 @@ TMainWindow::TMainWindow(
         | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     env_.Databases.SetRec3Size(ReadRec3Size(*env_.Settings));
 
-    QFont buttonFont = font();
-    buttonFont.setBold(true);
-    buttonFont.setPointSize(8);
     for (int r = 1; r <= kLayoutRows; ++r) {
         for (int c = 1; c <= kLayoutColumns; ++c) {
             const int n = PeriodicLayout(r, c);
             if (n == 0)
                 continue;
-            auto* b = new QToolButton(this);
-            b->setCheckable(true);
-            b->setGeometry(34 * c - 20, 21 * r - 10, 33, 20);
-            b->setText(ToQ(TrimText(Element(n).Symbol)));
-            b->setToolTip(ToQ(TrimText(Element(n).RusName)));
-            b->setFont(buttonFont);
-            const Rgb col = ElementColor(n);
             // A pressed button must be plain to see: a warm background and a darker border.
-            b->setStyleSheet(QStringLiteral("QToolButton { color: rgb(%1,%2,%3); }"
-                                            "QToolButton:checked { background: #ffd75e; border: 1px solid #7a5c00; }")
-                                 .arg(col.r)
-                                 .arg(col.g)
-                                 .arg(col.b));
+            QToolButton* b = ElementKey(this, n, r, c, 10,
+                QStringLiteral("QToolButton:checked { background: #ffd75e; border: 1px solid #7a5c00; }"));
+            b->setCheckable(true);
             connect(b, &QToolButton::clicked, this, [this] { Preview(); });
             ElementButtons[n] = b;
         }

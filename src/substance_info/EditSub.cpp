@@ -8,6 +8,8 @@
 #include "foundation/units.h"
 #include "substance_info/edit_model.h"
 #include "widgets/error_report.h"
+#include "widgets/form_fields.h"
+#include "widgets/grid.h"
 #include "widgets/qtext.h"
 
 #include <QGroupBox>
@@ -27,39 +29,24 @@ namespace {
     constexpr double kT0 = 298.15;
     constexpr double kW0 = kT0 / 10000;
 
+    // An edit row field the user types in, or a value shown read-only.
     QLineEdit* Field(QWidget* parent, int x, int y, int w, bool readOnly = true)
     {
+        if (readOnly)
+            return ReadOnlyField(parent, x, y, w);
         auto* e = new QLineEdit(parent);
         e->setGeometry(x, y, w, 20);
-        e->setReadOnly(readOnly);
-        if (readOnly) {
-            e->setFrame(false);
-            QPalette p = e->palette();
-            p.setColor(QPalette::Base, p.color(QPalette::Window));
-            e->setPalette(p);
-        }
         return e;
-    }
-
-    QLabel* Label(QWidget* parent, const QString& text, int x, int y, int w)
-    {
-        auto* l = new QLabel(text, parent);
-        l->setGeometry(x, y, w, 20);
-        return l;
     }
 
     QTableWidget* Grid(QWidget* parent, const QStringList& columns)
     {
-        auto* g = new QTableWidget(0, static_cast<int>(columns.size()), parent);
+        auto* g = new QTableWidget(parent);
         g->setGeometry(4, 200, 677, 172);
-        g->setHorizontalHeaderLabels(columns);
-        g->verticalHeader()->hide();
-        g->verticalHeader()->setDefaultSectionSize(18);
-        g->setSelectionBehavior(QAbstractItemView::SelectRows);
-        g->setSelectionMode(QAbstractItemView::SingleSelection);
-        g->setEditTriggers(QAbstractItemView::NoEditTriggers);
-        g->setColumnWidth(0, 28);
-        g->setColumnWidth(1, 40);
+        std::vector<int> widths(static_cast<std::size_t>(columns.size()), -1);
+        widths[0] = 28;
+        widths[1] = 40;
+        SetUpGrid(g, columns, widths, 18);
         return g;
     }
 
@@ -118,17 +105,17 @@ TFormEditSub::TFormEditSub(const DatabaseSet& databases, QWidget* parent)
         const char* names[] = { "Химическая формула", "Английское название", "Русское название", "Агрегатное состояние",
             "Литературный источник" };
         for (int i = 0; i < 5; ++i) {
-            Label(p.w, QString::fromUtf8(names[i]), 8, 6 + 22 * i, 162);
+            FieldLabel(p.w, QString::fromUtf8(names[i]), 8, 6 + 22 * i, 162);
             Field(p.w, 172, 6 + 22 * i, 200)->setObjectName(QStringLiteral("info%1").arg(i));
         }
         auto* group = new QGroupBox(QStringLiteral(" Стандартные величины (T=298.15 K)"), p.w);
         group->setGeometry(380, 2, 300, 136);
         const char* rows[] = { "ΔH°<sub>298</sub>", "S°<sub>298</sub>", "Cp", "ΔG°<sub>298</sub>", "ΔФ°<sub>298</sub>" };
         for (int i = 0; i < 5; ++i) {
-            Label(group, QString::fromUtf8(rows[i]), 8, 20 + 22 * i, 60);
+            FieldLabel(group, QString::fromUtf8(rows[i]), 8, 20 + 22 * i, 60);
             const bool input = p.w == ts2 && i < 2;
             (*p.std)[static_cast<std::size_t>(i)] = Field(group, 72, 20 + 22 * i, 120, !input);
-            (*p.units)[static_cast<std::size_t>(i)] = Label(group, {}, 198, 20 + 22 * i, 96);
+            (*p.units)[static_cast<std::size_t>(i)] = FieldLabel(group, {}, 198, 20 + 22 * i, 96);
         }
     }
     EditH2 = Std2[0];

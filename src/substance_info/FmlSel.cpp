@@ -8,6 +8,7 @@
 #include "foundation/errors.h"
 #include "foundation/numtext.h"
 #include "widgets/error_report.h"
+#include "widgets/form_fields.h"
 #include "widgets/qtext.h"
 
 #include <QButtonGroup>
@@ -48,33 +49,24 @@ TSetForm::TSetForm(const DatabaseSet& databases, TSubstanceList& list, std::func
     Edit1->setMaxLength(20); // the formula field of the index record
     Edit1->setGeometry(354, 142, 136, 22);
 
-    QFont keyFont = font();
-    keyFont.setBold(true);
-    keyFont.setPointSize(8);
-    auto key = [this](const QString& caption) {
-        auto* b = new QToolButton(GB);
-        b->setText(caption);
-        b->setFocusPolicy(Qt::NoFocus); // the caret stays in the formula field
-        connect(b, &QToolButton::clicked, this, [this, caption] { Edit1->insert(caption); });
+    // A key types its caption at the caret, which stays in the formula field.
+    auto typing = [this](QToolButton* b) {
+        b->setFocusPolicy(Qt::NoFocus);
+        connect(b, &QToolButton::clicked, this, [this, b] { Edit1->insert(b->text()); });
         return b;
     };
     for (int r = 1; r <= kLayoutRows; ++r)
-        for (int c = 1; c <= kLayoutColumns; ++c) {
-            const int n = PeriodicLayout(r, c);
-            if (n == 0)
-                continue;
-            QToolButton* b = key(ToQ(TrimText(Element(n).Symbol)));
-            b->setGeometry(34 * c - 20, 21 * r - 5, 33, 20);
-            b->setToolTip(ToQ(TrimText(Element(n).RusName)));
-            b->setFont(keyFont);
-            const Rgb col = ElementColor(n);
-            b->setStyleSheet(QStringLiteral("QToolButton { color: rgb(%1,%2,%3); }").arg(col.r).arg(col.g).arg(col.b));
-            ElementKeys[n] = b;
-        }
+        for (int c = 1; c <= kLayoutColumns; ++c)
+            if (const int n = PeriodicLayout(r, c))
+                ElementKeys[n] = typing(ElementKey(GB, n, r, c, 5));
     // The digit pad in the free columns right of the noble gases.
     const char* digits = "7894561230";
+    QFont keyFont = font();
+    keyFont.setBold(true);
+    keyFont.setPointSize(8);
     for (int i = 0; i < 10; ++i) {
-        QToolButton* b = key(QString(QLatin1Char(digits[i])));
+        QToolButton* b = typing(new QToolButton(GB));
+        b->setText(QString(QLatin1Char(digits[i])));
         b->setFont(keyFont);
         if (i < 9)
             b->setGeometry(356 + 45 * (i % 3), 16 + 26 * (i / 3), 44, 25);

@@ -5,6 +5,7 @@
 #include "foundation/units.h"
 #include "widgets/error_report.h"
 #include "widgets/file_dialogs.h"
+#include "widgets/form_fields.h"
 #include "widgets/grid.h"
 #include "widgets/markup_delegate.h"
 #include "widgets/qtext.h"
@@ -37,24 +38,6 @@
 namespace termika {
 namespace {
 
-    QLineEdit* Field(QWidget* parent, int x, int y, int w)
-    {
-        auto* e = new QLineEdit(parent);
-        e->setReadOnly(true);
-        e->setFrame(false);
-        e->setGeometry(x, y, w, 20);
-        QPalette p = e->palette();
-        p.setColor(QPalette::Base, p.color(QPalette::Window)); // the button-face colour
-        e->setPalette(p);
-        return e;
-    }
-
-    QLabel* Label(QWidget* parent, const QString& text, int x, int y, int w = 150)
-    {
-        auto* l = new QLabel(text, parent);
-        l->setGeometry(x, y, w, 20);
-        return l;
-    }
 
     // The grid columns of the four polynomial pages.
     const QStringList& GridColumns(int g)
@@ -108,31 +91,31 @@ void TFormSubInfo::BuildControls()
     PageControl2->setGeometry(2, 2, 634, 250);
     auto* std = new QWidget;
     PageControl2->addTab(std, QStringLiteral("Стандартные величины"));
-    Label(std, QStringLiteral("Английское название"), 8, 6);
-    EditEName = Field(std, 150, 6, 220);
-    Label(std, QStringLiteral("Русское название"), 8, 28);
-    EditRName = Field(std, 150, 28, 220);
-    Label(std, QStringLiteral("Агрегатное состояние"), 8, 50);
-    EditState = Field(std, 150, 50, 160);
-    Label(std, QStringLiteral("Химическая формула"), 8, 72);
-    EditFormula = Field(std, 150, 72, 160);
-    Label(std, QStringLiteral("Молекулярная масса."), 8, 94);
-    EditMass = Field(std, 150, 94, 80);
-    Label(std, QStringLiteral("а.е.м"), 232, 94, 40);
+    FieldLabel(std, QStringLiteral("Английское название"), 8, 6);
+    EditEName = ReadOnlyField(std, 150, 6, 220);
+    FieldLabel(std, QStringLiteral("Русское название"), 8, 28);
+    EditRName = ReadOnlyField(std, 150, 28, 220);
+    FieldLabel(std, QStringLiteral("Агрегатное состояние"), 8, 50);
+    EditState = ReadOnlyField(std, 150, 50, 160);
+    FieldLabel(std, QStringLiteral("Химическая формула"), 8, 72);
+    EditFormula = ReadOnlyField(std, 150, 72, 160);
+    FieldLabel(std, QStringLiteral("Молекулярная масса."), 8, 94);
+    EditMass = ReadOnlyField(std, 150, 94, 80);
+    FieldLabel(std, QStringLiteral("а.е.м"), 232, 94, 40);
 
     TSGas = new QGroupBox(std);
     TSGas->setGeometry(4, 118, 330, 52);
-    Label(TSGas, QStringLiteral("Диаметр молекулы"), 4, 4, 170);
-    EditDmolek = Field(TSGas, 176, 4, 80);
-    Label(TSGas, QStringLiteral("Å"), 258, 4, 30);
-    Label(TSGas, QStringLiteral("Характеристическая Т"), 4, 26, 170);
-    EditTharakt = Field(TSGas, 176, 26, 80);
-    Label(TSGas, QStringLiteral(",K"), 258, 26, 30);
+    FieldLabel(TSGas, QStringLiteral("Диаметр молекулы"), 4, 4, 170);
+    EditDmolek = ReadOnlyField(TSGas, 176, 4, 80);
+    FieldLabel(TSGas, QStringLiteral("Å"), 258, 4, 30);
+    FieldLabel(TSGas, QStringLiteral("Характеристическая Т"), 4, 26, 170);
+    EditTharakt = ReadOnlyField(TSGas, 176, 26, 80);
+    FieldLabel(TSGas, QStringLiteral(",K"), 258, 26, 30);
     TSCond = new QGroupBox(std);
     TSCond->setGeometry(4, 118, 330, 52);
-    Label(TSCond, QStringLiteral("Плотность."), 4, 4, 170);
-    EditRo = Field(TSCond, 176, 4, 80);
-    Label(TSCond, QStringLiteral(" г/см^3"), 258, 4, 60);
+    FieldLabel(TSCond, QStringLiteral("Плотность."), 4, 4, 170);
+    EditRo = ReadOnlyField(TSCond, 176, 4, 80);
+    FieldLabel(TSCond, QStringLiteral(" г/см^3"), 258, 4, 60);
 
     auto* sv = new QGroupBox(QStringLiteral(" Стандартные величины (T=298.15 K)"), std);
     sv->setGeometry(380, 6, 240, 150);
@@ -148,13 +131,13 @@ void TFormSubInfo::BuildControls()
         { "ΔФ°<sub>298</sub>", &EditGRT, QStringLiteral("Дж/моль/K") },
     };
     for (int k = 0; k < 5; ++k) {
-        auto* caption = Label(sv, QString::fromUtf8(rows[k].caption), 8, 20 + 22 * k, 56);
+        auto* caption = FieldLabel(sv, QString::fromUtf8(rows[k].caption), 8, 20 + 22 * k, 56);
         caption->setTextFormat(Qt::RichText);
-        *rows[k].field = Field(sv, 64, 20 + 22 * k, 80);
-        Label(sv, rows[k].unit, 148, 20 + 22 * k, 90);
+        *rows[k].field = ReadOnlyField(sv, 64, 20 + 22 * k, 80);
+        FieldLabel(sv, rows[k].unit, 148, 20 + 22 * k, 90);
     }
-    LabelPoly = Label(std, QStringLiteral("Используется полином №"), 384, 160, 230);
-    EditFml = Field(std, 4, 196, 620);
+    LabelPoly = FieldLabel(std, QStringLiteral("Используется полином №"), 384, 160, 230);
+    EditFml = ReadOnlyField(std, 4, 196, 620);
 
     // The table page.
     auto* tab = new QWidget;
@@ -189,7 +172,7 @@ void TFormSubInfo::BuildControls()
     auto* range = new QGroupBox(QStringLiteral(" Температура "), tab);
     range->setGeometry(452, 4, 170, 214);
     const auto spin = [range](const char* caption, int y, int value) {
-        Label(range, QString::fromUtf8(caption), 8, y, 80);
+        FieldLabel(range, QString::fromUtf8(caption), 8, y, 80);
         auto* s = new QSpinBox(range);
         s->setRange(-1000000000, 1000000000);
         s->setSingleStep(10);
@@ -230,8 +213,8 @@ void TFormSubInfo::BuildControls()
     Image1->installEventFilter(this);
     auto* cursor = new QGroupBox(QStringLiteral(" в точке курсора "), graph);
     cursor->setGeometry(436, 4, 190, 60);
-    Label(cursor, QStringLiteral("Температура"), 8, 24, 90);
-    Label31 = Label(cursor, QStringLiteral("0"), 100, 24, 80);
+    FieldLabel(cursor, QStringLiteral("Температура"), 8, 24, 90);
+    Label31 = FieldLabel(cursor, QStringLiteral("0"), 100, 24, 80);
     CB1 = new QCheckBox(QStringLiteral("показывать увеличение"), graph);
     CB1->setGeometry(436, 72, 190, 20);
     CB1->setChecked(true);
