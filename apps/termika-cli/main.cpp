@@ -585,8 +585,12 @@ int Add(const Options& o, const DatabaseSet& set)
         TPolyRec& p = s->Poly(++s->PolyCount);
         p.Tmin = static_cast<float>(number(items[0], "Tmin"));
         p.Tmax = static_cast<float>(number(items[1], "Tmax"));
-        for (std::size_t k = 0; k < 7; ++k) // typed in the unit of --calorie, stored in joules
-            p.f[k] = static_cast<float>(number(items[k + 2], "f") / static_cast<double>(EnergyFactor));
+        for (std::size_t k = 0; k < 7; ++k) { // typed in the unit of --calorie, stored in joules
+            const double f = number(items[k + 2], "f") / static_cast<double>(EnergyFactor);
+            if (!(std::fabs(f) <= FLT_MAX))
+                throw UsageError { "вне диапазона одинарной точности в джоулях: f " + items[k + 2] };
+            p.f[k] = static_cast<float>(f);
+        }
     }
     CheckPolynomials(std::span<const TPolyRec>(s->Polys.data(), static_cast<std::size_t>(s->PolyCount)));
     s->Name = CheckNewName(formula, NamesInDatabase(set, 0));

@@ -143,8 +143,12 @@ Composition ParseFormula(std::string_view formula)
                 n = std::min(n * 10 + (part[k++] - '0'), 1000L);
             if (k > 0)
                 factor = n;
+            if (k > 0 && n == 0)
+                Refuse(W("Число перед частью формулы после \"*\" не может быть 0"));
             part = part.substr(k);
         }
+        if (part.empty() && (start > 0 || star != std::string_view::npos))
+            Refuse(W("Пустая часть формулы около \"*\""));
         std::map<int, long> partCounts;
         Reader(part, partCounts).Whole();
         for (const auto& [e, n] : partCounts) {

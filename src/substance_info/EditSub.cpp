@@ -21,6 +21,8 @@
 #include <QTabWidget>
 #include <QTableWidget>
 
+#include <QSignalBlocker>
+
 #include <cmath>
 
 namespace termika {
@@ -62,13 +64,56 @@ namespace {
         }
     }
 
+    // A field's text in the database code page. A character the code page cannot hold (a pasted
+    // "−", say) makes it no number, so the row is refused naming the field.
+    std::string FieldText(const QString& text)
+    {
+        try {
+            return FromQ(text);
+        } catch (const Error&) {
+            return "?";
+        }
+    }
+
     template <std::size_t N>
     std::array<std::string, N> Texts(const std::array<QLineEdit*, N>& edits)
     {
         std::array<std::string, N> t;
         for (std::size_t i = 0; i < N; ++i)
-            t[i] = FromQ(edits[i]->text());
+            t[i] = FieldText(edits[i]->text());
         return t;
+    }
+
+    template <std::size_t N>
+    std::array<QString, N> QTexts(const std::array<QLineEdit*, N>& edits)
+    {
+        std::array<QString, N> t;
+        for (std::size_t i = 0; i < N; ++i)
+            t[i] = edits[i]->text();
+        return t;
+    }
+
+    // The texts of cells 2.. of a grid row.
+    template <std::size_t N>
+    std::array<std::string, N> RowTexts(const QTableWidget* g, int row)
+    {
+        std::array<std::string, N> t;
+        for (std::size_t i = 0; i < N; ++i)
+            if (const QTableWidgetItem* item = g->item(row - 1, 2 + static_cast<int>(i)))
+                t[i] = FieldText(item->text());
+        return t;
+    }
+
+    void PutRow(QTableWidget* g, int row, const QStringList& texts)
+    {
+        for (int i = 0; i < texts.size(); ++i)
+            g->setItem(row - 1, 2 + i, new QTableWidgetItem(texts[i]));
+    }
+
+    void FitColumns(QTableWidget* g)
+    {
+        for (int c = 2; c < g->columnCount(); ++c)
+            g->resizeColumnToContents(c); // 18 significant digits, never elided
     }
 
     template <std::size_t N>
@@ -97,8 +142,8 @@ TFormEditSub::TFormEditSub(const DatabaseSet& databases, QWidget* parent)
         std::array<QLineEdit*, 5>* std;
         std::array<QLabel*, 5>* units;
     };
-    auto* ts1 = new QWidget;
-    auto* ts2 = new QWidget;
+    auto* ts1 = TS1 = new QWidget;
+    auto* ts2 = TS2 = new QWidget;
     Pager->addTab(ts1, QStringLiteral("Полином Ф"));
     Pager->addTab(ts2, QStringLiteral("H, S, Cp"));
     for (const Page& p : { Page { ts1, &Std1, &StdUnits1 }, Page { ts2, &Std2, &StdUnits2 } }) {
@@ -118,8 +163,16 @@ TFormEditSub::TFormEditSub(const DatabaseSet& databases, QWidget* parent)
             (*p.units)[static_cast<std::size_t>(i)] = FieldLabel(group, {}, 198, 20 + 22 * i, 96);
         }
     }
+    EditH1 = Std1[0];
+    EditS1 = Std1[1];
+    EditCp1 = Std1[2];
+    EditG1 = Std1[3];
+    EditGRT1 = Std1[4];
     EditH2 = Std2[0];
     EditS2 = Std2[1];
+    EditCp2 = Std2[2];
+    EditG2 = Std2[3];
+    EditGRT2 = Std2[4];
 
     auto spin = [](QWidget* page) {
         auto* s = new QSpinBox(page);
@@ -133,6 +186,20 @@ TFormEditSub::TFormEditSub(const DatabaseSet& databases, QWidget* parent)
         PhiEdits[i] = Field(ts1, 52 + 70 * static_cast<int>(i), 146, 68, false);
     for (std::size_t i = 0; i < CpEdits.size(); ++i)
         CpEdits[i] = Field(ts2, 52 + 90 * static_cast<int>(i), 146, 88, false);
+    QLineEdit** phiNamed[] = { &EditTmin1, &EditTmax1, &EditF1, &EditF2, &EditF3, &EditF4, &EditF5, &EditF6, &EditF7 };
+    QLineEdit** cpNamed[] = { &EditTmin2, &EditTmax2, &Edita, &Editb, &EditC, &EditC4, &EditC5 };
+    for (std::size_t i = 0; i < PhiEdits.size(); ++i)
+        *phiNamed[i] = PhiEdits[i];
+    for (std::size_t i = 0; i < CpEdits.size(); ++i)
+        *cpNamed[i] = CpEdits[i];
+    const char* names[] = { "EditTmin1", "EditTmax1", "EditF1", "EditF2", "EditF3", "EditF4", "EditF5", "EditF6", "EditF7",
+        "EditTmin2", "EditTmax2", "Edita", "Editb", "EditC", "EditC4", "EditC5", "EditH1", "EditS1", "EditCp1", "EditG1",
+        "EditGRT1", "EditH2", "EditS2", "EditCp2", "EditG2", "EditGRT2" };
+    QLineEdit* const named[] = { EditTmin1, EditTmax1, EditF1, EditF2, EditF3, EditF4, EditF5, EditF6, EditF7, EditTmin2,
+        EditTmax2, Edita, Editb, EditC, EditC4, EditC5, EditH1, EditS1, EditCp1, EditG1, EditGRT1, EditH2, EditS2, EditCp2,
+        EditG2, EditGRT2 };
+    for (std::size_t i = 0; i < std::size(named); ++i)
+        named[i]->setObjectName(QString::fromLatin1(names[i]));
 
     Button4 = new QPushButton(QStringLiteral("Редактировать полином"), ts1);
     Button3 = new QPushButton(QStringLiteral("Сохранить полином"), ts1);
@@ -179,10 +246,12 @@ void TFormEditSub::Fill()
     TSubstance& s = *EditedSub;
     const char sep = DefaultDecimalSeparator();
     const std::string zero = std::string("0") + sep + "0";
-    phiBase_.fill(zero);
-    cpBase_.fill(zero);
-    SetTexts(PhiEdits, phiBase_);
-    SetTexts(CpEdits, cpBase_);
+    std::array<std::string, 9> phiZero;
+    std::array<std::string, 7> cpZero;
+    phiZero.fill(zero);
+    cpZero.fill(zero);
+    SetTexts(PhiEdits, phiZero);
+    SetTexts(CpEdits, cpZero);
     phiShown_ = {};
     cpShown_ = {};
     hShown_.clear();
@@ -192,6 +261,8 @@ void TFormEditSub::Fill()
         e->clear();
     for (QLineEdit* e : Std2)
         e->clear();
+    phiBase_ = QTexts(PhiEdits);
+    cpBase_ = CpInputs();
 
     const std::string info[] = { s.Name, s.EngName, s.RusName, W(s.IsGas() ? "Газообразное" : "конденсированное"), s.Source };
     for (QWidget* page : { Pager->widget(0), Pager->widget(1) })
@@ -200,7 +271,8 @@ void TFormEditSub::Fill()
 
     const QString u = ToQ(EnergyUnitName);
     const QString units[] = { QStringLiteral("к") + u + QStringLiteral("/моль"), u + QStringLiteral("/моль/К"),
-        u + QStringLiteral("/моль/К"), u + QStringLiteral("/моль"), QString() };
+        u + QStringLiteral("/моль/К"), u + QStringLiteral("/моль"),
+        QStringLiteral("Дж/моль/K") }; // −G/RT has no unit: the caption is the information window's
     for (std::size_t i = 0; i < 5; ++i) {
         StdUnits1[i]->setText(units[i]);
         StdUnits2[i]->setText(units[i]);
@@ -214,37 +286,45 @@ void TFormEditSub::Fill()
         b->setEnabled(polys > 0);
     shownPolys_ = s.Polys;
     const int keep = std::clamp(CurrentRow(), 1, count);
-    FillGrids();
+    FillPhiGrid();
+    FillCpGrid(18);
     SelectRow(keep);
 }
 
-void TFormEditSub::FillGrids()
+void TFormEditSub::FillPhiGrid()
 {
     const TSubstance& s = *EditedSub;
     const char sep = DefaultDecimalSeparator();
     const int count = std::min(s.PolyCount, kMaxPolys);
-    const QSignalBlocker b1(polF), b2(PolCp);
+    const QSignalBlocker block(polF);
     polF->setRowCount(count);
+    for (int n = 1; n <= count; ++n) {
+        polF->setItem(n - 1, 0, new QTableWidgetItem(QString::number(n)));
+        polF->setItem(n - 1, 1, new QTableWidgetItem);
+        QStringList texts;
+        for (const std::string& t : PhiRowTexts(s, n, sep))
+            texts << ToQ(t);
+        PutRow(polF, n, texts);
+    }
+    FitColumns(polF);
+}
+
+void TFormEditSub::FillCpGrid(int digits)
+{
+    const TSubstance& s = *EditedSub;
+    const char sep = DefaultDecimalSeparator();
+    const int count = std::min(s.PolyCount, kMaxPolys);
+    const QSignalBlocker block(PolCp);
     PolCp->setRowCount(count);
     for (int n = 1; n <= count; ++n) {
-        const auto phi = PhiRowTexts(s, n, sep);
-        const auto cp = CpRowTexts(s, n, sep);
-        auto put = [n](QTableWidget* g, int col, const std::string& t) {
-            auto* item = new QTableWidgetItem(ToQ(t));
-            g->setItem(n - 1, col, item);
-        };
-        for (QTableWidget* g : { polF, PolCp }) {
-            put(g, 0, std::to_string(n));
-            put(g, 1, {});
-        }
-        for (std::size_t i = 0; i < phi.size(); ++i)
-            put(polF, 2 + static_cast<int>(i), phi[i]);
-        for (std::size_t i = 0; i < cp.size(); ++i)
-            put(PolCp, 2 + static_cast<int>(i), cp[i]);
+        PolCp->setItem(n - 1, 0, new QTableWidgetItem(QString::number(n)));
+        PolCp->setItem(n - 1, 1, new QTableWidgetItem);
+        QStringList texts;
+        for (const std::string& t : CpRowTexts(s, n, sep, digits))
+            texts << ToQ(t);
+        PutRow(PolCp, n, texts);
     }
-    for (QTableWidget* g : { polF, PolCp })
-        for (int c = 2; c < g->columnCount(); ++c)
-            g->resizeColumnToContents(c); // 18 significant digits, never elided
+    FitColumns(PolCp);
 }
 
 int TFormEditSub::CurrentRow() const { return polF->currentRow() + 1; }
@@ -293,10 +373,10 @@ void TFormEditSub::EditPhiRow()
     if (!EditedSub || r < 1)
         return;
     SpinEdit2->setValue(r);
-    phiShown_ = PhiRowTexts(*EditedSub, r, DefaultDecimalSeparator());
-    phiBase_ = phiShown_;
+    phiShown_ = RowTexts<9>(polF, r);
     phiRow_ = r;
     SetTexts(PhiEdits, phiShown_);
+    phiBase_ = QTexts(PhiEdits);
 }
 
 void TFormEditSub::EditCpRow()
@@ -305,14 +385,23 @@ void TFormEditSub::EditCpRow()
     if (!EditedSub || r < 1)
         return;
     SpinEdit1->setValue(r);
-    const char sep = DefaultDecimalSeparator();
-    cpShown_ = CpRowTexts(*EditedSub, r, sep);
-    cpBase_ = cpShown_;
-    std::tie(hShown_, sShown_) = StandardTexts(*EditedSub, r, sep);
+    cpShown_ = RowTexts<7>(PolCp, r);
+    std::tie(hShown_, sShown_) = StandardTexts(*EditedSub, r, DefaultDecimalSeparator());
     cpRow_ = r;
     SetTexts(CpEdits, cpShown_);
     EditH2->setText(ToQ(hShown_));
     EditS2->setText(ToQ(sShown_));
+    cpBase_ = CpInputs();
+}
+
+std::array<QString, 9> TFormEditSub::CpInputs() const
+{
+    std::array<QString, 9> t;
+    for (std::size_t i = 0; i < CpEdits.size(); ++i)
+        t[i] = CpEdits[i]->text();
+    t[7] = EditH2->text();
+    t[8] = EditS2->text();
+    return t;
 }
 
 bool TFormEditSub::SavePhiRow()
@@ -320,17 +409,25 @@ bool TFormEditSub::SavePhiRow()
     if (!EditedSub)
         return false;
     const int n = SpinEdit2->value();
+    const auto typed = Texts(PhiEdits);
     try {
         // Texts left as shown keep the stored values only in the polynomial they came from.
-        ApplyPhiRow(*EditedSub, n, Texts(PhiEdits), n == phiRow_ ? phiShown_ : std::array<std::string, 9> {});
+        ApplyPhiRow(*EditedSub, n, typed, n == phiRow_ ? phiShown_ : std::array<std::string, 9> {});
     } catch (const Error& e) {
         ReportError(this, e);
         return false;
     }
-    phiShown_ = PhiRowTexts(*EditedSub, n, DefaultDecimalSeparator());
-    phiBase_ = Texts(PhiEdits);
+    phiShown_ = typed;
     phiRow_ = n;
-    FillGrids();
+    phiBase_ = QTexts(PhiEdits);
+    if (cpRow_ == n)
+        cpRow_ = 0; // the Cp edit row no longer shows polynomial n
+    FillCpGrid(4);
+    QStringList shown;
+    for (QLineEdit* e : PhiEdits)
+        shown << e->text();
+    PutRow(polF, n, shown); // as typed
+    FitColumns(polF);
     SelectRow(std::max(1, CurrentRow()));
     return true;
 }
@@ -341,19 +438,28 @@ bool TFormEditSub::SaveCpRow()
         return false;
     const int n = SpinEdit1->value();
     const bool same = n == cpRow_;
+    const auto typed = Texts(CpEdits);
+    const std::string h = FieldText(EditH2->text()), S = FieldText(EditS2->text());
     try {
-        ApplyCpRow(*EditedSub, n, Texts(CpEdits), same ? cpShown_ : std::array<std::string, 7> {},
-            FromQ(EditH2->text()), FromQ(EditS2->text()), same ? hShown_ : std::string(), same ? sShown_ : std::string());
+        ApplyCpRow(*EditedSub, n, typed, same ? cpShown_ : std::array<std::string, 7> {}, h, S,
+            same ? hShown_ : std::string(), same ? sShown_ : std::string());
     } catch (const Error& e) {
         ReportError(this, e);
         return false;
     }
-    const char sep = DefaultDecimalSeparator();
-    cpShown_ = CpRowTexts(*EditedSub, n, sep);
-    cpBase_ = Texts(CpEdits);
-    std::tie(hShown_, sShown_) = StandardTexts(*EditedSub, n, sep);
+    cpShown_ = typed;
+    hShown_ = h;
+    sShown_ = S;
     cpRow_ = n;
-    FillGrids();
+    cpBase_ = CpInputs();
+    if (phiRow_ == n)
+        phiRow_ = 0; // the Ф edit row no longer shows polynomial n
+    FillPhiGrid();
+    QStringList shown;
+    for (QLineEdit* e : CpEdits)
+        shown << e->text();
+    PutRow(PolCp, n, shown); // as typed
+    FitColumns(PolCp);
     SelectRow(std::max(1, CurrentRow()));
     return true;
 }
@@ -372,8 +478,8 @@ bool TFormEditSub::SaveToDatabase()
         return false;
     }
     shownPolys_ = EditedSub->Polys;
-    phiBase_ = Texts(PhiEdits);
-    cpBase_ = Texts(CpEdits);
+    phiBase_ = QTexts(PhiEdits);
+    cpBase_ = CpInputs();
     accept();
     return true;
 }
@@ -382,18 +488,31 @@ bool TFormEditSub::Unsaved() const
 {
     if (!EditedSub)
         return false;
-    if (shownPolys_ != EditedSub->Polys)
-        return true;
-    return Texts(PhiEdits) != phiBase_ || Texts(CpEdits) != cpBase_;
+    return shownPolys_ != EditedSub->Polys || QTexts(PhiEdits) != phiBase_ || CpInputs() != cpBase_;
+}
+
+bool TFormEditSub::StoreTypedRows()
+{
+    if (QTexts(PhiEdits) != phiBase_ && !SavePhiRow())
+        return false;
+    return CpInputs() == cpBase_ || SaveCpRow();
 }
 
 void TFormEditSub::reject()
 {
-    if (Unsaved()
-        && !AskConfirmation(this,
-            QStringLiteral("Изменения не записаны в базу данных; сохранённые полиномы останутся изменёнными до конца "
-                           "работы программы. Закрыть окно?")))
-        return;
+    if (Unsaved()) {
+        switch (AskYesNoCancel(this, QStringLiteral("Изменения не записаны в базу данных. Сохранить их?"))) {
+        case Answer::Cancel:
+            return;
+        case Answer::Yes:
+            // Typed rows are stored first; the window closes once the substance is written.
+            if (StoreTypedRows())
+                SaveToDatabase();
+            return;
+        case Answer::No:
+            break; // closed as it is: stored rows stay in memory, nothing is written
+        }
+    }
     QDialog::reject();
 }
 

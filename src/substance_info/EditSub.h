@@ -25,12 +25,17 @@ public:
     TSubstance* EditedSub = nullptr;
 
     QTabWidget* Pager;
+    QWidget *TS1, *TS2; //!< the pages "Полином Ф" and "H, S, Cp"
     QTableWidget *polF, *PolCp;
     QSpinBox *SpinEdit2, *SpinEdit1; //!< the polynomial number of the Ф and Cp pages
-    std::array<QLineEdit*, 9> PhiEdits {}; //!< EditTmin1, EditTmax1, EditF1..EditF7
-    std::array<QLineEdit*, 7> CpEdits {}; //!< EditTmin2, EditTmax2, Edita, Editb, EditC, EditC4, EditC5
+    QLineEdit *EditTmin1, *EditTmax1, *EditF1, *EditF2, *EditF3, *EditF4, *EditF5, *EditF6, *EditF7;
+    QLineEdit *EditTmin2, *EditTmax2, *Edita, *Editb, *EditC, *EditC4, *EditC5;
     QLineEdit *EditH2, *EditS2; //!< inputs of the Cp page
-    //! The standard values shown on both pages: H, S, Cp, G, −G/RT.
+    QLineEdit *EditH1, *EditS1, *EditCp1, *EditG1, *EditGRT1; //!< read-only, Ф page
+    QLineEdit *EditCp2, *EditG2, *EditGRT2; //!< read-only, Cp page
+    std::array<QLineEdit*, 9> PhiEdits {}; //!< the Ф edit row, left to right
+    std::array<QLineEdit*, 7> CpEdits {}; //!< the Cp edit row, left to right
+    //! The standard values of each page: H, S, Cp, G, −G/RT.
     std::array<QLineEdit*, 5> Std1 {}, Std2 {};
     std::array<QLabel*, 5> StdUnits1 {}, StdUnits2 {};
     QPushButton *Button4, *Button3, *Button24, *Button23, *Button1, *Button2;
@@ -52,13 +57,18 @@ protected:
 private:
     void Fill();
     int CurrentRow() const;
-    void FillGrids();
+    void FillPhiGrid(); //!< polF from the substance, 18 significant digits
+    void FillCpGrid(int digits); //!< PolCp from the substance
     void SelectRow(int row); //!< makes `row` current in both grids, then ShowSub
+    bool StoreTypedRows();
+    std::array<QString, 9> CpInputs() const; //!< the Cp edit row, ΔH°298, S°298 //!< "Сохранить полином" on each page whose edit row was typed
     std::array<TPolyRec, kMaxPolys> shownPolys_ {};
-    // What the edit rows were filled with, for unchanged fields and the unsaved-edits question.
-    std::array<std::string, 9> phiShown_ {}, phiBase_ {};
-    std::array<std::string, 7> cpShown_ {}, cpBase_ {};
+    // The texts the edit rows were filled from (unchanged fields keep their stored values) and the
+    // texts of the last filling or storing (the unsaved-edits question).
+    std::array<std::string, 9> phiShown_ {};
+    std::array<std::string, 7> cpShown_ {};
     std::string hShown_, sShown_;
+    std::array<QString, 9> phiBase_ {}, cpBase_ {}; // the Cp row with ΔH°298 and S°298
     int phiRow_ = 0, cpRow_ = 0; //!< the polynomials the edit rows were filled from (0: none)
     bool syncing_ = false;
     const DatabaseSet& databases_;

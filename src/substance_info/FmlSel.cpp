@@ -19,15 +19,17 @@
 #include <QSpinBox>
 #include <QToolButton>
 
+#include <tuple>
+
 namespace termika {
 namespace {
 
     QLineEdit* FieldInGroup(QWidget* parent, const QString& caption, int y)
     {
         auto* g = new QGroupBox(caption, parent);
-        g->setGeometry(508, y, 208, 44);
+        g->setGeometry(515, y, 202, 44);
         auto* e = new QLineEdit(g);
-        e->setGeometry(8, 18, 192, 20);
+        e->setGeometry(8, 18, 186, 20);
         return e;
     }
 
@@ -44,10 +46,10 @@ TSetForm::TSetForm(const DatabaseSet& databases, TSubstanceList& list, std::func
     setFixedSize(724, 365);
 
     GB = new QGroupBox(QStringLiteral(" Химическая формула "), this);
-    GB->setGeometry(4, 4, 498, 300);
+    GB->setGeometry(4, 4, 507, 300);
     Edit1 = new QLineEdit(GB);
     Edit1->setMaxLength(20); // the formula field of the index record
-    Edit1->setGeometry(354, 142, 136, 22);
+    Edit1->setGeometry(356, 124, 147, 22);
 
     // A key types its caption at the caret, which stays in the formula field.
     auto typing = [this](QToolButton* b) {
@@ -68,16 +70,18 @@ TSetForm::TSetForm(const DatabaseSet& databases, TSubstanceList& list, std::func
         QToolButton* b = typing(new QToolButton(GB));
         b->setText(QString(QLatin1Char(digits[i])));
         b->setFont(keyFont);
-        if (i < 9)
-            b->setGeometry(356 + 45 * (i % 3), 16 + 26 * (i / 3), 44, 25);
-        else
-            b->setGeometry(356, 16 + 26 * 3, 134, 25);
+        // Keys of 49 × 25 side by side; "0" is three keys wide.
+        b->setGeometry(356 + 49 * (i % 3), 16 + 25 * (i / 3), i < 9 ? 49 : 147, 25);
         SpeedButtons[static_cast<std::size_t>(i)] = b;
     }
+    std::tie(SpeedButton1, SpeedButton2, SpeedButton3, SpeedButton4, SpeedButton5, SpeedButton6, SpeedButton7,
+        SpeedButton8, SpeedButton9, SpeedButton10)
+        = std::tuple(SpeedButtons[0], SpeedButtons[1], SpeedButtons[2], SpeedButtons[3], SpeedButtons[4],
+            SpeedButtons[5], SpeedButtons[6], SpeedButtons[7], SpeedButtons[8], SpeedButtons[9]);
     bsButton = new QPushButton(QStringLiteral("Забой"), GB);
-    bsButton->setGeometry(354, 168, 66, 24);
+    bsButton->setGeometry(356, 150, 72, 24);
     ClrButton = new QPushButton(QStringLiteral("Очистить"), GB);
-    ClrButton->setGeometry(424, 168, 66, 24);
+    ClrButton->setGeometry(431, 150, 72, 24);
     bsButton->setFocusPolicy(Qt::NoFocus);
     connect(bsButton, &QPushButton::clicked, this, [this] { Edit1->backspace(); });
     connect(ClrButton, &QPushButton::clicked, this, [this] {
@@ -85,11 +89,11 @@ TSetForm::TSetForm(const DatabaseSet& databases, TSubstanceList& list, std::func
         Edit1->setFocus();
     });
 
-    auto* agr = new QGroupBox(QStringLiteral(" Агрегатное состояние "), this);
-    agr->setGeometry(508, 4, 208, 62);
-    Gas = new QRadioButton(QStringLiteral("газообразное"), agr);
+    AgrSost = new QGroupBox(QStringLiteral(" Агрегатное состояние "), this);
+    AgrSost->setGeometry(515, 4, 202, 62);
+    Gas = new QRadioButton(QStringLiteral("газообразное"), AgrSost);
     Gas->setGeometry(8, 18, 190, 20);
-    Cond = new QRadioButton(QStringLiteral("конденсированное"), agr);
+    Cond = new QRadioButton(QStringLiteral("конденсированное"), AgrSost);
     Cond->setGeometry(8, 38, 190, 20);
     state_ = new QButtonGroup(this);
     state_->addButton(Gas);
@@ -101,14 +105,14 @@ TSetForm::TSetForm(const DatabaseSet& databases, TSubstanceList& list, std::func
     Edit3->setMaxLength(45);
     Edit2->setMaxLength(45);
     auto* npol = new QGroupBox(QStringLiteral(" Кол-во полиномов "), this);
-    npol->setGeometry(508, 214, 208, 48);
+    npol->setGeometry(515, 214, 202, 48);
     Npol = new QSpinBox(npol);
     Npol->setGeometry(8, 18, 60, 22);
     Npol->setRange(1, kMaxPolys);
     Npol->setValue(1);
 
     Cancel = new QPushButton(QStringLiteral("Отмена"), this);
-    Cancel->setGeometry(508, 328, 100, 28);
+    Cancel->setGeometry(509, 328, 100, 28);
     OkButton = new QPushButton(QStringLiteral("Далее >>"), this);
     OkButton->setGeometry(616, 328, 100, 28);
     OkButton->setEnabled(false);

@@ -30,10 +30,13 @@ public:
 
     QGroupBox* GB;
     std::map<int, QToolButton*> ElementKeys; //!< by element number
-    std::array<QToolButton*, 10> SpeedButtons {}; //!< "7" "8" "9" "4" "5" "6" "1" "2" "3" "0"
+    QToolButton *SpeedButton1, *SpeedButton2, *SpeedButton3, *SpeedButton4, *SpeedButton5, *SpeedButton6,
+        *SpeedButton7, *SpeedButton8, *SpeedButton9, *SpeedButton10;
+    std::array<QToolButton*, 10> SpeedButtons {}; //!< SpeedButton1..10: "7" "8" "9" "4" "5" "6" "1" "2" "3" "0"
     QLineEdit* Edit1; //!< the formula
     QPushButton *bsButton, *ClrButton;
-    QRadioButton *Gas, *Cond; //!< the items of " Агрегатное состояние "
+    QGroupBox* AgrSost; //!< " Агрегатное состояние "
+    QRadioButton *Gas, *Cond; //!< its items
     QLineEdit *Edit3, *Edit2, *Edit4; //!< English name, Russian name, literature source
     QSpinBox* Npol;
     QPushButton *Cancel, *OkButton;

@@ -30,12 +30,16 @@ namespace {
             throw Error(W("Tmax: должна быть больше Tmin"));
     }
 
+    // A text left as the row showed it. A row not filled from this polynomial shows nothing, so an
+    // emptied field is never taken for an unchanged one.
+    bool Same(const std::string& typed, const std::string& shown) { return !shown.empty() && typed == shown; }
+
     // A typed value in the current energy unit, stored in joules; an unchanged text keeps `stored`.
     float Energy(const std::string& typed, const std::string& shown, float stored, long double divisor, const std::string& field)
     {
-        if (typed == shown)
+        if (Same(typed, shown))
             return stored;
-        const float x = StrictNumber(typed, field);
+        const double x = StrictNumber(typed, field); // rounded to single precision once, at the end
         const long double v = x / (static_cast<long double>(EnergyFactor) * divisor);
         if (!(std::fabs(v) <= FLT_MAX))
             throw Error(field + W(": вне диапазона"));
@@ -44,12 +48,14 @@ namespace {
 
 } // namespace
 
-float StrictNumber(const std::string& text, const std::string& field)
+double StrictNumber(const std::string& text, const std::string& field)
 {
     const std::string t = Trimmed(text);
     double v = 0;
     try {
-        if (t.empty())
+        // The conversion alone takes "," or "E5" for 0: a number needs a digit before its exponent.
+        const std::string mantissa = t.substr(0, t.find_first_of("eE"));
+        if (mantissa.find_first_of("0123456789") == std::string::npos)
             throw Error("");
         v = StrToReal(t);
     } catch (const Error&) {
@@ -57,7 +63,7 @@ float StrictNumber(const std::string& text, const std::string& field)
     }
     if (!(std::fabs(v) <= FLT_MAX))
         throw Error(field + W(": вне диапазона"));
-    return static_cast<float>(v);
+    return v;
 }
 
 std::array<std::string, 9> PhiRowTexts(const TSubstance& s, int n, char sep)
@@ -69,22 +75,22 @@ std::array<std::string, 9> PhiRowTexts(const TSubstance& s, int n, char sep)
     return t;
 }
 
-std::array<std::string, 7> CpRowTexts(const TSubstance& s, int n, char sep)
+std::array<std::string, 7> CpRowTexts(const TSubstance& s, int n, char sep, int digits)
 {
     const TPolyRec& p = s.Poly(n);
     const long double E = EnergyFactor;
     const long double cp[5] = { p.f[1] * E, 2 * p.f[4] * E, 2 * p.f[2] * E, 6 * p.f[5] * E, 12 * p.f[6] * E };
     std::array<std::string, 7> t { RealToStrF1(p.Tmin, sep), RealToStrF1(p.Tmax, sep) };
     for (std::size_t k = 0; k < 5; ++k)
-        t[k + 2] = RealToStrG18(static_cast<double>(cp[k]), sep);
+        t[k + 2] = digits == 18 ? RealToStrG18(static_cast<double>(cp[k]), sep) : RealToStrG(digits, cp[k], sep);
     return t;
 }
 
 void ApplyPhiRow(TSubstance& s, int n, const std::array<std::string, 9>& typed, const std::array<std::string, 9>& shown)
 {
     TPolyRec p = s.Poly(n); // built completely before it is stored
-    p.Tmin = typed[0] == shown[0] ? p.Tmin : StrictNumber(typed[0], "Tmin");
-    p.Tmax = typed[1] == shown[1] ? p.Tmax : StrictNumber(typed[1], "Tmax");
+    p.Tmin = Same(typed[0], shown[0]) ? p.Tmin : static_cast<float>(StrictNumber(typed[0], "Tmin"));
+    p.Tmax = Same(typed[1], shown[1]) ? p.Tmax : static_cast<float>(StrictNumber(typed[1], "Tmax"));
     CheckBounds(p.Tmin, p.Tmax);
     for (std::size_t k = 0; k < 7; ++k)
         p.f[k] = Energy(typed[k + 2], shown[k + 2], p.f[k], 1, "f" + std::to_string(k + 1));
@@ -101,8 +107,8 @@ void ApplyCpRow(TSubstance& s, int n, const std::array<std::string, 7>& typed, c
 {
     const TPolyRec old = s.Poly(n);
     TPolyRec p = old;
-    p.Tmin = typed[0] == shown[0] ? p.Tmin : StrictNumber(typed[0], "Tmin");
-    p.Tmax = typed[1] == shown[1] ? p.Tmax : StrictNumber(typed[1], "Tmax");
+    p.Tmin = Same(typed[0], shown[0]) ? p.Tmin : static_cast<float>(StrictNumber(typed[0], "Tmin"));
+    p.Tmax = Same(typed[1], shown[1]) ? p.Tmax : static_cast<float>(StrictNumber(typed[1], "Tmax"));
     CheckBounds(p.Tmin, p.Tmax);
     p.f[1] = Energy(typed[2], shown[2], p.f[1], 1, "a");
     p.f[4] = Energy(typed[3], shown[3], p.f[4], 2, "b");
@@ -111,8 +117,8 @@ void ApplyCpRow(TSubstance& s, int n, const std::array<std::string, 7>& typed, c
     p.f[6] = Energy(typed[6], shown[6], p.f[6], 12, "C5");
     bool cpUnchanged = true;
     for (std::size_t k = 2; k < 7; ++k)
-        cpUnchanged = cpUnchanged && typed[k] == shown[k];
-    const bool hUnchanged = h298 == shownH, sUnchanged = s298 == shownS;
+        cpUnchanged = cpUnchanged && Same(typed[k], shown[k]);
+    const bool hUnchanged = Same(h298, shownH), sUnchanged = Same(s298, shownS);
     // The exact standard values of the polynomial as it was, for fields left as shown.
     const long double H298 = hUnchanged ? s.CalcH(n, kW0) : 1000.0L * StrictNumber(h298, W("Энтальпия H°298"));
     const long double S298 = sUnchanged ? s.CalcS(n, kW0) : StrictNumber(s298, W("Энтропия S°298"));

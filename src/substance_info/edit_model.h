@@ -11,17 +11,18 @@
 namespace termika {
 
 //! A typed number: blanks around, a sign, digits with either separator, an exponent; within single
-//! precision. Throws Error "<field>: не число" or "<field>: вне диапазона" (Windows-1251).
-float StrictNumber(const std::string& text, const std::string& field);
+//! precision (returned unrounded). Throws Error "<field>: не число" or "<field>: вне диапазона"
+//! (Windows-1251).
+double StrictNumber(const std::string& text, const std::string& field);
 
 //! Row texts of polynomial n: Tmin, Tmax with 1 decimal, then E·f1..E·f7 (Ф page) or a, b, C',
-//! C4, C5 (Cp page) with 18 significant digits.
+//! C4, C5 (Cp page) with 18 significant digits (or `digits`).
 std::array<std::string, 9> PhiRowTexts(const TSubstance& s, int n, char separator);
-std::array<std::string, 7> CpRowTexts(const TSubstance& s, int n, char separator);
+std::array<std::string, 7> CpRowTexts(const TSubstance& s, int n, char separator, int digits = 18);
 
 //! The Ф page's row applied to polynomial n, all or nothing: every text must be a number, and
 //! 0 < Tmin < Tmax. A text equal to what the row showed (`shown`) keeps the stored value bit for
-//! bit. Throws Error naming the field; then nothing is stored.
+//! bit; an empty `shown` text matches nothing (the row was not filled from polynomial n). Throws Error naming the field; then nothing is stored.
 void ApplyPhiRow(TSubstance& s, int n, const std::array<std::string, 9>& typed, const std::array<std::string, 9>& shown);
 
 //! The Cp page's row (Tmin, Tmax, a, b, C', C4, C5) with ΔH°298 [kilo-units] and S°298: f2, f5, f3,

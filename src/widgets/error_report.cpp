@@ -17,6 +17,11 @@ namespace {
         static std::function<bool(const QString&)> sink;
         return sink;
     }
+    std::function<Answer(const QString&)>& ThreeWay()
+    {
+        static std::function<Answer(const QString&)> sink;
+        return sink;
+    }
 } // namespace
 
 QStringList ErrorMessages(const std::exception& e)
@@ -58,5 +63,16 @@ bool AskConfirmation(QWidget* parent, const QString& question)
 }
 
 void SetConfirmationSink(std::function<bool(const QString&)> sink) { Confirmations() = std::move(sink); }
+
+Answer AskYesNoCancel(QWidget* parent, const QString& question)
+{
+    if (ThreeWay())
+        return ThreeWay()(question);
+    const auto b = QMessageBox::question(parent, QStringLiteral("Подтверждение"), question,
+        QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Cancel);
+    return b == QMessageBox::Yes ? Answer::Yes : b == QMessageBox::No ? Answer::No : Answer::Cancel;
+}
+
+void SetYesNoCancelSink(std::function<Answer(const QString&)> sink) { ThreeWay() = std::move(sink); }
 
 } // namespace termika

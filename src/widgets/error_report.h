@@ -25,4 +25,10 @@ bool AskConfirmation(QWidget* parent, const QString& question);
 //! Who answers confirmations instead of the user (tests); null restores the boxes.
 void SetConfirmationSink(std::function<bool(const QString&)> sink);
 
+enum class Answer { Yes, No, Cancel };
+//! A question with the buttons Yes, No and Cancel; Esc or closing the box is Cancel.
+Answer AskYesNoCancel(QWidget* parent, const QString& question);
+//! Who answers those questions instead of the user (tests); null restores the boxes.
+void SetYesNoCancelSink(std::function<Answer(const QString&)> sink);
+
 } // namespace termika

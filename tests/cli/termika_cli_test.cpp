@@ -407,6 +407,7 @@ TEST_F(CliTest, AddRefusalsChangeNoByte)
             "termika-cli: Полином 2: Tmax должна быть больше Tmax предыдущего полинома\n" },
         { "add O3 --state gas --poly 0,1000,0,0,0,0,0,0,0", 1, "termika-cli: Полином 1: Tmin должна быть больше 0 K\n" },
         { "add O3 --state gas --poly 300,1000,1E39,0,0,0,0,0,0", 2, "" },
+        { "add O3 --state gas --calorie --poly 300,1000,3E38,0,0,0,0,0,0", 2, "" }, // beyond single precision in joules
         { "add O3", 2, "" },
         { "add O3 --state gas --density 2", 2, "" },
     };

@@ -12,6 +12,7 @@
 #include "when_modal.h"
 #include "widgets/error_report.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -52,7 +53,7 @@ class EditSubTest : public QObject {
     std::unique_ptr<TFormEditSub> form_;
     TGasSubstance water_;
     QStringList errors_, questions_;
-    bool answer_ = false;
+    Answer answer_ = Answer::Cancel;
 
     // Shows the window for the fixture substance; `step` runs while it is up.
     int Run(std::function<void(TFormEditSub&)> step)
@@ -71,9 +72,9 @@ private slots:
         ApplyEnergyUnit(false);
         errors_.clear();
         questions_.clear();
-        answer_ = false;
+        answer_ = Answer::Cancel;
         SetErrorSink([this](const QString& m) { errors_ << m; });
-        SetConfirmationSink([this](const QString& q) {
+        SetYesNoCancelSink([this](const QString& q) {
             questions_ << q;
             return answer_;
         });
@@ -90,7 +91,7 @@ private slots:
     {
         form_.reset();
         SetErrorSink(nullptr);
-        SetConfirmationSink(nullptr);
+        SetYesNoCancelSink(nullptr);
         ApplyEnergyUnit(false);
     }
 
@@ -107,7 +108,14 @@ private slots:
             for (QLineEdit* e : f.PhiEdits)
                 QCOMPARE(e->text(), Num("0.0"));
             QVERIFY(f.EditH2->text().isEmpty());
-            QVERIFY(f.Pager->widget(0)->findChildren<QLineEdit*>().size() > 5);
+            // The read-only block of both pages.
+            for (QWidget* page : { f.TS1, f.TS2 }) {
+                QStringList info;
+                for (int i = 0; i < 5; ++i)
+                    info << page->findChild<QLineEdit*>(QStringLiteral("info%1").arg(i))->text();
+                QCOMPARE(info, (QStringList { QStringLiteral("H2O_0"), QStringLiteral("Water"), QStringLiteral("Вода"),
+                                   QStringLiteral("Газообразное"), QString() }));
+            }
             // Row 1 is current: the standard values of polynomial 1.
             QCOMPARE(f.polF->currentRow(), 0);
             QCOMPARE(f.Std1[0]->text(), Num("-241.8"));
@@ -191,6 +199,101 @@ private slots:
         QVERIFY(std::fabs(water_.CalcCp(1, kW0) - 29.1) < 1e-4);
     }
 
+    void captionsAndValuesFollowTheUnit_data()
+    {
+        QTest::addColumn<bool>("calorie");
+        QTest::addColumn<QStringList>("units");
+        QTest::addColumn<QStringList>("values");
+        // H2O: ΔH°298 −241.826 kJ, S°298 188.83, Cp 33.6; G = H − T·S; −G/RT is the same in both units.
+        QTest::newRow("joule") << false
+                               << QStringList { "кДж/моль", "Дж/моль/К", "Дж/моль/К", "Дж/моль", "Дж/моль/K" }
+                               << QStringList { "-241.8", "188.8", "33.6", "-2.981E5", "120.3" };
+        QTest::newRow("calorie") << true
+                                 << QStringList { "ккал/моль", "кал/моль/К", "кал/моль/К", "кал/моль", "Дж/моль/K" }
+                                 << QStringList { "-57.78", "45.12", "8.028", "-7.123E4", "120.3" };
+    }
+
+    void captionsAndValuesFollowTheUnit()
+    {
+        QFETCH(bool, calorie);
+        QFETCH(QStringList, units);
+        QFETCH(QStringList, values);
+        ApplyEnergyUnit(calorie);
+        Run([&](TFormEditSub& f) {
+            for (int i = 0; i < 5; ++i) {
+                QCOMPARE(f.StdUnits1[std::size_t(i)]->text(), units[i]);
+                QCOMPARE(f.StdUnits2[std::size_t(i)]->text(), units[i]);
+                QCOMPARE(f.Std1[std::size_t(i)]->text(), Num(values[i].toLatin1().constData()));
+            }
+            QCOMPARE(f.EditCp2->text(), f.EditCp1->text());
+            QCOMPARE(f.EditGRT2->text(), f.EditGRT1->text());
+            QVERIFY(f.EditH2->text().isEmpty()); // inputs, filled only by "Редактировать полином"
+        });
+    }
+
+    void storedRowsShowAsTypedAndTheOtherGridIsRewritten()
+    {
+        Run([](TFormEditSub& f) {
+            f.polF->setCurrentCell(1, 0);
+            f.EditPhiRow();
+            f.EditTmin1->setText(Num("1000.00"));
+            f.EditF2->setText(Num("41.3"));
+            QVERIFY(f.SavePhiRow());
+            QCOMPARE(f.polF->item(1, 2)->text(), Num("1000.00"));
+            QCOMPARE(f.polF->item(1, 5)->text(), Num("41.3"));
+            QCOMPARE(f.PolCp->item(1, 4)->text(), Num("41.3")); // the Cp grid with 4 digits
+            QCOMPARE(f.PolCp->item(0, 4)->text(), Num("33.6"));
+            // "Редактировать полином" copies what the grid shows.
+            f.Pager->setCurrentIndex(1);
+            f.EditCpRow();
+            QCOMPARE(f.Edita->text(), Num("41.3"));
+            f.Edita->setText(Num("42"));
+            QVERIFY(f.SaveCpRow());
+            QCOMPARE(f.PolCp->item(1, 4)->text(), Num("42"));
+            QCOMPARE(f.polF->item(1, 5)->text(), Num("42")); // f2 = a, 18 digits of an exact float
+            QCOMPARE(f.polF->item(1, 2)->text(), Num("1000.0"));
+        });
+        QVERIFY(errors_.isEmpty());
+        QCOMPARE(water_.Poly(2).f[1], 42.0f);
+    }
+
+    void anEditRowKeptFromBeforeTheOtherPageStoresWhatItShows()
+    {
+        Run([this](TFormEditSub& f) {
+            f.EditPhiRow();
+            f.Pager->setCurrentIndex(1);
+            f.EditCpRow();
+            f.Edita->setText(Num("50"));
+            QVERIFY(f.SaveCpRow());
+            QCOMPARE(water_.Poly(1).f[1], 50.0f);
+            // The Ф edit row still shows f2 = 33.6: storing it stores what it shows...
+            f.Pager->setCurrentIndex(0);
+            QVERIFY(f.SavePhiRow());
+            QCOMPARE(water_.Poly(1).f[1], 33.6f);
+            // ...and storing it again changes nothing more.
+            const auto once = water_.Polys;
+            QVERIFY(f.SavePhiRow());
+            QVERIFY(water_.Polys == once);
+        });
+        QVERIFY(errors_.isEmpty());
+    }
+
+    void aCharacterOutsideTheCodePageIsRefusedNotFatal()
+    {
+        const auto before = water_.Polys;
+        Run([this](TFormEditSub& f) {
+            f.EditPhiRow();
+            f.EditF1->setText(QStringLiteral("\u22125")); // a pasted minus sign
+            QVERIFY(!f.SavePhiRow());
+            QCOMPARE(errors_, QStringList { QStringLiteral("f1: не число") });
+            QVERIFY(f.Unsaved());
+            f.Button2->click(); // asks instead of failing on the text
+            QCOMPARE(questions_.size(), 1);
+            QVERIFY(f.isVisible());
+        });
+        QVERIFY(water_.Polys == before);
+    }
+
     void refusedRowsStoreNothing_data()
     {
         QTest::addColumn<int>("page");
@@ -202,6 +305,8 @@ private slots:
         QTest::newRow("Cp, fresh zeros") << 1 << -1 << QString();
         QTest::newRow("Cp, letters") << 1 << 3 << QStringLiteral("x1");
         QTest::newRow("Cp, empty enthalpy") << 1 << 100 << QString();
+        QTest::newRow("Ф, no digit") << 0 << 5 << QStringLiteral(",");
+        QTest::newRow("Cp, typed without editing, no enthalpy") << 1 << 200 << QString();
     }
 
     void refusedRowsStoreNothing()
@@ -211,7 +316,12 @@ private slots:
         QFETCH(QString, text);
         const auto before = water_.Polys;
         Run([&](TFormEditSub& f) {
-            if (field >= 0) {
+            if (field == 200) {
+                // A whole Cp row typed by hand; ΔH°298 and S°298 left empty as the window shows them.
+                const char* row[] = { "298.15", "1000", "33.6", "0", "0", "0", "0" };
+                for (std::size_t i = 0; i < f.CpEdits.size(); ++i)
+                    f.CpEdits[i]->setText(Num(row[i]));
+            } else if (field >= 0) {
                 if (page == 0)
                     f.EditPhiRow();
                 else
@@ -304,38 +414,45 @@ private slots:
 
     void closingAsksAboutUnsavedEdits()
     {
+        const auto fileBefore = ReadBytes(set_->PolyPath(0));
         // Nothing edited: no question.
         Run([this](TFormEditSub& f) {
             f.Button2->click();
             QVERIFY(!f.isVisible());
             QVERIFY(questions_.isEmpty());
         });
-        // A stored row: "no" keeps the window, "yes" closes it and the row stays in memory.
+        // A stored row: "Отмена" of the question keeps the window, "Нет" closes it without writing
+        // and the row stays in memory.
         Run([this](TFormEditSub& f) {
             f.EditPhiRow();
-            f.PhiEdits[2]->setText(Num("7.25"));
+            f.EditF1->setText(Num("7.25"));
             QVERIFY(f.SavePhiRow());
             f.Button2->click();
             QVERIFY(f.isVisible());
             QCOMPARE(questions_.size(), 1);
-            answer_ = true;
+            answer_ = Answer::No;
             f.Button2->click();
             QVERIFY(!f.isVisible());
         });
         QCOMPARE(water_.Poly(1).f[0], 7.25f);
+        QVERIFY(ReadBytes(set_->PolyPath(0)) == fileBefore);
+        // A typed standard value counts too; "Да" stores the typed row and writes the substance.
+        questions_.clear();
+        answer_ = Answer::Yes;
+        const int result = Run([this](TFormEditSub& f) {
+            f.Pager->setCurrentIndex(1);
+            f.EditCpRow();
+            f.EditS2->setText(Num("190"));
+            f.Button2->click();
+            QCOMPARE(questions_.size(), 1);
+        });
+        QCOMPARE(result, int(QDialog::Accepted));
+        QVERIFY(errors_.isEmpty());
         TGasSubstance reread;
         reread.DbIndex = 0;
         reread.Load(*set_, 0);
-        QVERIFY(reread.Poly(1).f[0] != 7.25f);
-        // Only a typed edit row counts too.
-        questions_.clear();
-        answer_ = false;
-        Run([this](TFormEditSub& f) {
-            f.CpEdits[0]->setText(QStringLiteral("12"));
-            f.Button2->click();
-            QVERIFY(f.isVisible());
-            QCOMPARE(questions_.size(), 1);
-        });
+        QVERIFY(std::fabs(reread.CalcS(1, kW0) - 190) < 1e-4);
+        QVERIFY(reread.Polys == water_.Polys);
     }
 };
 

@@ -1,9 +1,12 @@
 #include "database/formula.h"
+#include "database/new_substance.h"
 
 #include "foundation/codepage.h"
 #include "foundation/errors.h"
 
 #include <gtest/gtest.h>
+#include <limits>
+#include <vector>
 
 using namespace termika;
 
@@ -56,6 +59,10 @@ TEST(Formula, Refusals)
         { "Ca(OH2", "Скобка в формуле не закрыта" },
         { "cO", "Неизвестный элемент c в формуле (символ начинается с заглавной буквы)" },
         { "H0", "Число атомов в формуле не может быть нулём" },
+        { "CuSO4*0H2O", "Число перед частью формулы после \"*\" не может быть 0" },
+        { "H2O*", "Пустая часть формулы около \"*\"" },
+        { "CuSO4**H2O", "Пустая часть формулы около \"*\"" },
+        { "*H2O", "Пустая часть формулы около \"*\"" },
     };
     for (const auto& c : cases) {
         try {
@@ -63,6 +70,58 @@ TEST(Formula, Refusals)
             ADD_FAILURE() << c.formula;
         } catch (const Error& e) {
             EXPECT_EQ(WinToUtf8(e.what()), c.message) << WinToUtf8(c.formula);
+        }
+    }
+}
+
+TEST(NewSubstance, Names)
+{
+    const std::vector<std::string> taken = { "H2O_0" };
+    EXPECT_EQ(CheckNewName("Fe2O3", taken), "Fe2O3_0");
+    EXPECT_EQ(CheckNewName("Ca(OH)2", taken), "Ca[OH]2_0");
+    const struct {
+        const char* formula;
+        const char* message;
+    } cases[] = {
+        { "H2O", "Вещество H2O_0 уже есть в пользовательской базе данных" },
+        { "2H", "Имя вещества 2H_0 не может начинаться с цифры" },
+        { "Na+", "Имя вещества Na+_0 нельзя использовать в выражениях: в нём есть \"+\"" },
+        { "H2 O", "Имя вещества H2 O_0 нельзя использовать в выражениях: в нём есть \" \"" },
+    };
+    for (const auto& c : cases) {
+        try {
+            CheckNewName(c.formula, taken);
+            ADD_FAILURE() << c.formula;
+        } catch (const Error& e) {
+            EXPECT_EQ(WinToUtf8(e.what()), c.message) << c.formula;
+        }
+    }
+}
+
+TEST(NewSubstance, PolynomialsMustRiseButMayLeaveGapsAndOverlap)
+{
+    auto poly = [](float tmin, float tmax) { return TPolyRec { tmin, tmax, {}, 0 }; };
+    // A gap (1000..1100) and an overlap (1500 < 1800): the interval lookup still works.
+    const std::vector<TPolyRec> good = { poly(298.15f, 1000), poly(1100, 1800), poly(1500, 3000) };
+    EXPECT_NO_THROW(CheckPolynomials(good));
+    TPolyRec nan = poly(298.15f, 1000);
+    nan.f[2] = std::numeric_limits<float>::quiet_NaN();
+    const struct {
+        std::vector<TPolyRec> polys;
+        const char* message;
+    } cases[] = {
+        { { poly(298.15f, 298.15f) }, "Полином 1: Tmax должна быть больше Tmin" }, // as the formula editor makes it
+        { { poly(0, 1000) }, "Полином 1: Tmin должна быть больше 0 K" },
+        { { poly(298.15f, 1000), poly(500, 900) }, "Полином 2: Tmax должна быть больше Tmax предыдущего полинома" },
+        { { poly(298.15f, 1000), poly(300, 1000) }, "Полином 2: Tmax должна быть больше Tmax предыдущего полинома" },
+        { { nan }, "Полином 1: коэффициент f3 не число" },
+    };
+    for (const auto& c : cases) {
+        try {
+            CheckPolynomials(c.polys);
+            ADD_FAILURE() << c.message;
+        } catch (const Error& e) {
+            EXPECT_EQ(WinToUtf8(e.what()), c.message);
         }
     }
 }

@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <gtest/gtest.h>
+#include <vector>
 
 using namespace termika;
 using namespace termika::testing;
@@ -32,11 +33,13 @@ TEST(EditNumbers, StrictConversion)
 {
     EXPECT_EQ(StrictNumber("1,5", "f1"), 1.5f);
     EXPECT_EQ(StrictNumber(" 2.5 ", "f1"), 2.5f);
-    EXPECT_EQ(StrictNumber("-1E-3", "f1"), -0.001f);
+    EXPECT_EQ(StrictNumber("-1E-3", "f1"), -0.001); // unrounded: energies are divided before rounding
     const struct {
         const char* text;
         const char* message;
-    } bad[] = { { "abc", "f5: не число" }, { "", "f5: не число" }, { "1,2.3", "f5: не число" }, { "1E39", "f5: вне диапазона" } };
+    } bad[] = { { "abc", "f5: не число" }, { "", "f5: не число" }, { "1,2.3", "f5: не число" }, { "1E39", "f5: вне диапазона" },
+        // no digit before the exponent: the plain conversion alone would take these for 0
+        { ",", "f5: не число" }, { ".", "f5: не число" }, { "E5", "f5: не число" }, { "-,", "f5: не число" } };
     for (const auto& b : bad) {
         try {
             StrictNumber(b.text, "f5");
@@ -123,4 +126,54 @@ TEST_F(EditTest, TheCpRowGivesTheTypedStandardValues)
     const TPolyRec kept = s.Poly(1);
     EXPECT_THROW(ApplyCpRow(s, 1, shown, shown, "", S, h, S), Error);
     EXPECT_EQ(s.Poly(1), kept);
+}
+
+TEST_F(EditTest, TheCpFormMapsToTheCoefficientsBothWays)
+{
+    for (bool calorie : { false, true }) {
+        ApplyEnergyUnit(calorie);
+        const long double E = calorie ? 1 / 4.1855L : 1;
+        // Cp = a + b·w + C'/w² + C4·w² + C5·w³, each coefficient in the unit of the moment.
+        const double a = 30, b = 20, C = -4, C4 = 6, C5 = 12;
+        const std::array<std::string, 7> typed = { "298.15", "1000", "30", "20", "-4", "6", "12" };
+        ApplyCpRow(s, 1, typed, {}, "-100", "150", "", "");
+        const TPolyRec& p = s.Poly(1);
+        EXPECT_FLOAT_EQ(p.f[1], static_cast<float>(a / E)) << calorie;
+        EXPECT_FLOAT_EQ(p.f[4], static_cast<float>(b / (2 * E))) << calorie;
+        EXPECT_FLOAT_EQ(p.f[2], static_cast<float>(C / (2 * E))) << calorie;
+        EXPECT_FLOAT_EQ(p.f[5], static_cast<float>(C4 / (6 * E))) << calorie;
+        EXPECT_FLOAT_EQ(p.f[6], static_cast<float>(C5 / (12 * E))) << calorie;
+        // Within single precision of the stored coefficients (C'/w² is thousands at these w).
+        for (double w : { 0.03, 0.05, 0.1 }) {
+            const double cp = a + b * w + C / (w * w) + C4 * w * w + C5 * w * w * w;
+            EXPECT_NEAR(s.CalcCp(1, w), cp, 1e-7 * std::fabs(cp) + 1e-5) << calorie << w;
+        }
+        EXPECT_NEAR(s.CalcH(1, 0.029815), -100000, 0.1) << calorie;
+        EXPECT_NEAR(s.CalcS(1, 0.029815), 150, 2e-4) << calorie;
+        // And back: the grid texts of the Cp form, with 4 digits as after a Ф-page save.
+        const auto texts = CpRowTexts(s, 1, '.', 4);
+        EXPECT_EQ((std::vector<std::string>(texts.begin() + 2, texts.end())),
+            (std::vector<std::string> { "30", "20", "-4", "6", "12" }))
+            << calorie;
+    }
+}
+
+TEST_F(EditTest, ARowNotFilledFromThePolynomialHasNoUnchangedFields)
+{
+    // With nothing shown, an emptied field is refused instead of keeping the stored value.
+    const TPolyRec kept2 = s.Poly(2), kept1 = s.Poly(1);
+    auto phi = PhiRowTexts(s, 2, ',');
+    phi[4] = "";
+    try {
+        ApplyPhiRow(s, 2, phi, {});
+        ADD_FAILURE();
+    } catch (const Error& e) {
+        EXPECT_EQ(Message(e), "f3: не число");
+    }
+    EXPECT_EQ(s.Poly(2), kept2);
+    // A Cp row typed without "Редактировать полином": empty ΔH°298 and S°298 are refused, not kept.
+    const auto cp = CpRowTexts(s, 1, '.');
+    EXPECT_THROW(ApplyCpRow(s, 1, cp, {}, "", "", "", ""), Error);
+    EXPECT_THROW(ApplyCpRow(s, 1, cp, {}, "-241.8", "", "", ""), Error);
+    EXPECT_EQ(s.Poly(1), kept1);
 }
