@@ -1,8 +1,10 @@
 // What a user waits for in the windows: the preview after an element click on the shipped database,
 // the information window's curves and magnifier, the chooser's list, a keypad key, the lines and
-// repaint of a graph, a table column, the calculator, the vapour pressure and the phase diagram.
+// repaint of a graph, a table column, the calculator, the vapour pressure, the phase diagram and an
+// element of the element reference.
 
 #include "database/search.h"
+#include "element_reference/ExtElmInfo.h"
 #include "foundation/settings.h"
 #include "foundation/units.h"
 #include "shell/main.h"
@@ -120,6 +122,21 @@ void BM_ChooserFill(benchmark::State& state)
     state.counters["rows"] = chooser.SubList->rowCount();
 }
 BENCHMARK(BM_ChooserFill)->Arg(5000)->Unit(benchmark::kMillisecond);
+
+// An element shown in the element reference: its record and isotopes read, the panel, the five
+// pages and the isotope list filled and painted; iron and uranium in turn.
+void BM_ShowElement(benchmark::State& state)
+{
+    TExtElmInfo w(TERMIKA_SOURCE_DATA_DIR);
+    w.show();
+    int n = 26;
+    for (auto _ : state) {
+        w.SpeedButtonClick(n);
+        QApplication::processEvents();
+        n = n == 26 ? 92 : 26;
+    }
+}
+BENCHMARK(BM_ShowElement)->Unit(benchmark::kMillisecond);
 
 // Keypad keys pressed on an open keypad, each with the field's change handling, the keys'
 // enabling and the repaint: "C", "6", "*", "7", "=".

@@ -1,10 +1,13 @@
-// make-element-files: writes element.bas and izotop.bas from the Blue Obelisk data.
+// make-element-files: writes element.bas and izotop.bas from the Blue Obelisk data and, when given,
+// the element table of pymatgen.
 
 #include "bodr.h"
+#include "pymatgen.h"
 
 #include "element_reference/element_files.h"
 #include "foundation/codepage.h"
 #include "foundation/elements_table.h"
+#include "foundation/numtext.h"
 
 #include <algorithm>
 #include <cmath>
@@ -112,13 +115,15 @@ std::vector<BodrIsotope> Choose(std::vector<BodrIsotope> all)
 
 int main(int argc, char** argv)
 {
-    if (argc != 4) {
-        std::fprintf(stderr, "usage: make-element-files ELEMENTS_XML ISOTOPES_XML OUTPUT_DIR\n");
+    if (argc != 4 && argc != 5) {
+        std::fprintf(stderr, "usage: make-element-files ELEMENTS_XML ISOTOPES_XML OUTPUT_DIR [PERIODIC_TABLE_JSON]\n");
         return 2;
     }
     try {
         const auto elements = ParseElements(ReadAll(argv[1]));
         const auto isotopes = ParseIsotopes(ReadAll(argv[2]));
+        const auto pymatgen = argc == 5 ? ParsePymatgen(ReadAll(argv[4])) : std::map<std::string, PymatgenElement> {};
+        int withTables = 0;
         std::vector<uint8_t> elementFile, isotopeFile;
         int32_t nextIsotope = 0;
         int withData = 0;
@@ -136,6 +141,15 @@ int main(int argc, char** argv)
                 info.MeltingPoint = Number(s, "meltingpoint");
                 info.AtomicRadius = Number(s, "radiusVDW", 1e-10);
                 info.ValenceRadius = Number(s, "radiusCovalent", 1e-10);
+            }
+            if (const auto it = pymatgen.find(TrimText(Element(n).Symbol)); it != pymatgen.end()) {
+                const PymatgenElement& p = it->second;
+                info.Density = p.density.value_or(kUnknown);
+                info.MolarVolume = p.molarVolume.value_or(kUnknown);
+                info.ThermalConductivity = p.thermalConductivity.value_or(kUnknown);
+                info.Resistivity = p.resistivity.value_or(kUnknown);
+                info.OxideValence = p.oxideValence.substr(0, 15);
+                withTables += p.density || p.molarVolume || p.thermalConductivity || p.resistivity;
             }
             for (const auto& iso : isotopes)
                 if (iso.element == n)
@@ -158,8 +172,8 @@ int main(int argc, char** argv)
             .write(reinterpret_cast<const char*>(elementFile.data()), static_cast<std::streamsize>(elementFile.size()));
         std::ofstream(dir + "/izotop.bas", std::ios::binary)
             .write(reinterpret_cast<const char*>(isotopeFile.data()), static_cast<std::streamsize>(isotopeFile.size()));
-        std::printf("element.bas: %d elements (%d with data), izotop.bas: %d isotopes\n", kElementCount, withData,
-            nextIsotope);
+        std::printf("element.bas: %d elements (%d with data, %d with pymatgen values), izotop.bas: %d isotopes\n",
+            kElementCount, withData, withTables, nextIsotope);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "make-element-files: %s\n", e.what());
         return 1;

@@ -8,6 +8,7 @@
 #include "plots/table_file.h"
 #include "database/formula.h"
 #include "database/new_substance.h"
+#include "element_reference/element_texts.h"
 #include "phase/solver.h"
 #include "tools/vapour_model.h"
 #include "foundation/codepage.h"
@@ -46,6 +47,7 @@ constexpr const char* kUsage = R"(Использование:
                    [--model ideal|quasi] [--const1 A1,B1,A2,B2] [--const2 A1,B1,A2,B2]
   termika-cli add ФОРМУЛА --state gas|cond [--name-en ТЕКСТ] [--name-ru ТЕКСТ] [--source ТЕКСТ]
                    [--poly Tmin,Tmax,f1,f2,f3,f4,f5,f6,f7]... [--diameter D --char-T E | --density RHO]
+  termika-cli element СИМВОЛ|НОМЕР
 
   search    вещества из указанных элементов: строки предварительного просмотра, затем
             загруженные вещества (имя, состояние, база, число полиномов, Tmin–Tmax)
@@ -64,6 +66,9 @@ constexpr const char* kUsage = R"(Использование:
             "серия x T" для точек серии 1 (нижняя фаза, эвтектическая линия) и серии 2;
             x — мольная доля второго вещества
   add       новое вещество в пользовательской базе данных (база 0); печатает его имя
+  element   справка по элементу (например Fe или 26): поля окна сведений об элементе,
+            "название<TAB>значение единица", затем изотопы: масса, распространённость,
+            период полураспада, тип распада
 
 Параметры всех команд:
   --db СПИСОК       номера баз через запятую: 0 пользовательская, 1 основная,
@@ -599,6 +604,42 @@ int Add(const Options& o, const DatabaseSet& set)
     return 0;
 }
 
+int ElementCommand(const Options& o, const DatabaseSet& set, char sep)
+{
+    if (o.positional.size() != 1)
+        throw UsageError { "element ждёт символ или номер элемента" };
+    const std::string& what = o.positional[0];
+    int n = ElementBySymbol(what);
+    if (n == 0 && !what.empty() && what.find_first_not_of("0123456789") == std::string::npos && what.size() <= 3)
+        n = std::stoi(what);
+    if (n < 1 || n > kElementCount)
+        throw Error(W("Нет такого элемента: ") + Utf8ToWin(what) + W(" (символ, например Fe, или номер от 1 до 109)"));
+    // The element files lie with the shipped databases.
+    const fs::path dir = set.Directory(1);
+    const TElementInfo info = ReadElementInfo(dir / "element.bas", n);
+    const std::vector<TIsotopeRec> isotopes = ReadIsotopes(dir / "izotop.bas", info);
+    const ElementTexts t = MakeElementTexts(n, info, sep);
+    std::string out;
+    const auto line = [&out](const std::string& name, const std::string& value, const std::string& unit = {}) {
+        out += name + "\t" + value + (unit.empty() || value.empty() || value == "n/a" ? "" : " " + unit) + "\n";
+    };
+    line(W("Символ"), t.Symbol);
+    line(W("Название"), TrimText(t.RusName));
+    line(W("Английское название"), TrimText(t.EngName));
+    line(W("Порядковый номер"), t.Number);
+    line(W("Атомная масса (таблица)"), t.Mass, W("а.е.м."));
+    for (const ElementField& f : t.Fields)
+        line(f.Name, f.Text, f.Unit);
+    line(W("В год его производится"), info.ProductionPerYear, W("тонн"));
+    line(W("Производство"), info.Production);
+    line(W("Использование"), info.Use);
+    out += W("Изотопы") + ":\n";
+    for (const TIsotopeRec& i : isotopes)
+        out += i.Mass + "\t" + i.Abundance + "\t" + i.HalfLife + "\t" + i.Decay + "\n";
+    Print(WinToUtf8(out));
+    return 0;
+}
+
 int Run(int argc, char** argv)
 {
     const Options o = ParseArgs(argc, argv);
@@ -646,6 +687,8 @@ int Run(int argc, char** argv)
         return Phase(o, set, dbs, sep);
     if (o.command == "add")
         return Add(o, set);
+    if (o.command == "element")
+        return ElementCommand(o, set, sep);
     throw UsageError { "неизвестная команда " + o.command };
 }
 

@@ -45,6 +45,7 @@ int main(int argc, char** argv)
     env.Graph = LoadGraphSettings(ini);
     env.Databases = DatabaseSet(dataDir);
     env.HelpDir = QString::fromStdString((dataDir / "help").string());
+    env.DataDir = dataDir;
     PlaceUserDatabase(env.Databases, userDir); // a missing database 0 leaves its check box disabled
 
     int code;

@@ -1,6 +1,7 @@
 #include "shell/MDImain_.h"
 
 #include "database/substance.h"
+#include "element_reference/ExtElmInfo.h"
 #include "plots/Select3.h"
 #include "plots/SetX.h"
 #include "plots/Unit2.h"
@@ -55,7 +56,7 @@ TMDImain::TMDImain(TEnvironment& env, QWidget* parent)
     ActExit = action(MenuFile, "Выход", [this] { close(); });
     MenuChoice = menuBar()->addMenu(QStringLiteral("Выбор веществ"));
     ActSubstances = action(MenuChoice, "Термохимические св-ва веществ", [this] { ShowSelection(); });
-    ActElements = action(MenuChoice, "Свойства элементов", [] {}); // the element reference comes later
+    ActElements = action(MenuChoice, "Свойства элементов", [this] { ShowElements(); });
     MenuTools = menuBar()->addMenu(QStringLiteral("Инструменты"));
     ActResults = action(MenuTools, "Результаты поиска", [this] { OpenResults(); });
     ActVapour = action(MenuTools, "Давление насыщенных паров", [this] { OpenVapour(); });
@@ -114,7 +115,7 @@ TMDImain::TMDImain(TEnvironment& env, QWidget* parent)
         bar->addWidget(b);
         ToolButtons[n] = b;
     };
-    tool(1, "elements", "Свойства элементов", [] {});
+    tool(1, "elements", "Свойства элементов", [this] { ShowElements(); });
     bar->addSeparator();
     tool(2, "substances", "Термохимические св-ва веществ", [this] { ShowSelection(); });
     bar->addSeparator();
@@ -140,8 +141,10 @@ TMDImain::TMDImain(TEnvironment& env, QWidget* parent)
     SetForm = new TSetForm(env_.Databases, SubstanceList, [this](TSubstance& s) { FormEditSub->Edit(s); }, this);
     FormAbout = new TFormAbout(this);
     CalcForm = new TCalcForm(this);
+    ExtElmInfo = new TExtElmInfo(env_.DataDir, this);
     Help = new THelpViewer(env_.HelpDir);
-    Form5 = new TForm5([this] { ShowSelection(); }, [] {}, [this] { ShowHelpTopic(kHelpWelcome); }, this);
+    Form5 = new TForm5([this] { ShowSelection(); }, [this] { ShowElements(); }, [this] { ShowHelpTopic(kHelpWelcome); },
+        this);
     UpdateMenus();
 }
 
@@ -241,6 +244,12 @@ void TMDImain::ShowSelection()
     const bool found = MainWindow->exec() == QDialog::Accepted;
     if (found)
         OpenResults();
+    UpdateMenus();
+}
+
+void TMDImain::ShowElements()
+{
+    ExtElmInfo->exec();
     UpdateMenus();
 }
 

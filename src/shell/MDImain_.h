@@ -23,6 +23,7 @@ class TForm1;
 class TForm5;
 class TFormAbout;
 class TCalcForm;
+class TExtElmInfo;
 class TForm4;
 class TForm3;
 class TSelect2;
@@ -55,6 +56,7 @@ public:
     TFormEditSub* FormEditSub; //!< the data editing window
     TSetForm* SetForm; //!< the formula editor of a new substance
     TCalcForm* CalcForm; //!< the keypad of numeric fields
+    TExtElmInfo* ExtElmInfo; //!< the element reference
     TFormSetX2* FormSetX2; //!< the temperatures of a table
     TOKBottomDlg* OKBottomDlg; //!< the decimal separator of a saved table
     //! What graph and table windows need of the frame.
@@ -80,6 +82,7 @@ public:
     void UpdateMenus();
     //! Shows the element selection window; a search that found substances opens a results window.
     void ShowSelection();
+    void ShowElements(); //!< "Свойства элементов"
     TForm1* OpenResults();
     void ShowHelpTopic(int topic);
     //! The child windows of the frame.

@@ -12,6 +12,7 @@ namespace termika {
 struct TEnvironment {
     DatabaseSet Databases;
     QString HelpDir;
+    std::filesystem::path DataDir; //!< the shipped data: element.bas and izotop.bas
     IniFile* Settings = nullptr; //!< termika.ini, written back at exit
     StartupSettings Startup;
     GraphSettings Graph;

@@ -419,3 +419,31 @@ TEST_F(CliTest, AddRefusalsChangeNoByte)
         EXPECT_EQ(bytes(), before) << c.args;
     }
 }
+
+TEST_F(CliTest, ElementPrintsTheWindowsFieldsThenTheIsotopes)
+{
+    const std::string shipped = " --data-dir '" TERMIKA_SOURCE_DATA_DIR "'";
+    const Result bySymbol = Run("element Fe" + shipped);
+    ASSERT_EQ(bySymbol.exitCode, 0) << bySymbol.err;
+    EXPECT_EQ(Run("element 26" + shipped).out, bySymbol.out);
+    const std::string& out = bySymbol.out;
+    EXPECT_EQ(out.rfind("Символ\tFe\nНазвание\tЖелезо\n", 0), 0u) << out;
+    EXPECT_TRUE(Has(out, "\nПлотность\t7.874 г/см3\n")) << out;
+    EXPECT_TRUE(Has(out, "\nТеплопроводность\t0.800 Вт/(см*К)\n")) << out;
+    EXPECT_TRUE(Has(out, "\nТемпература Дебая\tn/a\n")) << out; // no unit after n/a
+    EXPECT_TRUE(Has(out, "\nИзотопы:\n")) << out;
+    EXPECT_TRUE(Has(out, "\n55.934937\t91.754%\tстабилен\t\n")) << out;
+    // Temperatures in the unit asked for.
+    EXPECT_TRUE(Has(Run("element H --celsius" + shipped).out, "\nТ кипения\t-252.870 °C\n"));
+
+    for (const char* bad : { "Xx", "0", "110", "fe" }) {
+        const Result r = Run(std::string("element ") + bad + shipped);
+        EXPECT_EQ(r.exitCode, 1) << bad;
+        EXPECT_TRUE(Has(r.err, "Нет такого элемента: ")) << r.err;
+        EXPECT_TRUE(r.out.empty());
+    }
+    // Element files that cannot be read: a clear error.
+    const Result missing = Run("element Fe " + DataDir());
+    EXPECT_EQ(missing.exitCode, 1);
+    EXPECT_TRUE(Has(missing.err, "element.bas")) << missing.err;
+}

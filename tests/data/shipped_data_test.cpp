@@ -3,6 +3,7 @@
 
 #include "database/search.h"
 #include "element_reference/element_files.h"
+#include "element_reference/element_texts.h"
 #include "expression/expr.h"
 #include "tools/vapour_model.h"
 #include "foundation/codepage.h"
@@ -11,6 +12,7 @@
 
 #include <cmath>
 #include <fstream>
+#include <map>
 #include <regex>
 #include <set>
 #include <gtest/gtest.h>
@@ -222,6 +224,51 @@ TEST_F(ShippedData, ElementFiles)
         EXPECT_LE(e.IsotopeCount, kMaxIsotopes) << n;
         EXPECT_EQ(ReadIsotopes(kData / "izotop.bas", e).size(), e.IsotopeCount) << n;
     }
+}
+
+// The element files against textbook values: a few elements across the table, one with few data.
+TEST_F(ShippedData, ElementTexts)
+{
+    SetKelvin();
+    const auto field = [](int n, const char* control) {
+        const TElementInfo e = ReadElementInfo(kData / "element.bas", n);
+        for (const ElementField& f : MakeElementTexts(n, e, '.').Fields)
+            if (std::string_view(f.Control) == control)
+                return f.Text;
+        return std::string("<no field>");
+    };
+    const auto near = [&](int n, const char* control, double value, double tolerance) {
+        const std::string t = field(n, control);
+        ASSERT_NE(t, "n/a") << n << " " << control;
+        EXPECT_NEAR(std::stod(t), value, tolerance) << n << " " << control;
+    };
+    near(1, "Edit3", 20.28, 0.05); // boiling point of hydrogen, K
+    near(1, "Edit4", 14.01, 0.05);
+    near(26, "Edit5", 7.87, 0.01); // density, g/cm³
+    near(26, "Edit6", 7.09, 0.01); // molar volume, cm³/mol
+    near(26, "Edit4", 1811, 5); // melting point, K
+    near(26, "Edit16", 0.80, 0.01); // thermal conductivity, W/(cm·K)
+    near(26, "Edit17", 10, 0.5); // resistivity, µΩ·cm
+    near(26, "Edit11", 1.83, 0.01);
+    near(92, "Edit5", 19.05, 0.05);
+    near(92, "Edit4", 1406, 5);
+    EXPECT_EQ(field(26, "Edit10"), "2,3"); // valences in oxides
+    // Bohrium (Ns in the table) has hardly any measured property.
+    for (const char* control : { "Edit5", "Edit6", "Edit3", "Edit16", "Edit17" })
+        EXPECT_EQ(field(107, control), "n/a") << control;
+    SetCelsius();
+    near(1, "Edit3", 20.28 - 273.15, 0.05);
+    SetKelvin();
+
+    // The stable isotopes of iron with their abundances, among its records.
+    const TElementInfo iron = ReadElementInfo(kData / "element.bas", 26);
+    std::map<std::string, std::string> abundance;
+    for (const TIsotopeRec& i : ReadIsotopes(kData / "izotop.bas", iron))
+        abundance[i.Mass.substr(0, 2)] = i.Abundance;
+    EXPECT_EQ(abundance["53"], "5.845%");
+    EXPECT_EQ(abundance["55"], "91.754%");
+    EXPECT_EQ(abundance["56"], "2.119%");
+    EXPECT_EQ(abundance["57"], "0.282%");
 }
 
 TEST_F(ShippedData, VapourPressureOfWater)

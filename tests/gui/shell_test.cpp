@@ -2,6 +2,7 @@
 // widgets on the offscreen platform.
 
 #include "database/search.h"
+#include "element_reference/ExtElmInfo.h"
 #include "fixture_db.h"
 #include "foundation/codepage.h"
 #include "foundation/units.h"
@@ -79,6 +80,7 @@ class ShellTest : public QObject {
         env_ = std::make_unique<TEnvironment>();
         env_->Settings = ini_.get();
         env_->Databases = DatabaseSet(dir_->Path());
+        env_->DataDir = TERMIKA_SOURCE_DATA_DIR; // the shipped element files
         frame_ = std::make_unique<TMDImain>(*env_);
     }
 
@@ -430,6 +432,29 @@ private slots:
         MakeFrame();
         frame_.reset();
         QCOMPARE(ini_->ReadString("database", "rec3size", "<missing>"), std::string("36"));
+    }
+
+    void theElementReferenceOpensFromTheMenuTheToolButtonAndTheWelcomeWindow()
+    {
+        MakeFrame();
+        QStringList opened;
+        const auto expectIt = [&] {
+            WhenModal(this, [&](QWidget* w) {
+                QCOMPARE(w, static_cast<QWidget*>(frame_->ExtElmInfo));
+                opened << frame_->ExtElmInfo->Edit21->text();
+                frame_->ExtElmInfo->SpeedButtonClick(26);
+                frame_->ExtElmInfo->reject();
+            });
+        };
+        expectIt();
+        frame_->ActElements->trigger();
+        expectIt();
+        QTest::mouseClick(frame_->ToolButtons[1], Qt::LeftButton);
+        expectIt();
+        frame_->Form5->ElementsButton->click();
+        // Hydrogen first, then the element picked last.
+        QCOMPARE(opened, (QStringList { QStringLiteral("1"), QStringLiteral("26"), QStringLiteral("26") }));
+        QVERIFY(errors_.isEmpty());
     }
 
     void welcomeTextAndAbout()
