@@ -44,6 +44,8 @@ namespace {
             } else if (tag.back() == '>' && tag[tag.size() - 2] != '/') {
                 const auto textEnd = xml.find('<', close);
                 out[key] = Trim(xml.substr(close + 1, textEnd - close - 1));
+                if (const auto units = Attribute(tag, "units"))
+                    out[key + ".units"] = *units; // a value means nothing without its unit
             }
         }
         return out;

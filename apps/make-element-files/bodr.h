@@ -11,7 +11,7 @@ namespace termika::elementfiles {
 struct BodrElement {
     int number = 0;
     std::string symbol;
-    std::map<std::string, std::string> scalars; //!< dictRef without "bo:" → text
+    std::map<std::string, std::string> scalars; //!< dictRef without "bo:" → text; "X.units" its unit
 };
 
 struct BodrIsotope {

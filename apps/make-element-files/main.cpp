@@ -3,6 +3,7 @@
 
 #include "bodr.h"
 #include "pymatgen.h"
+#include "records.h"
 
 #include "element_reference/element_files.h"
 #include "foundation/codepage.h"
@@ -21,7 +22,6 @@ using namespace termika::elementfiles;
 namespace {
 
 constexpr double kAtomicMassUnitKg = 1.66053906660e-27;
-constexpr double kYear = 365.25 * 86400;
 
 std::string ReadAll(const std::string& path)
 {
@@ -31,84 +31,6 @@ std::string ReadAll(const std::string& path)
     std::stringstream ss;
     ss << in.rdbuf();
     return ss.str();
-}
-
-double Number(const std::map<std::string, std::string>& m, const char* key, double scale = 1)
-{
-    const auto it = m.find(key);
-    if (it == m.end() || it->second.empty())
-        return kUnknown;
-    try {
-        const double v = std::stod(it->second);
-        return v > 0 ? v * scale : kUnknown;
-    } catch (const std::exception&) {
-        return kUnknown;
-    }
-}
-
-// A number in at most `width` characters, with as many digits as fit.
-std::string Fit(double v, int width, const char* unit = "")
-{
-    for (int digits = 8; digits >= 1; --digits) {
-        char buf[64];
-        std::snprintf(buf, sizeof buf, "%.*g%s", digits, v, unit);
-        if (static_cast<int>(Utf8ToWin(buf).size()) <= width)
-            return Utf8ToWin(buf);
-    }
-    return "?";
-}
-
-std::string HalfLifeText(double seconds)
-{
-    if (seconds >= kYear)
-        return Fit(seconds / kYear, 10, " лет");
-    if (seconds >= 86400)
-        return Fit(seconds / 86400, 10, " сут");
-    if (seconds >= 3600)
-        return Fit(seconds / 3600, 10, " ч");
-    if (seconds >= 60)
-        return Fit(seconds / 60, 10, " мин");
-    return Fit(seconds, 10, " с");
-}
-
-// Decay modes in the notation of the window's legend.
-std::string DecayText(const std::map<std::string, std::string>& s)
-{
-    std::string text;
-    const std::pair<const char*, const char*> modes[] = { { "alphaDecay", "a" }, { "betaminusDecay", "b-" },
-        { "betaplusDecay", "b+" }, { "ecDecay", "ЭЗ" } };
-    for (const auto& [key, name] : modes)
-        if (s.count(key))
-            text += (text.empty() ? "" : ",") + std::string(name);
-    return Utf8ToWin(text).substr(0, 10);
-}
-
-TIsotopeRec IsotopeRecord(const BodrIsotope& iso)
-{
-    TIsotopeRec r;
-    const double mass = Number(iso.scalars, "exactMass");
-    r.Mass = mass > 0 ? Fit(mass, 10) : std::to_string(iso.massNumber);
-    const double abundance = Number(iso.scalars, "relativeAbundance");
-    r.Abundance = abundance > 0 ? Fit(abundance, 10, "%") : "0";
-    const double halfLife = Number(iso.scalars, "halfLife");
-    r.HalfLife = halfLife > 0 ? HalfLifeText(halfLife) : (abundance > 0 ? Utf8ToWin("стабилен") : "");
-    r.Decay = DecayText(iso.scalars);
-    return r;
-}
-
-// At most 20 isotopes: the natural ones, then the longest-lived; in order of mass number.
-std::vector<BodrIsotope> Choose(std::vector<BodrIsotope> all)
-{
-    const auto key = [](const BodrIsotope& i) {
-        const double abundance = Number(i.scalars, "relativeAbundance");
-        const double halfLife = Number(i.scalars, "halfLife");
-        return abundance > 0 ? 1e300 : halfLife;
-    };
-    std::stable_sort(all.begin(), all.end(), [&](const auto& a, const auto& b) { return key(a) > key(b); });
-    if (all.size() > static_cast<std::size_t>(kMaxIsotopes))
-        all.resize(kMaxIsotopes);
-    std::sort(all.begin(), all.end(), [](const auto& a, const auto& b) { return a.massNumber < b.massNumber; });
-    return all;
 }
 
 } // namespace
@@ -139,7 +61,6 @@ int main(int argc, char** argv)
                 info.AtomicMass = Number(s, "mass", kAtomicMassUnitKg);
                 info.BoilingPoint = Number(s, "boilingpoint");
                 info.MeltingPoint = Number(s, "meltingpoint");
-                info.AtomicRadius = Number(s, "radiusVDW", 1e-10);
                 info.ValenceRadius = Number(s, "radiusCovalent", 1e-10);
             }
             if (const auto it = pymatgen.find(TrimText(Element(n).Symbol)); it != pymatgen.end()) {
@@ -148,6 +69,12 @@ int main(int argc, char** argv)
                 info.MolarVolume = p.molarVolume.value_or(kUnknown);
                 info.ThermalConductivity = p.thermalConductivity.value_or(kUnknown);
                 info.Resistivity = p.resistivity.value_or(kUnknown);
+                // The newer table's temperatures where it has a plain number, and its atomic radius
+                // (the van der Waals radius of the other source is no atomic radius, and often a
+                // placeholder of 2 Å).
+                info.BoilingPoint = p.boilingPoint.value_or(info.BoilingPoint);
+                info.MeltingPoint = p.meltingPoint.value_or(info.MeltingPoint);
+                info.AtomicRadius = p.atomicRadius.value_or(kUnknown);
                 info.OxideValence = p.oxideValence.substr(0, 15);
                 withTables += p.density || p.molarVolume || p.thermalConductivity || p.resistivity;
             }
@@ -168,10 +95,15 @@ int main(int argc, char** argv)
             elementFile.insert(elementFile.end(), rec.begin(), rec.end());
         }
         const std::string dir = argv[3];
-        std::ofstream(dir + "/element.bas", std::ios::binary)
-            .write(reinterpret_cast<const char*>(elementFile.data()), static_cast<std::streamsize>(elementFile.size()));
-        std::ofstream(dir + "/izotop.bas", std::ios::binary)
-            .write(reinterpret_cast<const char*>(isotopeFile.data()), static_cast<std::streamsize>(isotopeFile.size()));
+        const auto write = [&dir](const char* name, const std::vector<uint8_t>& bytes) {
+            std::ofstream out(dir + "/" + name, std::ios::binary);
+            out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+            out.close();
+            if (!out)
+                throw std::runtime_error("cannot write " + dir + "/" + name);
+        };
+        write("element.bas", elementFile);
+        write("izotop.bas", isotopeFile);
         std::printf("element.bas: %d elements (%d with data, %d with pymatgen values), izotop.bas: %d isotopes\n",
             kElementCount, withData, withTables, nextIsotope);
     } catch (const std::exception& e) {

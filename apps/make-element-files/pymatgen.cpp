@@ -181,10 +181,18 @@ std::map<std::string, PymatgenElement> ParsePymatgen(const std::string& json)
         p.molarVolume = Field(e, "Molar volume", " cm<sup>3</sup>", 1);
         p.thermalConductivity = Field(e, "Thermal conductivity", " W m<sup>-1</sup> K<sup>-1</sup>", 0.01);
         p.resistivity = Field(e, "Electrical resistivity", " 10<sup>-8</sup> &Omega; m", 1e-6); // 1e-8 Ω·m = 1e-6 Ω·cm
+        p.boilingPoint = Field(e, "Boiling point", " K", 1);
+        p.meltingPoint = Field(e, "Melting point", " K", 1);
+        if (const auto it = e.object.find("Atomic radius"); it != e.object.end() && !it->second.isString)
+            if (const auto r = PlainNumber(it->second.text + " A", " A"); r && *r > 0)
+                p.atomicRadius = *r * 1e-10; // ångström
         if (const auto it = e.object.find("Common oxidation states"); it != e.object.end())
-            for (const std::string& n : it->second.numbers)
-                if (!n.empty() && n[0] != '-' && n != "0")
+            for (const std::string& n : it->second.numbers) {
+                if (n.empty() || n.find_first_not_of("-0123456789") != std::string::npos || n.find('-', 1) != std::string::npos)
+                    throw std::runtime_error("periodic_table.json: an oxidation state that is no integer: " + n);
+                if (n[0] != '-' && n != "0")
                     p.oxideValence += (p.oxideValence.empty() ? "" : ",") + n;
+            }
         out[symbol] = std::move(p);
     }
     return out;

@@ -14,6 +14,8 @@ struct PymatgenElement {
     std::optional<double> molarVolume; //!< [cm³/mol]
     std::optional<double> thermalConductivity; //!< [W/(cm·K)]
     std::optional<double> resistivity; //!< [Ω·cm]
+    std::optional<double> atomicRadius; //!< [m]
+    std::optional<double> boilingPoint, meltingPoint; //!< [K]
     std::string oxideValence; //!< the positive common oxidation states, "2,3"
 };
 

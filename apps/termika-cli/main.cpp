@@ -67,8 +67,8 @@ constexpr const char* kUsage = R"(Использование:
             x — мольная доля второго вещества
   add       новое вещество в пользовательской базе данных (база 0); печатает его имя
   element   справка по элементу (например Fe или 26): поля окна сведений об элементе,
-            "название<TAB>значение единица", затем изотопы: масса, распространённость,
-            период полураспада, тип распада
+            "название<TAB>значение единица", затем изотопы: массовое число, масса,
+            распространённость, период полураспада, тип распада
 
 Параметры всех команд:
   --db СПИСОК       номера баз через запятую: 0 пользовательская, 1 основная,
@@ -634,8 +634,14 @@ int ElementCommand(const Options& o, const DatabaseSet& set, char sep)
     line(W("Производство"), info.Production);
     line(W("Использование"), info.Use);
     out += W("Изотопы") + ":\n";
-    for (const TIsotopeRec& i : isotopes)
-        out += i.Mass + "\t" + i.Abundance + "\t" + i.HalfLife + "\t" + i.Decay + "\n";
+    for (const TIsotopeRec& i : isotopes) {
+        std::string massNumber = "?";
+        try {
+            massNumber = std::to_string(std::lround(StrToReal(i.Mass))); // the mass as stored, then rounded
+        } catch (const Error&) {
+        }
+        out += massNumber + "\t" + i.Mass + "\t" + i.Abundance + "\t" + i.HalfLife + "\t" + i.Decay + "\n";
+    }
     Print(WinToUtf8(out));
     return 0;
 }

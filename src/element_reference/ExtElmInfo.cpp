@@ -8,7 +8,6 @@
 #include "widgets/qtext.h"
 
 #include <QFrame>
-#include <algorithm>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -17,6 +16,8 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QToolButton>
+
+#include <algorithm>
 
 namespace termika {
 namespace {
@@ -91,10 +92,15 @@ TExtElmInfo::TExtElmInfo(std::filesystem::path dataDir, QWidget* parent)
         return w;
     };
     const ElementTexts captions = MakeElementTexts(1, TElementInfo {}, '.');
+    const std::map<std::string, QLineEdit**> named = { { "Edit2", &Edit2 }, { "Edit3", &Edit3 }, { "Edit4", &Edit4 },
+        { "Edit5", &Edit5 }, { "Edit6", &Edit6 }, { "Edit7", &Edit7 }, { "Edit8", &Edit8 }, { "Edit9", &Edit9 },
+        { "Edit10", &Edit10 }, { "Edit11", &Edit11 }, { "Edit12", &Edit12 }, { "Edit13", &Edit13 }, { "Edit14", &Edit14 },
+        { "Edit15", &Edit15 }, { "Edit16", &Edit16 }, { "Edit17", &Edit17 }, { "Edit18", &Edit18 }, { "Edit19", &Edit19 } };
     auto field = [&](QWidget* p, const char* control, int y) {
         QLineEdit* e = Value(p, kFieldX, y, kFieldWidth);
         e->setObjectName(QString::fromLatin1(control));
         Fields[control] = e;
+        *named.at(control) = e;
         for (const ElementField& f : captions.Fields)
             if (std::string_view(f.Control) == control)
                 return std::make_pair(e, Caption(p, ToQ(f.Caption), y));
@@ -168,7 +174,7 @@ TExtElmInfo::TExtElmInfo(std::filesystem::path dataDir, QWidget* parent)
     PageControl1->setFocus();
     // A missing or damaged element file must not stop the window from being made: it is reported
     // when the window is first shown.
-    filled_ = Fill(1, false);
+    Fill(1, false);
 }
 
 void TExtElmInfo::ClearPages()
@@ -183,12 +189,12 @@ void TExtElmInfo::ClearPages()
         e->clear();
 }
 
-bool TExtElmInfo::ShowElement(int n) { return filled_ = Fill(n, true); }
+bool TExtElmInfo::ShowElement(int n) { return Fill(n, true); }
 
 bool TExtElmInfo::Fill(int n, bool report)
 {
     const TElementRec& rec = Element(n);
-    const ElementTexts blank = MakeElementTexts(n, TElementInfo {}, DefaultDecimalSeparator());
+    const ElementTexts blank = MakeElementTexts(n, TElementInfo {}, DecimalSeparator());
     Edit21->setText(ToQ(blank.Number));
     Edit1->setText(ToQ(blank.EngName));
     Edit20->setText(ToQ(blank.RusName));
@@ -207,7 +213,7 @@ bool TExtElmInfo::Fill(int n, bool report)
             ReportError(this, e);
         return false;
     }
-    const ElementTexts t = MakeElementTexts(n, info, DefaultDecimalSeparator());
+    const ElementTexts t = MakeElementTexts(n, info, DecimalSeparator());
     for (const ElementField& f : t.Fields)
         Fields.at(f.Control)->setText(ToQ(f.Text));
     for (const auto& [name, e] : Fields)
@@ -246,10 +252,9 @@ void TExtElmInfo::CB1Change(int row)
 
 void TExtElmInfo::showEvent(QShowEvent* e)
 {
-    if (shown_ > 0)
-        ShowElement(shown_); // temperatures follow a unit switch made meanwhile
-    else if (!filled_)
-        ShowElement(1); // the files could not be read at start-up: tried again, and reported
+    // The element shown last (hydrogen before any pick) read again: temperatures follow a unit
+    // switch made meanwhile, and files that could not be read are tried again and reported.
+    ShowElement(shown_ > 0 ? shown_ : 1);
     Label3->setText(ToQ(BoilingCaption()));
     Label4->setText(ToQ(MeltingCaption()));
     QDialog::showEvent(e);

@@ -31,7 +31,9 @@ public:
     std::map<int, QToolButton*> ElementKeys; //!< by element number
     QTabWidget* PageControl1;
     QLabel *Label3, *Label4; //!< the boiling and melting point captions
-    std::map<std::string, QLineEdit*> Fields; //!< Edit2..Edit19 by name
+    QLineEdit *Edit2, *Edit3, *Edit4, *Edit5, *Edit6, *Edit7, *Edit8, *Edit9, *Edit10, *Edit11, *Edit12, *Edit13,
+        *Edit14, *Edit15, *Edit16, *Edit17, *Edit18, *Edit19; //!< the value fields of the four data pages
+    std::map<std::string, QLineEdit*> Fields; //!< the same, by name
     QPlainTextEdit* Memo1;
     QListWidget* CB1; //!< the isotope masses
     QLineEdit *Edit25, *Edit26, *Edit27; //!< abundance, half-life, decay of the isotope chosen
@@ -50,7 +52,6 @@ protected:
 private:
     void ClearPages();
     bool Fill(int n, bool report);
-    bool filled_ = false; //!< the pages show an element read from the files
     std::filesystem::path dataDir_;
     std::vector<TIsotopeRec> isotopes_;
     int shown_ = 0;

@@ -432,7 +432,7 @@ TEST_F(CliTest, ElementPrintsTheWindowsFieldsThenTheIsotopes)
     EXPECT_TRUE(Has(out, "\nТеплопроводность\t0.800 Вт/(см*К)\n")) << out;
     EXPECT_TRUE(Has(out, "\nТемпература Дебая\tn/a\n")) << out; // no unit after n/a
     EXPECT_TRUE(Has(out, "\nИзотопы:\n")) << out;
-    EXPECT_TRUE(Has(out, "\n55.934937\t91.754%\tстабилен\t\n")) << out;
+    EXPECT_TRUE(Has(out, "\n56\t55.934937\t91.754%\tстабилен\tнет\n")) << out;
     // Temperatures in the unit asked for.
     EXPECT_TRUE(Has(Run("element H --celsius" + shipped).out, "\nТ кипения\t-252.870 °C\n"));
 

@@ -247,13 +247,15 @@ TEST_F(ShippedData, ElementTexts)
     near(26, "Edit5", 7.87, 0.01); // density, g/cm³
     near(26, "Edit6", 7.09, 0.01); // molar volume, cm³/mol
     near(26, "Edit4", 1811, 5); // melting point, K
+    near(26, "Edit3", 3134, 5); // boiling point, K
+    near(26, "Edit7", 1.4e-10, 0.2e-10); // atomic radius, m
     near(26, "Edit16", 0.80, 0.01); // thermal conductivity, W/(cm·K)
     near(26, "Edit17", 10, 0.5); // resistivity, µΩ·cm
     near(26, "Edit11", 1.83, 0.01);
     near(92, "Edit5", 19.05, 0.05);
     near(92, "Edit4", 1406, 5);
     EXPECT_EQ(field(26, "Edit10"), "2,3"); // valences in oxides
-    // Bohrium (Ns in the table) has hardly any measured property.
+    // Element 107 has hardly any measured property.
     for (const char* control : { "Edit5", "Edit6", "Edit3", "Edit16", "Edit17" })
         EXPECT_EQ(field(107, control), "n/a") << control;
     SetCelsius();
@@ -269,6 +271,13 @@ TEST_F(ShippedData, ElementTexts)
     EXPECT_EQ(abundance["55"], "91.754%");
     EXPECT_EQ(abundance["56"], "2.119%");
     EXPECT_EQ(abundance["57"], "0.282%");
+    // Uranium-238: a half-life of 4.47 billion years, given in years by the source.
+    const TElementInfo uranium = ReadElementInfo(kData / "element.bas", 92);
+    std::map<std::string, std::string> halfLife;
+    for (const TIsotopeRec& i : ReadIsotopes(kData / "izotop.bas", uranium))
+        halfLife[i.Mass.substr(0, 3)] = WinToUtf8(i.HalfLife);
+    EXPECT_EQ(halfLife["238"], "4.47E9 лет");
+    EXPECT_EQ(halfLife["235"], "7.04E8 лет");
 }
 
 TEST_F(ShippedData, VapourPressureOfWater)

@@ -85,6 +85,17 @@ private slots:
 
     void theLastElementAndTheTemperatureUnitAtTheNextShowing()
     {
+        const auto number = [](QString t) { return t.replace(QLatin1Char(','), QLatin1Char('.')).toDouble(); };
+        {
+            // Made at start-up in kelvins, first opened after a switch to °C: hydrogen in °C.
+            TExtElmInfo first(kData);
+            SetCelsius();
+            first.show();
+            QCOMPARE(first.Edit21->text(), QStringLiteral("1"));
+            QVERIFY(std::fabs(number(first.Edit3->text()) - (20.28 - 273.15)) < 1e-6);
+            first.hide();
+            SetKelvin();
+        }
         TExtElmInfo w(kData);
         w.show();
         QCOMPARE(w.Label3->text(), QStringLiteral("Т кипения [K]"));
@@ -97,7 +108,6 @@ private slots:
         QCOMPARE(w.Edit21->text(), QStringLiteral("1"));
         QCOMPARE(w.Label3->text(), QStringLiteral("Т кипения [") + QString::fromUtf8("°C") + QStringLiteral("]"));
         QCOMPARE(w.Label4->text(), QStringLiteral("Т плавления [") + QString::fromUtf8("°C") + QStringLiteral("]"));
-        const auto number = [](QString t) { return t.replace(QLatin1Char(','), QLatin1Char('.')).toDouble(); };
         QVERIFY(std::fabs(number(w.Fields.at("Edit3")->text()) - (number(kelvin) - 273.15)) < 1e-9);
         QCOMPARE(w.Fields.at("Edit19")->text(), debye); // always kelvins
         w.hide();
@@ -136,9 +146,13 @@ private slots:
             QVERIFY2(e->text().isEmpty(), name.c_str());
         QCOMPARE(w.CB1->count(), 0);
         QVERIFY(w.Memo1->toPlainText().isEmpty());
-        // The isotope file cut short: the element's isotopes cannot be read.
+        // The isotope file cut short: iron's isotopes cannot be read; what an element shown before
+        // had on the pages goes too.
+        QVERIFY(w.ShowElement(26));
+        QVERIFY(w.CB1->count() > 0 && !w.Memo1->toPlainText().isEmpty() && !w.Edit5->text().isEmpty());
         CopyCut(kData / "izotop.bas", dir.Path() / "izotop.bas", 10);
         QVERIFY(!w.ShowElement(26));
+        QVERIFY(w.Edit5->text().isEmpty() && w.Memo1->toPlainText().isEmpty());
         QCOMPARE(errors_.size(), 2);
         QVERIFY(errors_[1].contains(QStringLiteral("izotop.bas")));
         QCOMPARE(w.CB1->count(), 0);

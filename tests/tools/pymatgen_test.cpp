@@ -32,7 +32,8 @@ TEST(Pymatgen, ConvertsToTheUnitsOfTheElementFile)
              "Thermal conductivity": "150 W m<sup>-1</sup> K<sup>-1</sup>",
              "Electrical resistivity": "4.2 10<sup>-8</sup> &Omega; m",
              "Common oxidation states": [-2, 2, 4], "Shannon radii": {"2": {"VI": {"": {"ionic_radius": 0.5}}}},
-             "Name": "Xa \u00e9", "Mendeleev no": 3, "Critical temperature": null},
+             "Name": "Xa \u00e9", "Mendeleev no": 3, "Critical temperature": null,
+             "Atomic radius": 1.25, "Boiling point": "3000 K", "Melting point": "about 1800 K"},
       "Xb": {"Density of solid": "no data kg m<sup>-3</sup>", "Common oxidation states": [-1]}
     })";
     const auto m = ParsePymatgen(json);
@@ -43,6 +44,9 @@ TEST(Pymatgen, ConvertsToTheUnitsOfTheElementFile)
     EXPECT_DOUBLE_EQ(*a.thermalConductivity, 1.5); // W/(cm·K)
     EXPECT_DOUBLE_EQ(*a.resistivity, 4.2e-6); // Ω·cm
     EXPECT_EQ(a.oxideValence, "2,4");
+    EXPECT_DOUBLE_EQ(*a.atomicRadius, 1.25e-10); // m from ångström
+    EXPECT_DOUBLE_EQ(*a.boilingPoint, 3000);
+    EXPECT_FALSE(a.meltingPoint); // "about …" is no value
     const PymatgenElement& b = m.at("Xb");
     EXPECT_FALSE(b.density);
     EXPECT_FALSE(b.molarVolume);
@@ -51,6 +55,7 @@ TEST(Pymatgen, ConvertsToTheUnitsOfTheElementFile)
 
 TEST(Pymatgen, RefusesWhatIsNoElementTable)
 {
-    for (const char* bad : { "", "[1, 2]", "{\"Fe\": {\"a\": \"b\"}", "{\"Fe\": {}} x", "{\"Fe\": {\"a\": \"unclosed}}" })
+    for (const char* bad : { "", "[1, 2]", "{\"Fe\": {\"a\": \"b\"}", "{\"Fe\": {}} x", "{\"Fe\": {\"a\": \"unclosed}}",
+             "{\"Fe\": {\"Common oxidation states\": [2, 1.5]}}", "{\"Fe\": {\"Common oxidation states\": [2, abc]}}" })
         EXPECT_THROW(ParsePymatgen(bad), std::runtime_error) << bad;
 }
