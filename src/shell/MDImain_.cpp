@@ -150,6 +150,11 @@ TMDImain::TMDImain(TEnvironment& env, QWidget* parent)
 
 TMDImain::~TMDImain()
 {
+    // A frame destroyed while shown closes its child windows only after this body, when its own
+    // members (the merged menus among them) are gone: they must not call back into it then.
+    disconnect(Mdi, nullptr, this, nullptr);
+    for (QMdiSubWindow* w : Mdi->subWindowList())
+        disconnect(w, nullptr, this, nullptr);
     delete MainWindow; // writes rec3size back to the settings
     MainWindow = nullptr;
     delete Help;

@@ -427,6 +427,27 @@ private slots:
         frame_->ShowSelection();
     }
 
+    void theFrameGoesWhileItsChildWindowsAreOpen()
+    {
+        // As when the program is ended with windows still open: the frame is destroyed visible, and
+        // its children announce their going while it is half destroyed.
+        MakeFrame();
+        frame_->show();
+        SearchThroughTheWindow({ 1, 8 });
+        frame_->OpenVapour();
+        frame_->OpenCalculator();
+        frame_->OpenDiagram();
+        // A graph window last: its menus stand in the frame's menu bar.
+        QTimer::singleShot(0, this, [this] { QTest::mouseClick(frame_->FormSetX->BtnOk, Qt::LeftButton); });
+        auto e = std::make_unique<TExpr>(SubstanceList);
+        e->SetText("T");
+        PlotExpression(frame_->GraphContext(), "", std::move(e));
+        QCOMPARE(frame_->Children().size(), 5);
+        QTRY_COMPARE(frame_->menuBar()->actions().first()->text(), QStringLiteral("Печатать"));
+        frame_.reset();
+        QVERIFY(errors_.isEmpty());
+    }
+
     void rec3sizeIsWrittenBackWhenTheFrameGoes()
     {
         MakeFrame();
