@@ -583,6 +583,10 @@ private slots:
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    // A long run takes longer than Qt Test's five minutes a test function; the watchdog guards
+    // against a stall instead.
+    if (!qEnvironmentVariableIsSet("QTEST_FUNCTION_TIMEOUT"))
+        qputenv("QTEST_FUNCTION_TIMEOUT", "86400000");
     gLog.verbose = qEnvironmentVariableIsSet("MONKEY_VERBOSE");
     // The offscreen platform's notes about what it cannot do would drown the report.
     qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& msg) {
