@@ -538,7 +538,18 @@ class MonkeyTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { InstallReporters(); }
+    void initTestCase()
+    {
+        InstallReporters();
+        // The offscreen platform's notes about what it cannot do would drown the report (and use up
+        // Qt Test's allowance of warnings); the rest goes on to Qt Test's own handler.
+        static QtMessageHandler qtest = nullptr;
+        qtest = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext& context, const QString& msg) {
+            if (type == QtWarningMsg && msg.startsWith(QStringLiteral("This plugin does not support")))
+                return;
+            qtest(type, context, msg);
+        });
+    }
 
     void randomActionsNeitherCrashNorStallNorTouchTheShippedData()
     {
@@ -588,12 +599,7 @@ int main(int argc, char** argv)
     if (!qEnvironmentVariableIsSet("QTEST_FUNCTION_TIMEOUT"))
         qputenv("QTEST_FUNCTION_TIMEOUT", "86400000");
     gLog.verbose = qEnvironmentVariableIsSet("MONKEY_VERBOSE");
-    // The offscreen platform's notes about what it cannot do would drown the report.
-    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& msg) {
-        if (type == QtWarningMsg && msg.startsWith(QStringLiteral("This plugin does not support")))
-            return;
-        std::fprintf(stderr, "%s\n", qPrintable(msg));
-    });
+
     QApplication app(argc, argv);
     SetUpApplication(app);
     MonkeyTest t;
