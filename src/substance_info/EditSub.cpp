@@ -58,7 +58,7 @@ namespace {
     {
         try {
             const double v = f();
-            return std::isfinite(v) ? RealToStrG(4, v) : std::string();
+            return std::isfinite(v) ? RealToStrG(4, v, DecimalSeparator()) : std::string();
         } catch (const Error&) {
             return {};
         }
@@ -244,7 +244,7 @@ int TFormEditSub::Edit(TSubstance& s)
 void TFormEditSub::Fill()
 {
     TSubstance& s = *EditedSub;
-    const char sep = DefaultDecimalSeparator();
+    const char sep = DecimalSeparator();
     const std::string zero = std::string("0") + sep + "0";
     std::array<std::string, 9> phiZero;
     std::array<std::string, 7> cpZero;
@@ -294,7 +294,7 @@ void TFormEditSub::Fill()
 void TFormEditSub::FillPhiGrid()
 {
     const TSubstance& s = *EditedSub;
-    const char sep = DefaultDecimalSeparator();
+    const char sep = DecimalSeparator();
     const int count = std::min(s.PolyCount, kMaxPolys);
     const QSignalBlocker block(polF);
     polF->setRowCount(count);
@@ -312,7 +312,7 @@ void TFormEditSub::FillPhiGrid()
 void TFormEditSub::FillCpGrid(int digits)
 {
     const TSubstance& s = *EditedSub;
-    const char sep = DefaultDecimalSeparator();
+    const char sep = DecimalSeparator();
     const int count = std::min(s.PolyCount, kMaxPolys);
     const QSignalBlocker block(PolCp);
     PolCp->setRowCount(count);
@@ -386,7 +386,7 @@ void TFormEditSub::EditCpRow()
         return;
     SpinEdit1->setValue(r);
     cpShown_ = RowTexts<7>(PolCp, r);
-    std::tie(hShown_, sShown_) = StandardTexts(*EditedSub, r, DefaultDecimalSeparator());
+    std::tie(hShown_, sShown_) = StandardTexts(*EditedSub, r, DecimalSeparator());
     cpRow_ = r;
     SetTexts(CpEdits, cpShown_);
     EditH2->setText(ToQ(hShown_));

@@ -11,6 +11,7 @@
 #include "substance_info/FmlSel.h"
 #include "when_modal.h"
 #include "widgets/error_report.h"
+#include "widgets/qtext.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -40,7 +41,7 @@ FixtureSubstance Water()
 QString Num(const char* dotted)
 {
     QString t = QString::fromLatin1(dotted);
-    return t.replace(QLatin1Char('.'), QLatin1Char(DefaultDecimalSeparator()));
+    return t.replace(QLatin1Char('.'), QLatin1Char(DecimalSeparator()));
 }
 
 } // namespace
