@@ -337,9 +337,8 @@ void BM_BoilingTemperature(benchmark::State& state)
 }
 BENCHMARK(BM_BoilingTemperature)->Unit(benchmark::kMicrosecond);
 
-// The phase diagram window: what a change of input blocks the window's thread for (Restart: the
-// old worker stopped and joined, a new one started), and a stop in the middle of a computation.
-void BM_DiagramRestart(benchmark::State& state)
+// Silicon and germanium of the shipped database, once for every benchmark that wants them.
+TSubstanceList& SiliconAndGermanium()
 {
     static TSubstanceList list;
     if (list.Count() == 0) {
@@ -348,11 +347,25 @@ void BM_DiagramRestart(benchmark::State& state)
             set.set(static_cast<std::size_t>(n));
         SearchSubstances(DatabaseSet(TERMIKA_SOURCE_DATA_DIR), set, DatabaseMask(0b0010), list);
     }
-    TSelect2 chooser(list);
-    TForm3 w(&chooser, StartupSettings {});
+    return list;
+}
+
+// The quasi-ideal Si–Ge diagram at the transitions 2-3 of both.
+void ChooseSiliconAndGermanium(TForm3& w, const TSubstanceList& list)
+{
     w.Pair[0] = { list.FindByName("Si[\xEA]_1"), 2 };
     w.Pair[1] = { list.FindByName("Ge[\xEA]_1"), 2 };
     w.Quasi->setChecked(true);
+}
+
+// The phase diagram window: what a change of input blocks the window's thread for (Restart: the
+// old worker stopped and joined, a new one started), and a stop in the middle of a computation.
+void BM_DiagramRestart(benchmark::State& state)
+{
+    TSubstanceList& list = SiliconAndGermanium();
+    TSelect2 chooser(list);
+    TForm3 w(&chooser, StartupSettings {});
+    ChooseSiliconAndGermanium(w, list);
     for (auto _ : state)
         w.Restart();
     w.StopSolver();
@@ -362,18 +375,10 @@ BENCHMARK(BM_DiagramRestart)->Unit(benchmark::kMicrosecond);
 
 void BM_DiagramStopMidComputation(benchmark::State& state)
 {
-    static TSubstanceList list;
-    if (list.Count() == 0) {
-        ElementSet set;
-        for (int n : { 14, 32 })
-            set.set(static_cast<std::size_t>(n));
-        SearchSubstances(DatabaseSet(TERMIKA_SOURCE_DATA_DIR), set, DatabaseMask(0b0010), list);
-    }
+    TSubstanceList& list = SiliconAndGermanium();
     TSelect2 chooser(list);
     TForm3 w(&chooser, StartupSettings {});
-    w.Pair[0] = { list.FindByName("Si[\xEA]_1"), 2 };
-    w.Pair[1] = { list.FindByName("Ge[\xEA]_1"), 2 };
-    w.Quasi->setChecked(true);
+    ChooseSiliconAndGermanium(w, list);
     for (auto _ : state) {
         state.PauseTiming();
         w.Restart();

@@ -268,6 +268,49 @@ void PrintError(const std::exception& e)
     std::exit(1);
 }
 
+// The value of each expression at --T (298.15 K by default), one a line, marked when a polynomial
+// was used outside its interval; or, with --T-from, --T-to and --T-step, a table: the temperature
+// column, then a column an expression headed by its name.
+int PrintValues(const Options& o, const std::vector<TExpr*>& exprs, const std::vector<std::string>& names, char sep)
+{
+    const bool table = o.tFrom || o.tTo || o.tStep;
+    if (!table) {
+        const double T = o.t ? Kelvins(*o.t, "--T") : 298.15;
+        for (TExpr* e : exprs) {
+            e->T = T;
+            const long double v = e->Evaluate();
+            Print(WinToUtf8(RealToStrG(7, v, sep)) + (e->InRange ? "" : "\t(вне интервалов полиномов)") + "\n");
+        }
+        return 0;
+    }
+    if (!(o.tFrom && o.tTo && o.tStep) || o.t)
+        throw UsageError { "для таблицы нужны --T-from, --T-to и --T-step (без --T)" };
+    const double from = Kelvins(*o.tFrom, "--T-from"), to = Kelvins(*o.tTo, "--T-to");
+    const double step = static_cast<double>(StrToReal(*o.tStep));
+    if (!(step > 0) || to < from || (to - from) / step > 1e6)
+        throw UsageError { "шаг должен быть положительным, начало не больше конца, строк не больше миллиона" };
+    std::vector<std::vector<std::string>> rows;
+    std::vector<std::string> header { "T, " + TrimText(TempUnitName) };
+    header.insert(header.end(), names.begin(), names.end());
+    rows.push_back(header);
+    const auto count = static_cast<long>(std::floor((to - from) / step + 1e-9)) + 1;
+    for (long i = 0; i < count; ++i) {
+        const long double T = from + static_cast<long double>(i) * step;
+        std::vector<std::string> row { RealToStrF3(static_cast<double>(T - TempOffset), sep) };
+        for (TExpr* e : exprs) {
+            e->T = static_cast<double>(T);
+            try {
+                row.push_back(RealToStrG(7, e->Evaluate(), sep));
+            } catch (const Error&) {
+                row.push_back(W("ошибка"));
+            }
+        }
+        rows.push_back(std::move(row));
+    }
+    Print(WinToUtf8(TableText(rows, sep, "\n")));
+    return 0;
+}
+
 int Eval(const Options& o, const DatabaseSet& set, DatabaseMask dbs, char sep)
 {
     if (o.positional.empty())
@@ -286,43 +329,13 @@ int Eval(const Options& o, const DatabaseSet& set, DatabaseMask dbs, char sep)
             CompileFailed(*e);
         exprs.push_back(std::move(e));
     }
-    const bool table = o.tFrom || o.tTo || o.tStep;
-    if (!table) {
-        const double T = o.t ? Kelvins(*o.t, "--T") : 298.15;
-        for (auto& e : exprs) {
-            e->T = T;
-            const long double v = e->Evaluate();
-            Print(WinToUtf8(RealToStrG(7, v, sep)) + (e->InRange ? "" : "\t(вне интервалов полиномов)") + "\n");
-        }
-        return 0;
+    std::vector<TExpr*> list;
+    std::vector<std::string> names;
+    for (const auto& e : exprs) {
+        list.push_back(e.get());
+        names.push_back(e->Text);
     }
-    if (!(o.tFrom && o.tTo && o.tStep) || o.t)
-        throw UsageError { "для таблицы нужны --T-from, --T-to и --T-step (без --T)" };
-    const double from = Kelvins(*o.tFrom, "--T-from"), to = Kelvins(*o.tTo, "--T-to");
-    const double step = static_cast<double>(StrToReal(*o.tStep));
-    if (!(step > 0) || to < from || (to - from) / step > 1e6)
-        throw UsageError { "шаг должен быть положительным, начало не больше конца, строк не больше миллиона" };
-    std::vector<std::vector<std::string>> rows;
-    std::vector<std::string> header { "T, " + TrimText(TempUnitName) };
-    for (const auto& e : exprs)
-        header.push_back(e->Text);
-    rows.push_back(header);
-    const auto count = static_cast<long>(std::floor((to - from) / step + 1e-9)) + 1;
-    for (long i = 0; i < count; ++i) {
-        const long double T = from + static_cast<long double>(i) * step;
-        std::vector<std::string> row { RealToStrF3(static_cast<double>(T - TempOffset), sep) };
-        for (auto& e : exprs) {
-            e->T = static_cast<double>(T);
-            try {
-                row.push_back(RealToStrG(7, e->Evaluate(), sep));
-            } catch (const Error&) {
-                row.push_back(W("ошибка"));
-            }
-        }
-        rows.push_back(std::move(row));
-    }
-    Print(WinToUtf8(TableText(rows, sep, "\n")));
-    return 0;
+    return PrintValues(o, list, names, sep);
 }
 
 PressureUnit ParseUnit(const Options& o)
@@ -380,34 +393,7 @@ int Vapour(const Options& o, const DatabaseSet& set, DatabaseMask dbs, char sep)
         throw UsageError { "--p только вместе с --boiling" };
     const auto e = VapourExpression(*gas, *cond, unit, o.logarithm);
     e->CheckError(); // a name the language cannot read
-    const bool table = o.tFrom || o.tTo || o.tStep;
-    if (!table) {
-        e->T = o.t ? Kelvins(*o.t, "--T") : 298.15;
-        const long double v = e->Evaluate();
-        Print(WinToUtf8(RealToStrG(7, v, sep)) + (e->InRange ? "" : "\t(вне интервалов полиномов)") + "\n");
-        return 0;
-    }
-    if (!(o.tFrom && o.tTo && o.tStep) || o.t)
-        throw UsageError { "для таблицы нужны --T-from, --T-to и --T-step (без --T)" };
-    const double from = Kelvins(*o.tFrom, "--T-from"), to = Kelvins(*o.tTo, "--T-to");
-    const double step = static_cast<double>(StrToReal(*o.tStep));
-    if (!(step > 0) || to < from || (to - from) / step > 1e6)
-        throw UsageError { "шаг должен быть положительным, начало не больше конца, строк не больше миллиона" };
-    std::vector<std::vector<std::string>> rows { { "T, " + TrimText(TempUnitName), VapourLineName(*cond, unit, o.logarithm) } };
-    const auto count = static_cast<long>(std::floor((to - from) / step + 1e-9)) + 1;
-    for (long i = 0; i < count; ++i) {
-        const long double T = from + static_cast<long double>(i) * step;
-        e->T = static_cast<double>(T);
-        std::string value;
-        try {
-            value = RealToStrG(7, e->Evaluate(), sep);
-        } catch (const Error&) {
-            value = W("ошибка");
-        }
-        rows.push_back({ RealToStrF3(static_cast<double>(T - TempOffset), sep), value });
-    }
-    Print(WinToUtf8(TableText(rows, sep, "\n")));
-    return 0;
+    return PrintValues(o, { e.get() }, { VapourLineName(*cond, unit, o.logarithm) }, sep);
 }
 
 // The points of the two series in the order the diagram keeps them (by composition).

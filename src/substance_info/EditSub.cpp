@@ -116,6 +116,24 @@ namespace {
             g->resizeColumnToContents(c); // 18 significant digits, never elided
     }
 
+    // A grid row a polynomial: its number, an empty phase column, then `rowTexts(n)`.
+    template <class RowTexts>
+    void FillGrid(QTableWidget* g, const TSubstance& s, RowTexts&& rowTexts)
+    {
+        const int count = std::min(s.PolyCount, kMaxPolys);
+        const QSignalBlocker block(g);
+        g->setRowCount(count);
+        for (int n = 1; n <= count; ++n) {
+            g->setItem(n - 1, 0, new QTableWidgetItem(QString::number(n)));
+            g->setItem(n - 1, 1, new QTableWidgetItem);
+            QStringList texts;
+            for (const std::string& t : rowTexts(n))
+                texts << ToQ(t);
+            PutRow(g, n, texts);
+        }
+        FitColumns(g);
+    }
+
     template <std::size_t N>
     void SetTexts(const std::array<QLineEdit*, N>& edits, const std::array<std::string, N>& t)
     {
@@ -293,38 +311,14 @@ void TFormEditSub::Fill()
 
 void TFormEditSub::FillPhiGrid()
 {
-    const TSubstance& s = *EditedSub;
     const char sep = DecimalSeparator();
-    const int count = std::min(s.PolyCount, kMaxPolys);
-    const QSignalBlocker block(polF);
-    polF->setRowCount(count);
-    for (int n = 1; n <= count; ++n) {
-        polF->setItem(n - 1, 0, new QTableWidgetItem(QString::number(n)));
-        polF->setItem(n - 1, 1, new QTableWidgetItem);
-        QStringList texts;
-        for (const std::string& t : PhiRowTexts(s, n, sep))
-            texts << ToQ(t);
-        PutRow(polF, n, texts);
-    }
-    FitColumns(polF);
+    FillGrid(polF, *EditedSub, [&](int n) { return PhiRowTexts(*EditedSub, n, sep); });
 }
 
 void TFormEditSub::FillCpGrid(int digits)
 {
-    const TSubstance& s = *EditedSub;
     const char sep = DecimalSeparator();
-    const int count = std::min(s.PolyCount, kMaxPolys);
-    const QSignalBlocker block(PolCp);
-    PolCp->setRowCount(count);
-    for (int n = 1; n <= count; ++n) {
-        PolCp->setItem(n - 1, 0, new QTableWidgetItem(QString::number(n)));
-        PolCp->setItem(n - 1, 1, new QTableWidgetItem);
-        QStringList texts;
-        for (const std::string& t : CpRowTexts(s, n, sep, digits))
-            texts << ToQ(t);
-        PutRow(PolCp, n, texts);
-    }
-    FitColumns(PolCp);
+    FillGrid(PolCp, *EditedSub, [&](int n) { return CpRowTexts(*EditedSub, n, sep, digits); });
 }
 
 int TFormEditSub::CurrentRow() const { return polF->currentRow() + 1; }
