@@ -401,6 +401,7 @@ struct PhaseRecorder : TPhaseSink {
     std::vector<std::pair<long double, long double>> series[2];
     long double axisLo = 0, axisHi = 0;
     bool axis = false, cleared = false;
+    std::string empty; // why no diagram (Windows-1251)
     void Add(int s, long double x, long double T)
     {
         auto& v = series[s];
@@ -422,6 +423,7 @@ struct PhaseRecorder : TPhaseSink {
         series[1].clear();
         cleared = true;
     }
+    void NoDiagram(const std::string& reason) override { empty = reason; }
 };
 
 std::vector<long double> ParseConstants(const std::optional<std::string>& text, const char* option)
@@ -502,10 +504,9 @@ int Phase(const Options& o, const DatabaseSet& set, DatabaseMask dbs, char sep)
             + temp(c->TTrans) + "\n";
     if (r.series[0].empty() && r.series[1].empty()) {
         out += "# пусто: ";
-        const auto Te = kind == "eutectic" ? EutecticTemperature(job) : std::nullopt;
         out += &s1 == &s2 ? "одно и то же вещество дважды"
-            : r.cleared   ? "поиск эвтектики от SecantT1, SecantT2 не сошёлся"
-            : Te          ? "эвтектическая температура " + temp(*Te) + " лежит вне области растворимости второго вещества"
+            : !r.empty.empty() ? WinToUtf8(r.empty)
+            : r.cleared   ? "ошибка арифметики при построении эвтектики"
                           : "ни одной точки";
         Print(out + "\n");
         return 0;

@@ -51,6 +51,13 @@ TForm3::TForm3(TSelect2* chooser, const StartupSettings& settings, QWidget* pare
     Series2 = Chart1->addGraph();
     Series1->setPen(QPen(Qt::black, 2));
     Series2->setPen(QPen(Qt::blue, 2));
+    EmptyReason = new QCPItemText(Chart1);
+    EmptyReason->position->setType(QCPItemPosition::ptAxisRectRatio);
+    EmptyReason->position->setCoords(0.5, 0.5);
+    EmptyReason->setPositionAlignment(Qt::AlignCenter);
+    EmptyReason->setTextAlignment(Qt::AlignCenter);
+    EmptyReason->setClipToAxisRect(false);
+    EmptyReason->setVisible(false);
 
     TabbedNotebook1 = new QTabWidget(this);
     TabbedNotebook1->setGeometry(4, 304, 286, 132);
@@ -109,6 +116,7 @@ void TForm3::Restart()
     StopSolver();
     Series1->data()->clear();
     Series2->data()->clear();
+    EmptyReason->setVisible(false);
     if (!Pair[0].Substance || !Pair[1].Substance) {
         Chart1->replot();
         return;
@@ -233,6 +241,26 @@ void TForm3::ClearSeries()
 {
     Series1->data()->clear();
     Series2->data()->clear();
+}
+
+void TForm3::NoDiagram(const std::string& reason)
+{
+    // Long reasons are broken between words so that they fit the chart.
+    QString text = ToQ(reason), wrapped;
+    int line = 0;
+    for (const QString& word : text.split(QLatin1Char(' '))) {
+        if (line > 0 && line + word.size() > 60) {
+            wrapped += QLatin1Char('\n');
+            line = 0;
+        } else if (line > 0) {
+            wrapped += QLatin1Char(' ');
+            ++line;
+        }
+        wrapped += word;
+        line += int(word.size());
+    }
+    EmptyReason->setText(wrapped);
+    EmptyReason->setVisible(true);
 }
 
 } // namespace termika

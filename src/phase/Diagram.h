@@ -34,6 +34,7 @@ public:
     QCustomPlot* Chart1;
     QCPGraph *Series1, *Series2;
     QCPTextElement* Title;
+    QCPItemText* EmptyReason; //!< why the diagram is empty, shown over the empty chart
     QTabWidget* TabbedNotebook1;
     QLineEdit* Edit[8]; //!< Edit1..Edit8: A, B of "Фаза 1", A, B of "Фаза 2", for substance 1 then 2
     QRadioButton *Cigar, *EutecticKind; //!< RGTip
@@ -56,6 +57,7 @@ public:
     void ShowSeries(bool visible) override;
     void SetAxisRange(long double lo, long double hi) override;
     void ClearSeries() override;
+    void NoDiagram(const std::string& reason) override;
 
 private:
     TSelect2* chooser_;

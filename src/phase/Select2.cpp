@@ -16,7 +16,7 @@ TSelect2::TSelect2(const TSubstanceList& list, QWidget* parent)
     : QDialog(parent)
     , list_(list)
 {
-    setWindowTitle(QStringLiteral("Диаграма состояния - выбор полиномов"));
+    setWindowTitle(QStringLiteral("Диаграмма состояния - выбор полиномов"));
     setFixedSize(560, 330);
     const auto side = [this](const QString& caption, int x, QListWidget*& listBox, QTableWidget*& grid, int which) {
         auto* group = new QGroupBox(caption, this);
@@ -30,7 +30,7 @@ TSelect2::TSelect2(const TSubstanceList& list, QWidget* parent)
         connect(grid, &QTableWidget::itemSelectionChanged, this, [this] { Validate(); });
     };
     side(QStringLiteral(" Вещество и переход"), 8, List1, StG1, 1);
-    side(QStringLiteral("Вещество и преход"), 284, List2, StG2, 2);
+    side(QStringLiteral("Вещество и переход"), 284, List2, StG2, 2);
     Button2 = new QPushButton(QStringLiteral("отменить"), this);
     Button2->setGeometry(344, 292, 100, 28);
     ButtonOk = new QPushButton(QStringLiteral("принять"), this);

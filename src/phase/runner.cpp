@@ -31,6 +31,10 @@ public:
     {
         Send([](TPhaseSink& w) { w.ClearSeries(); });
     }
+    void NoDiagram(const std::string& reason) override
+    {
+        Send([reason](TPhaseSink& w) { w.NoDiagram(reason); });
+    }
 
 private:
     void Send(std::function<void(TPhaseSink&)> op)

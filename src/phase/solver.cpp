@@ -65,6 +65,9 @@ TPhaseComponent MakeComponent(const TSubstance& s, int lowerPoly)
     c.Lower = s.Poly(lowerPoly);
     c.Upper = s.Poly(lowerPoly + 1);
     c.TTrans = c.Lower.Tmax;
+    c.LowerPhaseTmin = c.Lower.Tmin;
+    for (int i = lowerPoly - 1; i >= 1 && s.Poly(i).Phase == c.Lower.Phase && s.Poly(i).Tmax <= c.LowerPhaseTmin; --i)
+        c.LowerPhaseTmin = s.Poly(i).Tmin;
     return c;
 }
 
@@ -224,34 +227,95 @@ void QuasiCigar(TPhaseJob& job, TPhaseSink& sink, const TStopSignal& stop)
     AxisRange(job, sink);
 }
 
-namespace {
-    // The root of 1 − K1 − K2 by the secant method from SecantT1 (x0) and SecantT2 (x1); it throws
-    // what the search meets (two equal residuals, no convergence in its bounded steps).
-    long double SearchEutectic(const TPhaseJob& job)
-    {
-        const auto residual = [&job](double T) { return 1 - K(job, job.Comp1, T) - K(job, job.Comp2, T); };
-        const long double Te = SecantRoot(residual, 0.001L, job.SecantT2, job.SecantT1);
-        if (!Finite(Te))
-            throw MathError(kFloatInvalid);
-        return Te;
-    }
-} // namespace
-
-std::optional<long double> EutecticTemperature(const TPhaseJob& job)
+long double EutecticResidual(const TPhaseJob& job, long double T)
 {
-    try {
-        return SearchEutectic(job);
-    } catch (const Error&) {
-        return std::nullopt;
-    }
+    return 1 - K(job, job.Comp1, T) - K(job, job.Comp2, T);
 }
+
+TEutecticSearch FindEutectic(const TPhaseJob& job)
+{
+    const TPhaseComponent &c1 = job.Comp1, &c2 = job.Comp2;
+    const long double hi = std::min(c1.TTrans, c2.TTrans);
+    // Below where its lower phase begins a substance is another solid: no root is sought there.
+    const long double lo = std::max(c1.LowerPhaseTmin, c2.LowerPhaseTmin);
+    const auto kelvins = [](long double T) { return RealToStrG(6, T, '.') + " K"; };
+    if (!(lo < hi))
+        return { std::nullopt,
+            W("Нижние фазы не существуют обе ниже температур перехода (") + kelvins(lo) + " - " + kelvins(hi) + ")" };
+    const auto residual = [&job](long double T) -> std::optional<long double> {
+        try {
+            const long double r = EutecticResidual(job, T);
+            if (Finite(r))
+                return r;
+        } catch (const Error&) {
+        }
+        return std::nullopt;
+    };
+    // Walk down from the lower transition; the first change of sign is the root nearest the melting
+    // points (an extrapolated polynomial may give other roots far below).
+    constexpr int kSteps = 400;
+    std::optional<long double> above = residual(hi);
+    // At the lower transition its K is one, so the residual is negative there for a melting; a
+    // pair that is not (a transition whose upper phase is the stable one below it) has no eutectic.
+    if (!above || !(*above < 0))
+        return { std::nullopt,
+            W("1 - K1 - K2 не отрицательно при ") + kelvins(hi) + W(": переход не похож на плавление") };
+    long double tAbove = hi, tBelow = hi;
+    bool bracketed = false;
+    for (int i = 1; i <= kSteps && !bracketed; ++i) {
+        const long double T = i == kSteps ? lo : hi - (hi - lo) * i / kSteps;
+        const auto r = residual(T);
+        if (r && above && *above <= 0 && *r >= 0) {
+            tBelow = T;
+            bracketed = true;
+        } else {
+            above = r;
+            tAbove = T;
+        }
+    }
+    if (!bracketed)
+        return { std::nullopt,
+            W("Уравнение эвтектики 1 - K1 - K2 = 0 не имеет корня между ") + kelvins(lo) + W(" и ") + kelvins(hi) };
+    // Bisection: the residual is negative at tAbove and not negative at tBelow.
+    long double a = tBelow, b = tAbove;
+    for (int i = 0; i < 200 && b - a > 0; ++i) {
+        const long double m = a + (b - a) / 2;
+        if (m <= a || m >= b)
+            break;
+        const auto r = residual(m);
+        if (!r)
+            break;
+        (*r >= 0 ? a : b) = m;
+    }
+    const auto ra = residual(a), rb = residual(b);
+    const bool useA = ra && (!rb || std::fabs(*ra) <= std::fabs(*rb));
+    const long double Te = useA ? a : b;
+    const auto r = useA ? ra : rb;
+    if (!r || !(std::fabs(*r) <= kEutecticResidualTolerance))
+        return { std::nullopt, W("Уравнение эвтектики не выполняется вблизи ") + kelvins(Te) + W(" (разрыв полинома)") };
+    return { Te, {} };
+}
+
+std::optional<long double> EutecticTemperature(const TPhaseJob& job) { return FindEutectic(job).Te; }
+
+namespace {
+    // A composition on the diagram: rounding in K near a pure substance must not leave 0..1.
+    long double Fraction(long double x) { return std::clamp<long double>(x, 0, 1); }
+} // namespace
 
 void Eutectic(TPhaseJob& job, TPhaseSink& sink)
 {
     try {
-        const long double Te = SearchEutectic(job);
-        if (!(K(job, job.Comp2, Te) < 1))
-            return; // nothing is drawn
+        const TEutecticSearch found = FindEutectic(job);
+        if (!found.Te) {
+            sink.NoDiagram(found.Reason);
+            return;
+        }
+        const long double Te = *found.Te;
+        if (!(K(job, job.Comp2, Te) < 1)) {
+            sink.NoDiagram(W("Эвтектическая температура лежит вне области растворимости второго вещества"));
+            return;
+        }
         const long double T1 = job.Comp1.TTrans, T2 = job.Comp2.TTrans;
         const long double top = std::max(T1, T2);
         job.Comp1.AxisBound = top;
@@ -259,13 +323,15 @@ void Eutectic(TPhaseJob& job, TPhaseSink& sink)
         AxisRange(job, sink);
         sink.AddPoint1(0, Te);
         sink.AddPoint1(1, Te);
+        // The branch of the first substance runs from its melting point (pure, x = 0) down to Te,
+        // that of the second from Te up to its melting point (x = 1).
         for (int i = 0; i <= 100; ++i) {
             const long double T = T1 - (T1 - Te) * 0.01L * i;
-            sink.AddPoint2(1 - K(job, job.Comp1, T), T);
+            sink.AddPoint2(i == 0 ? 0 : Fraction(1 - K(job, job.Comp1, T)), T);
         }
         for (int i = 0; i <= 100; ++i) {
             const long double T = Te + (T2 - Te) * 0.01L * i;
-            sink.AddPoint2(K(job, job.Comp2, T), T);
+            sink.AddPoint2(i == 100 ? 1 : Fraction(K(job, job.Comp2, T)), T);
         }
     } catch (const Error&) {
         sink.ClearSeries();

@@ -26,6 +26,9 @@ struct TPhaseComponent {
     long double A2 = 0, B2 = 0; //!< "Фаза 2" constants
     long double AxisBound = 0; //!< working value: one end of the temperature axis
     long double TTrans = 0; //!< Tmax of the lower polynomial [K]
+    //! [K] where the lower phase begins: Tmin of the first of the polynomials of the lower one's
+    //! phase that follow each other up to it (a fit may split one phase into several pieces).
+    long double LowerPhaseTmin = 0;
 };
 
 //! Copies the polynomials k and k + 1 of a substance (1 ≤ k < PolyCount) and its transition.
@@ -39,7 +42,7 @@ struct TPhaseJob {
     TPhaseComponent Comp1, Comp2;
     bool QuasiRegular = false;
     PhaseKind Kind = PhaseKind::Cigar;
-    int SecantT1 = 600, SecantT2 = 700; //!< [K] start temperatures of the eutectic search
+    int SecantT1 = 600, SecantT2 = 700; //!< [K] kept from the settings; the eutectic search brackets instead
     int RedrawDelay = 0; //!< in units of 55 ms
     long double R = 8.31441L; //!< the gas constant in the job's energy unit (GasConst)
     long double EnergyFactor = 1; //!< the unit of Ф (EnergyFactor)
@@ -58,6 +61,8 @@ public:
     virtual void ShowSeries(bool visible) = 0;
     virtual void SetAxisRange(long double lo, long double hi) = 0; //!< [min, max] of the two bounds
     virtual void ClearSeries() = 0;
+    //! The diagram stays empty, and why (Windows-1251); the series are shown empty after it.
+    virtual void NoDiagram(const std::string& reason) { (void)reason; }
 };
 
 //! A stop request: a flag, and a wait that a stop ends at once.
@@ -87,7 +92,23 @@ void IdealCigar(TPhaseJob& job, TPhaseSink& sink, const TStopSignal& stop);
 //! are those of the last good step.
 bool QuasiNewton(const TPhaseJob& job, long double x, long double& T, long double& y);
 void QuasiCigar(TPhaseJob& job, TPhaseSink& sink, const TStopSignal& stop);
-//! The eutectic temperature (the root of 1 − K1 − K2), or nothing when the search fails.
+//! 1 − K1(T) − K2(T): the sum of the upper-phase compositions over the two pure lower phases
+//! falls short of one by this much. Throws MathError when a K overflows.
+long double EutecticResidual(const TPhaseJob& job, long double T);
+//! |1 − K1 − K2| at an accepted eutectic temperature.
+inline constexpr long double kEutecticResidualTolerance = 1e-9L;
+
+//! The eutectic: the highest root of the residual below both transitions, no lower than where
+//! both lower phases begin, or the reason there is none (Windows-1251).
+struct TEutecticSearch {
+    std::optional<long double> Te;
+    std::string Reason;
+};
+//! The residual is negative at min(T1, T2) (there K of the lower-melting substance is one) and
+//! tends to one as T falls, so the search walks down from there to the first change of sign and
+//! bisects it; a root is accepted only with the residual within the tolerance.
+TEutecticSearch FindEutectic(const TPhaseJob& job);
+//! FindEutectic's temperature alone.
 std::optional<long double> EutecticTemperature(const TPhaseJob& job);
 void Eutectic(TPhaseJob& job, TPhaseSink& sink);
 

@@ -5,6 +5,7 @@
 #include "element_reference/element_files.h"
 #include "element_reference/element_texts.h"
 #include "expression/expr.h"
+#include "phase/solver.h"
 #include "tools/vapour_model.h"
 #include "foundation/codepage.h"
 #include "foundation/elements_table.h"
@@ -324,4 +325,138 @@ TEST_F(ShippedData, HelpExamplesOfTheCalculatorWork)
     for (const auto& entry : std::filesystem::directory_iterator(kData / "help"))
         if (entry.path().filename() != "index.html")
             EXPECT_TRUE(linked.contains(entry.path().filename().string())) << entry.path().filename();
+}
+
+namespace {
+
+// The last change of phase of a condensed substance (its melting), or 0 without one.
+int MeltingTransition(const TSubstance& s)
+{
+    for (int i = s.PolyCount - 1; i >= 1; --i)
+        if (s.Poly(i + 1).Phase != s.Poly(i).Phase)
+            return i;
+    return 0;
+}
+
+// Ф of a polynomial from its coefficients, written out here apart from the program's own routine.
+long double PhiOf(const TPolyRec& p, long double T)
+{
+    const long double w = T / 10000;
+    long double f[7];
+    for (int k = 0; k < 7; ++k)
+        f[k] = p.f[static_cast<std::size_t>(k)];
+    return f[0] + f[1] * std::log(w) + f[2] / (w * w) + f[3] / w + f[4] * w + f[5] * w * w + f[6] * w * w * w;
+}
+
+} // namespace
+
+TEST_F(ShippedData, EutecticsOfRealPairsAgreeWithAnIndependentSolution)
+{
+    const struct {
+        const char *a, *b;
+        double Te, x; // x of the second substance; −1: computed here only
+    } cases[] = {
+        { "CaO[к]_1", "MgO[к]_1", 2498.15, 0.5183 }, // the pair a secant search once put at 700 K
+        { "NaCl[к]_1", "KCl[к]_1", 861.74, 0.5372 },
+        { "KCl[к]_1", "LiCl[к]_1", -1, -1 },
+        { "LiF[к]_1", "NaF[к]_1", -1, -1 },
+        { "Ag[к]_1", "Ni[к]_1", -1, -1 },
+    };
+    constexpr long double R = 8.31441L;
+    for (const auto& c : cases) {
+        const TSubstance &a = Get(c.a), &b = Get(c.b);
+        const int ka = MeltingTransition(a), kb = MeltingTransition(b);
+        ASSERT_GT(ka, 0) << c.a;
+        ASSERT_GT(kb, 0) << c.b;
+        const auto K = [R](const TSubstance& s, int k, long double T) {
+            return std::exp((PhiOf(s.Poly(k + 1), T) - PhiOf(s.Poly(k), T)) / R);
+        };
+        // Independently: from the lower melting point down in 0.01 K steps to the first sign
+        // change of 1 − K1 − K2, then halving.
+        long double hi = std::min(a.Poly(ka).Tmax, b.Poly(kb).Tmax), lo = hi;
+        while (1 - K(a, ka, lo) - K(b, kb, lo) < 0 && lo > 300)
+            lo -= 0.01L;
+        for (int i = 0; i < 100; ++i) {
+            const long double m = (lo + hi) / 2;
+            (1 - K(a, ka, m) - K(b, kb, m) > 0 ? lo : hi) = m;
+        }
+        const TPhaseJob job = MakeJob(MakeComponent(a, ka), MakeComponent(b, kb), false, PhaseKind::Eutectic, 600, 700, 0);
+        const TEutecticSearch found = FindEutectic(job);
+        ASSERT_TRUE(found.Te) << c.a << " " << c.b << ": " << WinToUtf8(found.Reason);
+        EXPECT_NEAR(static_cast<double>(*found.Te), static_cast<double>(lo), 1e-3) << c.a << " " << c.b;
+        if (c.Te > 0) {
+            EXPECT_NEAR(static_cast<double>(*found.Te), c.Te, 0.01) << c.a;
+            EXPECT_NEAR(static_cast<double>(K(b, kb, *found.Te)), c.x, 1e-4) << c.a;
+        }
+    }
+}
+
+TEST_F(ShippedData, EveryEutecticAndCigarOfShippedPairsHoldsItsEquations)
+{
+    // Every pair of condensed substances that melt above 400 K.
+    std::vector<TPhaseComponent> melting;
+    for (std::size_t k = 0; k < List().Count(); ++k) {
+        const TSubstance& s = List().At(k);
+        if (s.IsGas())
+            continue;
+        if (const int t = MeltingTransition(s); t > 0 && s.Poly(t).Tmax > 400)
+            melting.push_back(MakeComponent(s, t));
+    }
+    ASSERT_GT(melting.size(), 100u);
+    struct Points : TPhaseSink {
+        std::vector<std::pair<long double, long double>> p;
+        void AddPoint1(long double x, long double T) override { p.emplace_back(x, T); }
+        void AddPoint2(long double x, long double T) override { p.emplace_back(x, T); }
+        void ShowSeries(bool) override {}
+        void SetAxisRange(long double, long double) override {}
+        void ClearSeries() override { p.clear(); }
+    };
+    int found = 0, empty = 0;
+    for (std::size_t i = 0; i < melting.size(); ++i)
+        for (std::size_t j = i + 1; j < melting.size(); ++j) {
+            TPhaseJob job = MakeJob(melting[i], melting[j], false, PhaseKind::Eutectic, 600, 700, 0);
+            const TEutecticSearch e = FindEutectic(job);
+            const long double hi = std::min(melting[i].TTrans, melting[j].TTrans);
+            const long double lo = std::max(melting[i].LowerPhaseTmin, melting[j].LowerPhaseTmin);
+            const std::string pair = WinToUtf8(melting[i].Name) + " " + WinToUtf8(melting[j].Name);
+            if (e.Te) {
+                ++found;
+                ASSERT_LE(std::fabs(static_cast<double>(EutecticResidual(job, *e.Te))), 1e-9) << pair;
+                ASSERT_LT(*e.Te, hi) << pair;
+                ASSERT_GE(*e.Te, lo) << pair;
+            } else {
+                ++empty;
+                ASSERT_FALSE(e.Reason.empty()) << pair;
+                // Negative below the lower transition, the residual stays negative on a coarse grid
+                // of the range: no root was missed.
+                if (lo < hi) {
+                    bool top = false;
+                    try {
+                        top = EutecticResidual(job, hi) < 0;
+                    } catch (const std::exception&) {
+                    }
+                    for (int k = 1; top && k <= 100; ++k) {
+                        try {
+                            const long double r = EutecticResidual(job, hi - (hi - lo) * k / 100);
+                            ASSERT_FALSE(std::isfinite(r) && r >= 0) << pair << " at " << static_cast<double>(hi - (hi - lo) * k / 100);
+                        } catch (const std::exception&) {
+                        }
+                    }
+                }
+            }
+            // Whatever is drawn stays within 0..1 (a eutectic every tenth pair, an ideal cigar the rest,
+            // to keep the run short).
+            Points drawn;
+            job.Kind = (i + j) % 10 == 0 ? PhaseKind::Eutectic : PhaseKind::Cigar;
+            if (job.Kind == PhaseKind::Eutectic)
+                Eutectic(job, drawn);
+            else {
+                TStopSignal stop;
+                IdealCigar(job, drawn, stop);
+            }
+            for (const auto& [x, T] : drawn.p)
+                ASSERT_TRUE(x >= 0 && x <= 1 && std::isfinite(static_cast<double>(T))) << pair << " x " << static_cast<double>(x);
+        }
+    std::printf("%zu substances melting above 400 K: %d eutectics found, %d pairs without one\n", melting.size(), found,
+        empty);
 }

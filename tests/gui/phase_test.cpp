@@ -17,6 +17,9 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTimer>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
 #include <QtTest>
 #include <memory>
 
@@ -140,6 +143,66 @@ private slots:
         QTest::mouseClick(w->Quasi, Qt::LeftButton, {}, QPoint(6, w->Quasi->height() / 2));
         QVERIFY(w->Edit[7]->isEnabled());
         QTRY_VERIFY(Drawn(*w));
+    }
+
+    void eachDrawnPairSatisfiesTheModelWithTheTypedConstants()
+    {
+        auto w = Window();
+        Choose(*w, 0, 1);
+        w->Quasi->click();
+        // Typed where a user sees them: row "Конст. A"/"Конст. B", column "Фаза 1"/"Фаза 2".
+        const double typed[2][2][2] = { { { 2000, 1 }, { 3000, 0.5 } }, { { 1000, 0 }, { 2500, 2 } } }; // [substance][phase][A, B]
+        for (int page = 0; page < 2; ++page) {
+            auto* grid = qobject_cast<QGridLayout*>(w->TabbedNotebook1->widget(page)->layout());
+            QVERIFY(grid);
+            QCOMPARE(qobject_cast<QLabel*>(grid->itemAtPosition(0, 1)->widget())->text(), QStringLiteral("Фаза 1"));
+            QCOMPARE(qobject_cast<QLabel*>(grid->itemAtPosition(2, 0)->widget())->text(), QStringLiteral("Конст. B"));
+            for (int phase = 0; phase < 2; ++phase)
+                for (int c = 0; c < 2; ++c) {
+                    auto* e = qobject_cast<QLineEdit*>(grid->itemAtPosition(1 + c, 1 + phase)->widget());
+                    e->clear();
+                    QTest::keyClicks(e, QString::number(typed[page][phase][c]));
+                }
+        }
+        QTRY_VERIFY(Drawn(*w));
+        // ln y − ln x + α(2,2)(1 − y²) − α(2,1)(1 − x²) + g2 = 0 and
+        // ln(1 − y) − ln(1 − x) + α(1,2) y(2 − y) − α(1,1) x(2 − x) + g1 = 0, α(j,p) = (A/T − B)/R.
+        const double R = 8.31441;
+        const auto alpha = [&](int j, int p, double T) { return (typed[j - 1][p - 1][0] / T - typed[j - 1][p - 1][1]) / R; };
+        const auto g = [R](double dH, double dS, double T) { return (dS - dH / T) / R; };
+        int checked = 0;
+        for (auto up = w->Series2->data()->constBegin(); up != w->Series2->data()->constEnd(); ++up) {
+            const double x = up->key, T = up->value;
+            if (x <= 0 || x >= 1)
+                continue; // the pure substances
+            auto low = std::find_if(w->Series1->data()->constBegin(), w->Series1->data()->constEnd(),
+                [T](const QCPGraphData& d) { return d.value == T; });
+            QVERIFY(low != w->Series1->data()->constEnd());
+            const double y = low->key;
+            const double F1 = std::log(y) - std::log(x) + alpha(2, 2, T) * (1 - y * y) - alpha(2, 1, T) * (1 - x * x) + g(12000, 10, T);
+            const double F2 = std::log(1 - y) - std::log(1 - x) + alpha(1, 2, T) * y * (2 - y) - alpha(1, 1, T) * x * (2 - x)
+                + g(10000, 10, T);
+            QVERIFY2(std::fabs(F1) < 1e-3 && std::fabs(F2) < 1e-3, qPrintable(QStringLiteral("x %1 T %2: %3 %4").arg(x).arg(T).arg(F1).arg(F2)));
+            ++checked;
+        }
+        QVERIFY(checked > 100);
+    }
+
+    void anImpossibleEutecticSaysWhy()
+    {
+        auto w = Window();
+        Choose(*w, 0, 1);
+        QTest::mouseClick(w->EutecticKind, Qt::LeftButton, {}, QPoint(6, w->EutecticKind->height() / 2));
+        QTRY_VERIFY(Drawn(*w));
+        QVERIFY(!w->EmptyReason->visible());
+        // The lower phases begin above the eutectic (near 692 K): nothing to draw, and the reason.
+        for (int i = 0; i < 2; ++i)
+            SubstanceList.At(static_cast<std::size_t>(i)).Poly(1).Tmin = 900;
+        QTest::mouseClick(w->Cigar, Qt::LeftButton, {}, QPoint(6, w->Cigar->height() / 2));
+        QTest::mouseClick(w->EutecticKind, Qt::LeftButton, {}, QPoint(6, w->EutecticKind->height() / 2));
+        QTRY_VERIFY(w->EmptyReason->visible());
+        QVERIFY(w->EmptyReason->text().startsWith(QStringLiteral("Уравнение эвтектики")));
+        QCOMPARE(w->Series2->data()->size(), 0);
     }
 
     void constantsThatAreNoNumberLeaveTheDiagramEmpty()

@@ -70,6 +70,19 @@ TEST_F(PhaseTest, ComponentsAndTheirTransitions)
     EXPECT_EQ(c.UpperPoly, 2);
     EXPECT_EQ(c.TTrans, 1000);
     EXPECT_EQ(c.Upper, a->Poly(2));
+    EXPECT_EQ(c.LowerPhaseTmin, 5);
+    // A phase the fit split in two pieces begins where its first piece begins.
+    TCondSubstance split;
+    split.PolyCount = 4;
+    const std::pair<float, float> ranges[] = { { 300, 500 }, { 500, 800 }, { 800, 1000 }, { 1000, 3000 } };
+    const uint8_t phases[] = { 1, 2, 2, 9 };
+    for (int i = 1; i <= 4; ++i) {
+        split.Poly(i) = ConstantCpPoly(ranges[i - 1].first, ranges[i - 1].second, 30, 298.15, 0, 50);
+        split.Poly(i).Phase = phases[i - 1];
+    }
+    EXPECT_EQ(MakeComponent(split, 3).LowerPhaseTmin, 500);
+    EXPECT_EQ(MakeComponent(split, 2).LowerPhaseTmin, 500);
+    EXPECT_EQ(MakeComponent(split, 1).LowerPhaseTmin, 300);
     // g from the copies agrees with the closed form.
     const TPhaseJob job = Job(false, PhaseKind::Cigar);
     for (long double T : { 700.0L, 1000.0L, 1100.0L })
@@ -248,18 +261,75 @@ TEST_F(PhaseTest, Eutectic)
     EXPECT_NEAR(static_cast<double>(liquidus.back().a), 1, 1e-4); // pure second at T2
 }
 
-TEST_F(PhaseTest, AEutecticSearchThatFailsClearsTheSeries)
+TEST_F(PhaseTest, TheEutecticIsTheRootBelowBothTransitionsWhateverTheSettings)
+{
+    // The old secant starts of the settings led it astray; they no longer steer the search.
+    long double lo = 300, hi = 999;
+    for (int i = 0; i < 200; ++i) {
+        const long double m = (lo + hi) / 2;
+        const long double f = 1 - std::exp(GExact(10000, 10, m)) - std::exp(GExact(12000, 10, m));
+        (f > 0 ? lo : hi) = m;
+    }
+    for (const auto& [t1, t2] : { std::pair { 600, 700 }, { 10, 11 }, { 5000, 5001 }, { 700, 700 } }) {
+        TPhaseJob job = Job(false, PhaseKind::Eutectic);
+        job.SecantT1 = t1;
+        job.SecantT2 = t2;
+        const TEutecticSearch found = FindEutectic(job);
+        ASSERT_TRUE(found.Te) << t1 << " " << t2;
+        // The closed form ignores the coefficients' single precision: within 1e-4 K.
+        EXPECT_NEAR(static_cast<double>(*found.Te), static_cast<double>(lo), 1e-4);
+        EXPECT_LE(std::fabs(static_cast<double>(EutecticResidual(job, *found.Te))), 1e-9);
+    }
+}
+
+TEST_F(PhaseTest, NoRootInTheRangeOfTheLowerPhasesLeavesTheDiagramEmptyWithItsReason)
+{
+    struct Recorded : Recorder {
+        std::string reason;
+        void NoDiagram(const std::string& r) override { reason = r; }
+    };
+    // The eutectic of A and B lies near 692 K; lower phases that begin at 900 K never reach it.
+    TPhaseJob job = Job(false, PhaseKind::Eutectic);
+    job.Comp1.LowerPhaseTmin = 900;
+    Recorded r;
+    RunPhaseJob(job, r, stop);
+    ASSERT_EQ(r.calls.size(), 2u);
+    EXPECT_EQ(r.calls[0].kind, 'S');
+    EXPECT_EQ(r.calls[1].kind, 'S');
+    EXPECT_EQ(r.calls[1].a, 1); // the empty diagram is shown
+    EXPECT_EQ(WinToUtf8(r.reason), "Уравнение эвтектики 1 - K1 - K2 = 0 не имеет корня между 900 K и 1000 K");
+    // Lower phases that end below the other transition's start: nothing to search.
+    job.Comp1.LowerPhaseTmin = 1100;
+    const TEutecticSearch none = FindEutectic(job);
+    EXPECT_FALSE(none.Te);
+    EXPECT_NE(WinToUtf8(none.Reason).find("1100 K - 1000 K"), std::string::npos) << WinToUtf8(none.Reason);
+}
+
+TEST_F(PhaseTest, EveryLiquidusPointLiesOnItsBranchBetweenTeAndTheMeltingPoint)
 {
     Recorder r;
     TPhaseJob job = Job(false, PhaseKind::Eutectic);
-    job.SecantT1 = 10; // both residuals are exactly 1: the secant divides by zero
-    job.SecantT2 = 11;
-    RunPhaseJob(job, r, stop);
-    ASSERT_EQ(r.calls.size(), 3u);
-    EXPECT_EQ(r.calls[0].kind, 'S');
-    EXPECT_EQ(r.calls[1].kind, 'C');
-    EXPECT_EQ(r.calls[2].kind, 'S');
-    EXPECT_EQ(r.calls[2].a, 1); // the empty diagram is shown
+    Eutectic(job, r);
+    const auto Te = EutecticTemperature(job);
+    ASSERT_TRUE(Te);
+    const long double xe = std::exp(GExact(12000, 10, *Te)); // K2 at Te: the eutectic composition
+    const auto liquidus = r.Of('2');
+    ASSERT_EQ(liquidus.size(), 202u);
+    for (const auto& p : liquidus) {
+        ASSERT_GE(p.a, 0);
+        ASSERT_LE(p.a, 1);
+        const bool first = p.a <= xe;
+        // x = 1 − K1(T) left of the eutectic, x = K2(T) right of it, closed forms of the fixture.
+        const long double x = first ? 1 - std::exp(GExact(10000, 10, p.b)) : std::exp(GExact(12000, 10, p.b));
+        EXPECT_NEAR(static_cast<double>(p.a), static_cast<double>(x), 1e-6) << static_cast<double>(p.b);
+        EXPECT_GE(p.b, *Te - 1e-9L);
+        EXPECT_LE(p.b, first ? 1000 : 1200);
+    }
+    // The pure substances end the liquidus exactly at their melting points.
+    EXPECT_EQ(liquidus.front().a, 0);
+    EXPECT_EQ(liquidus.front().b, 1000);
+    EXPECT_EQ(liquidus.back().a, 1);
+    EXPECT_EQ(liquidus.back().b, 1200);
 }
 
 TEST_F(PhaseTest, StoppingAndTheSameSubstanceTwice)
