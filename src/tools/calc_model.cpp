@@ -12,6 +12,13 @@ namespace termika {
 CalcOutcome CalcRecalculate(TExpr& e, const std::string& text, const std::string& temperature, char separator)
 {
     CalcOutcome out;
+    if (text.size() > TExpr::kMaxTextLength) {
+        // Never compiled in part: the user did not write a shorter text.
+        e.SetText("");
+        out.Warnings.push_back(W("Выражение длиннее ") + std::to_string(TExpr::kMaxTextLength) + W(" символов (")
+            + std::to_string(text.size()) + ")");
+        return out;
+    }
     e.SetText(text);
     out.CanSend = e.ErrorText.empty();
     double T = 0;

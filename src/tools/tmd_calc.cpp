@@ -19,6 +19,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTimer>
+#include <QValidator>
 
 namespace termika {
 namespace {
@@ -35,6 +36,36 @@ namespace {
             if (DropDown)
                 DropDown();
             QComboBox::showPopup();
+        }
+    };
+
+    // Refuses any change that would make the text longer than the compiler takes: a long paste is
+    // refused whole instead of being cut to a text the user never wrote.
+    class TLengthValidator : public QValidator {
+    public:
+        using QValidator::QValidator;
+        State validate(QString& input, int&) const override
+        {
+            return input.size() > static_cast<int>(TExpr::kMaxTextLength) ? Invalid : Acceptable;
+        }
+    };
+
+    // The expression field keeps its caret and selects nothing when the keyboard gives it the focus
+    // (a plain line edit selects all its text then, and the next key would replace the expression).
+    class TExpressionEdit : public QLineEdit {
+    public:
+        using QLineEdit::QLineEdit;
+
+    protected:
+        void focusInEvent(QFocusEvent* e) override
+        {
+            const int caret = cursorPosition();
+            const bool hadSelection = hasSelectedText();
+            QLineEdit::focusInEvent(e);
+            if (!hadSelection && hasSelectedText()) {
+                deselect();
+                setCursorPosition(caret);
+            }
         }
     };
 
@@ -60,9 +91,13 @@ TFormCalculator::TFormCalculator(const TToolsContext& context, QWidget* parent)
         return l;
     };
     label("выражение", 10, 20, 200);
-    EditExpr = new QLineEdit(box);
+    EditExpr = new TExpressionEdit(box);
     EditExpr->setGeometry(10, 38, 380, 24);
-    EditExpr->setMaxLength(static_cast<int>(TExpr::kMaxTextLength));
+    EditExpr->setValidator(new TLengthValidator(EditExpr));
+    connect(EditExpr, &QLineEdit::inputRejected, this, [this] {
+        Memo1->appendPlainText(QStringLiteral("Выражение длиннее %1 символов: вставка отклонена")
+                                   .arg(static_cast<int>(TExpr::kMaxTextLength)));
+    });
     auto* eq = label("=", 396, 38, 16);
     QFont big = bold;
     big.setPointSize(12);
@@ -114,7 +149,7 @@ TFormCalculator::TFormCalculator(const TToolsContext& context, QWidget* parent)
             { "*", QStringLiteral("умножение"), 0 }, { "E", QStringLiteral("показатель степени"), 0 } },
         { { "1", QStringLiteral("1"), 0 }, { "2", QStringLiteral("2"), 0 }, { "3", QStringLiteral("3"), 0 },
             { "-", QStringLiteral("вычитание"), 0 } },
-        { { "0", QStringLiteral("0"), 0 }, { ".", QStringLiteral("десятичная тока или разделитель"), 0 },
+        { { "0", QStringLiteral("0"), 0 }, { ".", QStringLiteral("десятичная точка или разделитель"), 0 },
             { "+", QStringLiteral("сложение"), 0 } },
     };
     for (std::size_t r = 0; r < rows.size(); ++r)
@@ -150,7 +185,7 @@ TFormCalculator::TFormCalculator(const TToolsContext& context, QWidget* parent)
     ComboName->setGeometry(10, 318, 380, 26);
     BtnGraph = new QPushButton(QStringLiteral("график"), box);
     BtnGraph->setGeometry(400, 300, 142, 24);
-    BtnGraph->setToolTip(QStringLiteral("нанести варажение на график"));
+    BtnGraph->setToolTip(QStringLiteral("нанести выражение на график"));
     BtnTabl = new QPushButton(QStringLiteral("таблица"), box);
     BtnTabl->setGeometry(400, 328, 142, 24);
     BtnGraph->setEnabled(false);

@@ -18,6 +18,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -180,6 +181,32 @@ private slots:
         QCOMPARE(w->EditExpr->text(), QStringLiteral("LN(7)*"));
     }
 
+    void aLongPasteIsRefusedWholeAndTheKeyboardFocusSelectsNothing()
+    {
+        TFormCalculator* w = Open<TFormCalculator>();
+        QTest::keyClicks(w->EditExpr, QStringLiteral("2*"));
+        QString ones = QStringLiteral("1");
+        while (ones.size() < 10001)
+            ones += QStringLiteral("+1");
+        QApplication::clipboard()->setText(ones);
+        w->EditExpr->setFocus();
+        QTest::keySequence(w->EditExpr, QKeySequence::Paste);
+        QCOMPARE(w->EditExpr->text(), QStringLiteral("2*")); // not a cut of the pasted text
+        QVERIFY(w->Memo1->toPlainText().contains(QStringLiteral("длиннее 255 символов")));
+        QVERIFY(!w->BtnGraph->isEnabled() && !w->BtnTabl->isEnabled());
+        // A paste that fits is taken.
+        QApplication::clipboard()->setText(QStringLiteral("3"));
+        QTest::keySequence(w->EditExpr, QKeySequence::Paste);
+        QCOMPARE(w->EditRes->text(), QStringLiteral("6"));
+        // Tab into the field: the caret stays where it was and nothing is selected.
+        w->EditExpr->setCursorPosition(1);
+        w->EditT->setFocus();
+        w->EditExpr->setFocus(Qt::TabFocusReason); // as the Tab key gives it
+        QTRY_VERIFY(w->EditExpr->hasFocus());
+        QVERIFY(!w->EditExpr->hasSelectedText());
+        QCOMPARE(w->EditExpr->cursorPosition(), 1);
+    }
+
     void errorButtonPlacesTheCaret()
     {
         TFormCalculator* w = Open<TFormCalculator>();
@@ -301,7 +328,7 @@ private slots:
         TForm4* w = Open<TForm4>();
         QCOMPARE(w->EditP->text(), QStringLiteral("нет данных"));
         QCOMPARE(TextColour(w->EditP), QColor(0, 0, 255));
-        QCOMPARE(w->Button1->text(), QStringLiteral("Button1"));
+        QCOMPARE(w->Button1->text(), QStringLiteral("Выберите вещество"));
         QCOMPARE(w->Label2->text(), QStringLiteral("Температура, K"));
         QTest::mouseClick(w->Button3, Qt::LeftButton); // nothing chosen: nothing sent
         QCOMPARE(Graphs().size(), 0);

@@ -63,6 +63,23 @@ TEST_F(CalcTest, LiveEvaluation)
             EXPECT_TRUE(o.Warnings.empty()) << c.text << ": " << WinToUtf8(o.Warnings.front());
         }
     }
+    // A text longer than the field takes is refused whole, never evaluated in part.
+    std::string ones = "1";
+    while (ones.size() < 10001)
+        ones += "+1";
+    for (const std::string& text : { ones, std::string(255, '1') + "+" }) {
+        TExpr e(List());
+        const CalcOutcome o = CalcRecalculate(e, text, "298,15", ',');
+        EXPECT_EQ(o.Value, "");
+        EXPECT_FALSE(o.CanSend);
+        ASSERT_EQ(o.Warnings.size(), 1u);
+        EXPECT_EQ(WinToUtf8(o.Warnings[0]), "Выражение длиннее 255 символов (" + std::to_string(text.size()) + ")");
+    }
+    std::string longest = "1";
+    while (longest.size() < 255)
+        longest += "+1";
+    TExpr e(List());
+    EXPECT_EQ(CalcRecalculate(e, longest, "298,15", ',').Value, "128"); // the longest text is taken
 }
 
 TEST_F(CalcTest, TemperatureFollowsTheUnit)
