@@ -253,6 +253,9 @@ GraphSettings LoadGraphSettings(const IniFile& ini)
     GraphSettings g;
     g.AxisXFormat = ini.ReadString("AxisX", "format", g.AxisXFormat);
     g.AxisYFormat = ini.ReadString("AxisY", "format", g.AxisYFormat);
+    const int32_t digits = ini.ReadInteger("Table", "Digits", g.TableDigits);
+    if (digits >= 2 && digits <= 15)
+        g.TableDigits = digits;
     for (std::size_t i = 0; i < g.LineColors.size(); ++i) {
         const std::string key = "Color" + std::to_string(i + 1);
         g.LineColors[i] = static_cast<ColorRef>(
@@ -265,6 +268,7 @@ void SaveGraphSettings(IniFile& ini, const GraphSettings& g)
 {
     ini.WriteString("AxisX", "format", g.AxisXFormat);
     ini.WriteString("AxisY", "format", g.AxisYFormat);
+    ini.WriteInteger("Table", "Digits", g.TableDigits);
     for (std::size_t i = 0; i < g.LineColors.size(); ++i)
         ini.WriteInteger("Lines", "Color" + std::to_string(i + 1), static_cast<int32_t>(g.LineColors[i]));
 }

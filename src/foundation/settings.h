@@ -78,8 +78,10 @@ inline constexpr ColorRef MakeColorRef(int r, int g, int b)
     return static_cast<ColorRef>(r) | (static_cast<ColorRef>(g) << 8) | (static_cast<ColorRef>(b) << 16);
 }
 
-//! The graph keys: axis label formats and the default colours of lines 1..10.
+//! The graph and table keys: axis label formats, the default colours of lines 1..10, and the
+//! significant digits of table cells ([Table] Digits, 2..15).
 struct GraphSettings {
+    int32_t TableDigits = 2;
     std::string AxisXFormat = "###0.###";
     std::string AxisYFormat = "0.###E-0;-0.###E-0;0";
     std::array<ColorRef, 10> LineColors = {

@@ -123,6 +123,8 @@ TFormTable::TFormTable(const TTableContext& context, QWidget* parent)
     , context_(context)
 {
     ++TableCount;
+    if (context_.Digits)
+        Data.Digits = std::clamp(*context_.Digits, kTableMinDigits, kTableMaxDigits);
     setWindowTitle(QStringLiteral("Таблица ") + QString::number(TableCount));
     resize(kWidth, kHeight);
     Grid = new QTableWidget(this);
@@ -140,6 +142,7 @@ TFormTable::TFormTable(const TTableContext& context, QWidget* parent)
     N5 = N7->addAction(QStringLiteral("название столбца"), this, [this] { N5Click(); });
     N6 = N7->addAction(QStringLiteral("удалить столбец"), this, [this] { N6Click(); });
     N2 = N7->addAction(QStringLiteral("записать в файл"), this, [this] { N2Click(); });
+    DigitsAction = N7->addAction(QStringLiteral("число значащих цифр..."), this, [this] { AskDigits(); });
     N7->addSeparator();
     CopyTable = N7->addAction(QStringLiteral("Копировать таблицу в буфер"), this,
         [this] { QApplication::clipboard()->setText(ClipboardText()); });
@@ -196,6 +199,28 @@ void TFormTable::AddColumn(const std::string& name, std::unique_ptr<TExpr> expre
     raise();
     Data.AddColumn(name, std::move(expression), DecimalSeparator());
     ShowData();
+}
+
+void TFormTable::AskDigits()
+{
+    bool ok = false;
+    const int digits = QInputDialog::getInt(this, QStringLiteral("Число значащих цифр"),
+        QStringLiteral("Значащих цифр в таблицах (%1–%2)").arg(kTableMinDigits).arg(kTableMaxDigits), Data.Digits,
+        kTableMinDigits, kTableMaxDigits, 1, &ok);
+    if (!ok)
+        return;
+    if (context_.Digits)
+        *context_.Digits = digits; // every table from now on, and the settings file at exit
+    // Every open table shows the new digits at once.
+    QList<TFormTable*> tables { this };
+    if (context_.Mdi)
+        for (QMdiSubWindow* sub : context_.Mdi->subWindowList())
+            if (auto* t = dynamic_cast<TFormTable*>(sub->widget()); t && t != this)
+                tables << t;
+    for (TFormTable* t : tables) {
+        t->Data.SetDigits(digits, DecimalSeparator());
+        t->ShowData();
+    }
 }
 
 int TFormTable::CurrentColumn() const { return Grid->currentColumn(); }
@@ -260,14 +285,15 @@ bool TFormTable::SaveText(const QString& fileName, char separator)
 
 QString TFormTable::ClipboardText() const
 {
-    const auto rows = Data.Rows();
+    const auto rows = Data.FullRows(DecimalSeparator());
     return ToQ(TableClipboardText(rows, 0, rows.size() - 1));
 }
 
 void TFormTable::SaveWorkbook(const QString& fileName)
 {
     try {
-        WriteTableWorkbook(Data.Rows(), fileName.toStdString());
+        const auto shown = Data.Rows();
+        WriteTableWorkbook(Data.FullRows(DecimalSeparator()), fileName.toStdString(), &shown);
     } catch (const std::exception& e) {
         ReportError(this, e);
     }

@@ -52,6 +52,7 @@ struct TTableContext {
     TSelect4* Select4 = nullptr;
     TFormSetX2* FormSetX2 = nullptr;
     TOKBottomDlg* SaveSeparator = nullptr;
+    int* Digits = nullptr; //!< significant digits of every table, kept in the settings file
 };
 
 class TFormTable : public QWidget, public TMergedMenus {
@@ -66,6 +67,7 @@ public:
     QTableWidget* Grid;
     QMenu* N7; //!< "Таблица"
     QAction *N4, *N5, *N6, *N2;
+    QAction* DigitsAction; //!< addition: significant digits of the cells
     QAction *CopyTable, *SaveWorkbookAction; //!< additions: the table to the clipboard, to a workbook
 
     //! The temperature dialog; on confirmation new rows and every column computed again.
@@ -76,6 +78,8 @@ public:
     void N5Click(); //!< rename the current column
     void N6Click(); //!< delete the current column
     void N2Click(); //!< save as a text file
+    //! Asks for the number of significant digits, shown in every table.
+    void AskDigits();
     //! Writes the table text with this separator; false (and the message) when it fails.
     bool SaveText(const QString& fileName, char separator);
     QString ClipboardText() const;

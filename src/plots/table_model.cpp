@@ -4,6 +4,7 @@
 #include "foundation/errors.h"
 #include "foundation/numtext.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 
@@ -37,7 +38,10 @@ std::vector<std::string> TableTemperatureTexts(const TableParams& p, char separa
     return out;
 }
 
-std::string TableValueText(long double value, char separator) { return RealToStrG(2, value, separator); }
+std::string TableValueText(long double value, char separator, int digits)
+{
+    return RealToStrG(digits, value, separator);
+}
 
 TGridColoumn::TGridColoumn(std::string name, std::unique_ptr<TExpr> expression, int index)
     : Name(std::move(name))
@@ -46,7 +50,7 @@ TGridColoumn::TGridColoumn(std::string name, std::unique_ptr<TExpr> expression, 
 {
 }
 
-void TGridColoumn::Recalculate(const std::vector<std::string>& temperatures, char separator)
+void TGridColoumn::Recalculate(const std::vector<std::string>& temperatures, char separator, int digits)
 {
     const std::size_t n = temperatures.size();
     Cells.assign(n, {});
@@ -71,21 +75,36 @@ void TGridColoumn::Recalculate(const std::vector<std::string>& temperatures, cha
             Cells[r] = { failed, false };
             continue;
         }
-        Cells[r] = { TableValueText(values[r], separator), outcomes[r] == TCommandList::Outcome::Outside };
+        Cells[r] = { TableValueText(values[r], separator, digits), outcomes[r] == TCommandList::Outcome::Outside, false,
+            values[r] };
     }
+}
+
+void TGridColoumn::Retext(char separator, int digits)
+{
+    for (Cell& c : Cells)
+        if (!c.Failed)
+            c.Text = TableValueText(c.Value, separator, digits);
 }
 
 void TTableData::SetTemperatures(const TableParams& p, char separator)
 {
     Temperatures = TableTemperatureTexts(p, separator);
     for (auto& c : Columns)
-        c->Recalculate(Temperatures, separator);
+        c->Recalculate(Temperatures, separator, Digits);
+}
+
+void TTableData::SetDigits(int digits, char separator)
+{
+    Digits = std::clamp(digits, kTableMinDigits, kTableMaxDigits);
+    for (auto& c : Columns)
+        c->Retext(separator, Digits);
 }
 
 TGridColoumn& TTableData::AddColumn(std::string name, std::unique_ptr<TExpr> expression, char separator)
 {
     Columns.push_back(std::make_unique<TGridColoumn>(std::move(name), std::move(expression), static_cast<int>(Columns.size()) + 1));
-    Columns.back()->Recalculate(Temperatures, separator);
+    Columns.back()->Recalculate(Temperatures, separator, Digits);
     return *Columns.back();
 }
 
@@ -118,6 +137,16 @@ std::vector<std::vector<std::string>> TTableData::Rows() const
             row.push_back(r < c->Cells.size() ? c->Cells[r].Text : std::string());
         rows.push_back(std::move(row));
     }
+    return rows;
+}
+
+std::vector<std::vector<std::string>> TTableData::FullRows(char separator) const
+{
+    auto rows = Rows();
+    for (const auto& c : Columns)
+        for (std::size_t r = 0; r < c->Cells.size() && r + 1 < rows.size(); ++r)
+            if (!c->Cells[r].Failed)
+                rows[r + 1][static_cast<std::size_t>(c->Index)] = RealToStrG(kTableFullDigits, c->Cells[r].Value, separator);
     return rows;
 }
 

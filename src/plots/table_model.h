@@ -32,8 +32,16 @@ TableParamsOrError ReadTableParams(const std::string& start, const std::string& 
 //! The texts of the temperature column: (i − 1)·Step + Start in extended precision, 3 decimals.
 std::vector<std::string> TableTemperatureTexts(const TableParams& p, char separator);
 
-//! A value as a cell shows it: 2 significant digits in the general format.
-std::string TableValueText(long double value, char separator);
+//! Significant digits of table cells: 2 unless the user chose more (kept in the settings file).
+inline constexpr int kTableDefaultDigits = 2;
+inline constexpr int kTableMinDigits = 2;
+inline constexpr int kTableMaxDigits = 15;
+//! Digits of the clipboard and workbook exports, whatever the cells show: a double read back
+//! from 17 digits is the same double.
+inline constexpr int kTableFullDigits = 17;
+
+//! A value as a cell shows it: `digits` significant digits in the general format.
+std::string TableValueText(long double value, char separator, int digits = kTableDefaultDigits);
 
 //! One computed column: its title, its expression (owned) and the grid column it occupies.
 class TGridColoumn {
@@ -41,6 +49,8 @@ public:
     struct Cell {
         std::string Text;
         bool Marked = false; //!< computed with a polynomial outside its interval: drawn blue
+        bool Failed = true; //!< "ошибка": no value
+        long double Value = 0;
     };
 
     TGridColoumn(std::string name, std::unique_ptr<TExpr> expression, int index);
@@ -53,7 +63,9 @@ public:
     void SetName(std::string name) { Name = std::move(name); }
     //! Every row's value at the temperature its row shows (StrToReal of the text): the value, or
     //! "ошибка" (unmarked) when the evaluation fails.
-    void Recalculate(const std::vector<std::string>& temperatures, char separator);
+    void Recalculate(const std::vector<std::string>& temperatures, char separator, int digits = kTableDefaultDigits);
+    //! The texts of the values again, with `digits` significant digits.
+    void Retext(char separator, int digits);
 };
 
 //! The table: "T, K", the temperature texts and the value columns 1, 2, …
@@ -61,6 +73,7 @@ class TTableData {
 public:
     std::vector<std::string> Temperatures;
     std::vector<std::unique_ptr<TGridColoumn>> Columns; //!< Columns[k] occupies grid column k + 1
+    int Digits = kTableDefaultDigits; //!< significant digits of the value cells
 
     //! New temperatures: every column computed again.
     void SetTemperatures(const TableParams& p, char separator);
@@ -70,8 +83,12 @@ public:
     TGridColoumn* Column(int index) const;
     //! Removes the column of grid column `index`; the later ones move one place left.
     void DeleteColumn(int index);
+    //! The value cells with `digits` significant digits (clamped to 2..15).
+    void SetDigits(int digits, char separator);
     //! Header row ("T, K" and the names) and the data rows, as the grid shows them.
     std::vector<std::vector<std::string>> Rows() const;
+    //! The same rows with every value at full precision, for the clipboard and workbooks.
+    std::vector<std::vector<std::string>> FullRows(char separator) const;
 };
 
 } // namespace termika

@@ -80,7 +80,7 @@ TMDImain::TMDImain(TEnvironment& env, QWidget* parent)
             connect(a, &QAction::triggered, this, [this, w] { Mdi->setActiveSubWindow(w); });
         }
     });
-    MenuSettings = menuBar()->addMenu(QStringLiteral("Насторойки"));
+    MenuSettings = menuBar()->addMenu(QStringLiteral("Настройки"));
     ActJoule = action(MenuSettings, "джоуль", [] { SetJoule(); });
     ActCalorie = action(MenuSettings, "калория", [] { SetCalorie(); });
     MenuSettings->addSeparator();
@@ -164,7 +164,7 @@ QList<QMdiSubWindow*> TMDImain::Children() const { return Mdi->subWindowList(); 
 
 TGraphContext TMDImain::GraphContext() { return { Mdi, Select3, FormSetX, Form2, &env_.Graph }; }
 
-TTableContext TMDImain::TableContext() { return { Mdi, Select4, FormSetX2, OKBottomDlg }; }
+TTableContext TMDImain::TableContext() { return { Mdi, Select4, FormSetX2, OKBottomDlg, &env_.Graph.TableDigits }; }
 
 TToolsContext TMDImain::ToolsContext()
 {

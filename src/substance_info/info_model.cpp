@@ -262,7 +262,8 @@ std::optional<TableCellNumber> CellNumber(const std::string& cell)
     }
 }
 
-void WriteTableWorkbook(const std::vector<std::vector<std::string>>& rows, const std::string& utf8Path)
+void WriteTableWorkbook(const std::vector<std::vector<std::string>>& rows, const std::string& utf8Path,
+    const std::vector<std::vector<std::string>>* shown)
 {
     lxw_workbook* book = workbook_new(utf8Path.c_str());
     if (!book)
@@ -273,7 +274,11 @@ void WriteTableWorkbook(const std::vector<std::vector<std::string>>& rows, const
         for (std::size_t c = 0; c < rows[r].size(); ++c) {
             const auto row = static_cast<lxw_row_t>(r);
             const auto col = static_cast<lxw_col_t>(c);
-            if (const auto number = CellNumber(rows[r][c])) {
+            // The first row holds the column names: text even when a name reads as a number ("007").
+            if (auto number = r > 0 ? CellNumber(rows[r][c]) : std::nullopt) {
+                if (shown && r < shown->size() && c < (*shown)[r].size())
+                    if (const auto looks = CellNumber((*shown)[r][c]))
+                        number->Format = looks->Format;
                 lxw_format*& format = formats[number->Format];
                 if (!format) {
                     format = workbook_add_format(book);

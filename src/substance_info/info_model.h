@@ -71,9 +71,12 @@ struct TableCellNumber {
 //! The number a cell shows (either decimal separator), or nothing for a text such as "Cp".
 std::optional<TableCellNumber> CellNumber(const std::string& cell);
 
-//! A workbook (.xlsx) whose first sheet holds the cells from A1 on: numbers as numeric cells in a
-//! format that shows the grid's digits, other cells as text (CR dropped).
-//! Throws Error naming the file when it cannot be written.
-void WriteTableWorkbook(const std::vector<std::vector<std::string>>& rows, const std::string& utf8Path);
+//! A workbook (.xlsx) whose first sheet holds the cells from A1 on: the first row (the column
+//! names) as text, below it numbers as numeric cells in a format that shows the grid's digits,
+//! other cells as text (CR dropped).
+//! With `shown` (the same rows as a grid shows them), a number keeps its value from `rows` and
+//! takes its format from the shown text. Throws Error naming the file when it cannot be written.
+void WriteTableWorkbook(const std::vector<std::vector<std::string>>& rows, const std::string& utf8Path,
+    const std::vector<std::vector<std::string>>* shown = nullptr);
 
 } // namespace termika

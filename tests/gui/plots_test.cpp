@@ -449,7 +449,9 @@ private slots:
         QVERIFY(!t.SaveText(QString::fromStdString((dir / "no" / "such" / "t.txt").string()), '.'));
         QCOMPARE(errors_.back(), QStringLiteral("Ошибка. Сохранить файл не удалась."));
         // Additions: the clipboard text and a workbook.
-        QVERIFY(t.ClipboardText().startsWith(QStringLiteral("T, K\tT\tT*3\tчетыре\r\n300.000\t3E2")));
+        // The clipboard carries the full values whatever digits the cells show.
+        QVERIFY2(t.ClipboardText().startsWith(QStringLiteral("T, K\tT\tT*3\tчетыре\r\n300.000\t300\t900\t")),
+            qPrintable(t.ClipboardText()));
         const QString book = QString::fromStdString((dir / "t.xlsx").string());
         t.SaveWorkbook(book);
         QVERIFY(QFileInfo(book).size() > 1000);

@@ -65,6 +65,7 @@ TEST(Settings, RunWithoutAFileLeavesOneWithEveryKeyAndItsDefault)
         { "Lines", "Color4", "32768" },
         { "Lines", "Color5", "8421504" },
         { "Lines", "Color10", "8421504" },
+        { "Table", "Digits", "2" },
     };
     for (const auto& e : expected)
         EXPECT_EQ(back.ReadString(e.section, e.key, "<missing>"), e.value) << e.section << "/" << e.key;
@@ -147,6 +148,19 @@ TEST(Settings, ForeignLinesSurviveARewrite)
     EXPECT_EQ(back.ReadString("Mine", "key", ""), "value");
     EXPECT_EQ(back.ReadInteger("Lines", "Color1", -1), 0x030201);
     EXPECT_EQ(ReadText(dir / "termika.ini").rfind("; hand-written note\n", 0), 0u);
+}
+
+TEST(Settings, TableDigitsOutsideTwoToFifteenGiveTheDefault)
+{
+    const struct {
+        const char* text;
+        int32_t digits;
+    } cases[] = { { "2", 2 }, { "7", 7 }, { "15", 15 }, { "1", 2 }, { "16", 2 }, { "-3", 2 }, { "x", 2 } };
+    for (const auto& c : cases) {
+        TempDir dir;
+        WriteText(dir / "termika.ini", std::string("[Table]\nDigits=") + c.text + "\n");
+        EXPECT_EQ(LoadGraphSettings(IniFile(dir / "termika.ini")).TableDigits, c.digits) << c.text;
+    }
 }
 
 TEST(Settings, LongTextValuesAreCutTo1023Characters)

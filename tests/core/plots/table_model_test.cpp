@@ -91,6 +91,32 @@ TEST(TableColumns, ValuesMarksAndFailures)
     EXPECT_EQ(rows[1][0], "305.000");
 }
 
+TEST(TableColumns, TheChosenDigitsShowInTheCellsAndTheExportsCarryTheFullValue)
+{
+    TTableData table;
+    table.SetTemperatures({ 2, 300, 100 }, '.');
+    table.AddColumn("t7", Compiled("T/7"), '.');
+    table.AddColumn("p", Compiled("1/(T-400)"), '.');
+    // 300/7 = 42.857142857142857142…, 400/7 = 57.142857142857142857…
+    EXPECT_EQ(table.Rows()[1][1], "43");
+    table.SetDigits(6, '.');
+    EXPECT_EQ(table.Rows()[1][1], "42.8571");
+    EXPECT_EQ(table.Rows()[2][1], "57.1429");
+    table.SetDigits(40, '.'); // clamped to 15
+    EXPECT_EQ(table.Digits, 15);
+    EXPECT_EQ(table.Rows()[1][1], "42.8571428571429");
+    // Columns added and temperatures set later keep the digits.
+    table.AddColumn("t3", Compiled("T/3"), '.');
+    EXPECT_EQ(table.Rows()[1][3], "100");
+    table.SetDigits(1, ','); // clamped to 2
+    EXPECT_EQ(table.Rows()[1][1], "43");
+    const auto full = table.FullRows(',');
+    EXPECT_EQ(full[0], (std::vector<std::string> { "T, K", "t7", "p", "t3" }));
+    EXPECT_EQ(full[1][1], "42,857142857142857");
+    EXPECT_EQ(full[2][1], "57,142857142857143");
+    EXPECT_EQ(WinToUtf8(full[2][2]), "ошибка"); // a failure stays a failure
+}
+
 TEST(TableColumns, DeletingAColumnMovesTheLaterOnesLeft)
 {
     TTableData table;

@@ -237,6 +237,10 @@ TEST(InfoExports, WorkbookReadsBack)
     std::vector<std::vector<std::string>> rows;
     BuildTable(s, { 300, 500, 100 }, ',', rows);
     rows[0][5] += "\r"; // carriage returns are dropped
+    // Column names that read as numbers stay names.
+    rows[0].push_back("007");
+    rows[0].push_back("99.5");
+    rows[0].push_back("-123,4");
     rows[3][5] = "1,5x10<SUP><FONT height=\"7\" color=\"clred\">20</FONT></SUP>";
     TempDir dir;
     const std::string path = (dir / "table.xlsx").string();
@@ -248,8 +252,8 @@ TEST(InfoExports, WorkbookReadsBack)
     std::vector<std::string> shared;
     for (std::size_t p = 0; (p = strings.find("<t>", p)) != std::string::npos; p += 3)
         shared.push_back(strings.substr(p + 3, strings.find("</t>", p) - p - 3));
-    const char* header[] = { "№", "T", "Cp", "Ф", "S", "H" };
-    for (int c = 0; c < 6; ++c) {
+    const char* header[] = { "№", "T", "Cp", "Ф", "S", "H", "007", "99.5", "-123,4" };
+    for (int c = 0; c < 9; ++c) {
         const SheetCell cell = ReadCell(sheet, std::string(1, static_cast<char>('A' + c)) + "1");
         ASSERT_TRUE(cell.found && cell.text) << c;
         EXPECT_EQ(shared.at(std::stoul(cell.value)), header[c]);
