@@ -369,7 +369,7 @@ void SaveSubstance(const DatabaseSet& set, TSubstance& s)
     try {
         writer.emplace(set, s.DbIndex);
     } catch (const Error&) {
-        std::throw_with_nested(Error(W("Работа с базой данных невозможноа")));
+        std::throw_with_nested(Error(W("Работа с базой данных невозможна")));
     }
     const std::span<const TPolyRec> polys(s.Polys.data(), static_cast<std::size_t>(s.PolyCount));
     if (s.IndexPos >= 0) {

@@ -184,7 +184,7 @@ class TSubstance;
 //! (IndexPos ≥ 0) has its polynomial records rewritten in place; a new one (IndexPos < 0) is
 //! appended: polynomials, then header, then index record last, so an interrupted save leaves at
 //! most unused bytes, and its IndexPos becomes the new record's position. Throws Error
-//! "Работа с базой данных невозможноа" (with the cause nested) when a file cannot be opened.
+//! "Работа с базой данных невозможна" (with the cause nested) when a file cannot be opened.
 void SaveSubstance(const DatabaseSet& set, TSubstance& s);
 
 //! Creates the three files of a database that are missing, empty (the user's database on first use).

@@ -49,7 +49,7 @@ TExtElmInfo::TExtElmInfo(std::filesystem::path dataDir, QWidget* parent)
     : QDialog(parent)
     , dataDir_(std::move(dataDir))
 {
-    setWindowTitle(QStringLiteral("Расширенная информация о элементах"));
+    setWindowTitle(QStringLiteral("Расширенная информация об элементах"));
     
 
     Panel1 = new QFrame(this);
@@ -155,11 +155,11 @@ TExtElmInfo::TExtElmInfo(std::filesystem::path dataDir, QWidget* parent)
         FieldLabel(isotopes, QString::fromUtf8(caption), 150, top, 300);
         return Value(isotopes, 150, top + 20, 200);
     };
-    Edit25 = isotopeField("Распостраненность в природе", 50);
+    Edit25 = isotopeField("Распространенность в природе", 50);
     Edit26 = isotopeField("Период полураспада", 100);
     Edit27 = isotopeField("Тип распада", 150);
-    auto* legend = new QLabel(QStringLiteral("ИП изомерный переход ЭЗ  электронный захват, b +/-  бета распад,              a  "
-                                             "альфа распад,               g  гамма распад."),
+    auto* legend = new QLabel(QStringLiteral("ИП — изомерный переход, ЭЗ — электронный захват, b +/- — бета-распад, a — альфа-распад, "
+                                             "g — гамма-распад."),
         isotopes);
     legend->setGeometry(8, 280, 560, 96);
     legend->setWordWrap(true);

@@ -20,7 +20,7 @@ void TStack::StackError(int code)
     case 2:
         throw Error(W("Стек пуст."));
     case 3:
-        throw Error(W("Неизвестная комманда."));
+        throw Error(W("Неизвестная команда."));
     default:
         throw Error(W("Нет баланса стека."));
     }
@@ -146,7 +146,7 @@ namespace {
 
     [[noreturn, gnu::cold, gnu::noinline]] void ThrowLog()
     {
-        throw MathError(W("Попытка вычислить логарифм не положительного числа"));
+        throw MathError(W("Попытка вычислить логарифм неположительного числа"));
     }
     [[noreturn, gnu::cold, gnu::noinline]] void ThrowSqrt()
     {

@@ -97,7 +97,7 @@ TOKBottomDlg::TOKBottomDlg(QWidget* parent)
 {
     setWindowTitle(QStringLiteral("Сохранение в файл"));
     setFixedSize(300, 140);
-    auto* group = new QGroupBox(QStringLiteral("Использовать в качастве десятичной точки"), this);
+    auto* group = new QGroupBox(QStringLiteral("Использовать в качестве десятичной точки"), this);
     group->setGeometry(10, 8, 280, 80);
     Point = new QRadioButton(QStringLiteral("точку"), group);
     Point->setGeometry(12, 24, 200, 22);
@@ -279,7 +279,7 @@ bool TFormTable::SaveText(const QString& fileName, char separator)
     const bool ok = f.open(QIODevice::WriteOnly) && f.write(text.data(), static_cast<qint64>(text.size())) == static_cast<qint64>(text.size())
         && f.commit();
     if (!ok)
-        ReportError(this, QStringLiteral("Ошибка. Сохранить файл не удалась."));
+        ReportError(this, QStringLiteral("Ошибка. Сохранить файл не удалось."));
     return ok;
 }
 

@@ -14,7 +14,7 @@ int ClampIntervalField(long value) { return static_cast<int>(std::clamp<long>(va
 std::optional<std::string> IntervalError(int min, int max)
 {
     if (min >= max)
-        return W("максимальное знаение должно быть больше минимального");
+        return W("максимальное значение должно быть больше минимального");
     return std::nullopt;
 }
 

@@ -23,7 +23,7 @@ struct IntervalFields {
     IntervalFields Stored(int D) const { return { ClampIntervalField(long(Min) + D), ClampIntervalField(long(Max) + D) }; }
 };
 
-//! "максимальное знаение должно быть больше минимального" (Windows-1251) when min ≥ max.
+//! "максимальное значение должно быть больше минимального" (Windows-1251) when min ≥ max.
 std::optional<std::string> IntervalError(int min, int max);
 
 } // namespace termika

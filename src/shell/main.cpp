@@ -45,7 +45,7 @@ TMainWindow::TMainWindow(
         }
     }
 
-    auto* found = new QGroupBox(QStringLiteral(" Список найденых веществ "), this);
+    auto* found = new QGroupBox(QStringLiteral(" Список найденных веществ "), this);
     found->setGeometry(376, 8, 321, 169);
     SG = new QTableWidget(found);
     SG->setGeometry(8, 16, 305, 145);

@@ -153,7 +153,7 @@ void TFormSubInfo::BuildControls()
     TableMenu = new QMenu(this);
     QMenu* save = TableMenu->addMenu(QStringLiteral("Сохранить в файл в формате"));
     connect(save->addAction(QStringLiteral("Книга Excel ")), &QAction::triggered, this, [this] {
-        const QString name = AskSaveFileName(this, QStringLiteral("Книга Xcel (*.xlsx);;все файлы (*)"), QStringLiteral("xlsx"));
+        const QString name = AskSaveFileName(this, QStringLiteral("Книга Excel (*.xlsx);;все файлы (*)"), QStringLiteral("xlsx"));
         if (!name.isEmpty())
             SaveWorkbook(name);
     });
@@ -162,9 +162,9 @@ void TFormSubInfo::BuildControls()
         if (!name.isEmpty())
             SaveText(name);
     });
-    connect(TableMenu->addAction(QStringLiteral("Скопировать в буффер")), &QAction::triggered, this,
+    connect(TableMenu->addAction(QStringLiteral("Скопировать в буфер")), &QAction::triggered, this,
         [this] { QApplication::clipboard()->setText(ClipboardAll()); });
-    connect(TableMenu->addAction(QStringLiteral("Скопировать выделенное в буффер")), &QAction::triggered, this,
+    connect(TableMenu->addAction(QStringLiteral("Скопировать выделенное в буфер")), &QAction::triggered, this,
         [this] { QApplication::clipboard()->setText(ClipboardSelected()); });
     connect(tabl1, &QWidget::customContextMenuRequested, this,
         [this](const QPoint& p) { TableMenu->popup(tabl1->viewport()->mapToGlobal(p)); });

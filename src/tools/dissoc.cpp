@@ -34,7 +34,7 @@ TForm4::TForm4(const TToolsContext& context, QWidget* parent)
     setFont(bold);
     auto* l1 = new QLabel(QStringLiteral("Исходное вещество"), this);
     l1->setGeometry(10, 10, 160, 22);
-    Button1 = new QPushButton(QStringLiteral("Button1"), this);
+    Button1 = new QPushButton(QStringLiteral("Выберите вещество"), this);
     Button1->setGeometry(170, 8, 250, 26);
     Label2 = new QLabel(QStringLiteral("Температура, ") + ToQ(TempUnitName), this);
     Label2->setGeometry(10, 44, 160, 22);

@@ -175,7 +175,7 @@ TEST_F(CliTest, EvalErrorsShowTheMessageAndWhere)
     EXPECT_EQ(r.err, "termika-cli: Неизвестное вещество\n  H2X.Cp+1\n     ^\n");
     r = Run("eval 'LN(0)' " + DataDir());
     EXPECT_EQ(r.exitCode, 1);
-    EXPECT_EQ(r.err, "termika-cli: Попытка вычислить логарифм не положительного числа\n");
+    EXPECT_EQ(r.err, "termika-cli: Попытка вычислить логарифм неположительного числа\n");
     r = Run("eval '1' --T-from 300 " + DataDir());
     EXPECT_EQ(r.exitCode, 2);
 }

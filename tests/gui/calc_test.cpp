@@ -169,7 +169,7 @@ private slots:
         QCOMPARE(w->EditRes->text(), QStringLiteral("50"));
         QCOMPARE(TextColour(w->EditRes), QColor(0, 0, 255)); // above the polynomial
         w->EditExpr->setText(QStringLiteral("LN(0)"));
-        QCOMPARE(w->Memo1->toPlainText(), QStringLiteral("Попытка вычислить логарифм не положительного числа"));
+        QCOMPARE(w->Memo1->toPlainText(), QStringLiteral("Попытка вычислить логарифм неположительного числа"));
         // Buttons type at the caret.
         w->EditExpr->clear();
         for (const char* caption : { "LN(", "7", ")", "*", "T" })

@@ -407,7 +407,7 @@ private slots:
             QVERIFY(f.isVisible());
             // The cause, then the writer's own message.
             QCOMPARE(errors_.size(), 2);
-            QCOMPARE(errors_.last(), QStringLiteral("Работа с базой данных невозможноа"));
+            QCOMPARE(errors_.last(), QStringLiteral("Работа с базой данных невозможна"));
             QCOMPARE(f.PhiEdits[2]->text(), Num("-5000.5"));
         });
         QCOMPARE(water_.Poly(1).f[0], -5000.5f);

@@ -50,7 +50,7 @@ private slots:
     void picksElementsAndShowsTheirIsotopes()
     {
         TExtElmInfo w(kData);
-        QCOMPARE(w.windowTitle(), QStringLiteral("Расширенная информация о элементах"));
+        QCOMPARE(w.windowTitle(), QStringLiteral("Расширенная информация об элементах"));
         // Made with hydrogen shown.
         QCOMPARE(w.Edit21->text(), QStringLiteral("1"));
         QCOMPARE(w.Label1->text(), QStringLiteral("H"));

@@ -447,7 +447,7 @@ private slots:
             QStringLiteral("T, K\t\tT\t\tT*3\t\tчетыре\r\n300,000\t\t3E2\t\t9E2\t\t1,2E3\r\n301,000\t\t3E2\t\t9E2\t\t1,2E3\r\n"
                            "302,000\t\t3E2\t\t9,1E2\t\t1,2E3\r\n"));
         QVERIFY(!t.SaveText(QString::fromStdString((dir / "no" / "such" / "t.txt").string()), '.'));
-        QCOMPARE(errors_.back(), QStringLiteral("Ошибка. Сохранить файл не удалась."));
+        QCOMPARE(errors_.back(), QStringLiteral("Ошибка. Сохранить файл не удалось."));
         // Additions: the clipboard text and a workbook.
         // The clipboard carries the full values whatever digits the cells show.
         QVERIFY2(t.ClipboardText().startsWith(QStringLiteral("T, K\tT\tT*3\tчетыре\r\n300.000\t300\t900\t")),

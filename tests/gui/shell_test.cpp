@@ -143,7 +143,7 @@ private slots:
             menus << a->text();
         QCOMPARE(menus,
             QStringList({ QStringLiteral("Файл"), QStringLiteral("Выбор веществ"), QStringLiteral("Инструменты"),
-                QStringLiteral("Окна"), QStringLiteral("Насторойки"), QStringLiteral("Помощь") }));
+                QStringLiteral("Окна"), QStringLiteral("Настройки"), QStringLiteral("Помощь") }));
     }
 
     void previewNumbersRowsAcrossDatabases()
@@ -482,7 +482,7 @@ private slots:
     {
         const QStringList lines = TForm5::WelcomeText().split(QLatin1Char('\n'));
         QCOMPARE(lines.size(), 14);
-        QCOMPARE(lines[0], QStringLiteral("Добро пожаловать в  Термика!"));
+        QCOMPARE(lines[0], QStringLiteral("Добро пожаловать в программу «Термика»!"));
         QCOMPARE(lines[1], QStringLiteral("    "));
         QVERIFY(lines[4].isEmpty() && lines[8].isEmpty());
         QCOMPARE(lines[9], QStringLiteral("Вы также можете получить справочную информацию о свойствах  "));

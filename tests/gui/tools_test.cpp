@@ -400,7 +400,7 @@ private slots:
         WhenModal(this, step);
         QVERIFY(!dialog.Execute());
         QCOMPARE(second, qMakePair(300, 1)); // the empty maximum read as 1 and was refused
-        QCOMPARE(errors_, QStringList { QStringLiteral("максимальное знаение должно быть больше минимального") });
+        QCOMPARE(errors_, QStringList { QStringLiteral("максимальное значение должно быть больше минимального") });
     }
 
     void intervalRefusedThenCancelled()
@@ -425,7 +425,7 @@ private slots:
         WhenModal(this, step);
         QVERIFY(!dialog.Execute());
         QCOMPARE(shows, 2);
-        QCOMPARE(errors_, QStringList { QStringLiteral("максимальное знаение должно быть больше минимального") });
+        QCOMPARE(errors_, QStringList { QStringLiteral("максимальное значение должно быть больше минимального") });
         QCOMPARE(second, qMakePair(500, 500)); // shown again with the values as typed
         // Cancelled: the interval and the fields as they were.
         QCOMPARE(dialog.IntervalMin, 300);

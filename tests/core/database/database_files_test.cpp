@@ -476,7 +476,7 @@ TEST(Save, MissingFileFailsAndChangesNothing)
         SaveSubstance(set, g);
         FAIL();
     } catch (const Error& e) {
-        EXPECT_EQ(MessageOf(e), "Работа с базой данных невозможноа");
+        EXPECT_EQ(MessageOf(e), "Работа с базой данных невозможна");
         EXPECT_EQ(CauseOf(e), "Не могу открыть файл " + set.PolyPath(0).string());
     }
     EXPECT_EQ(ReadBytes(set.IndexPath(0)), indexBefore);

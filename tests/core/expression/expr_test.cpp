@@ -353,9 +353,9 @@ TEST_F(ExprTest, MathErrors)
         const char* text;
         const char* message;
     } cases[] = {
-        { "LN(0)", "Попытка вычислить логарифм не положительного числа" },
-        { "LOG(0)", "Попытка вычислить логарифм не положительного числа" },
-        { "LN(-1)", "Попытка вычислить логарифм не положительного числа" },
+        { "LN(0)", "Попытка вычислить логарифм неположительного числа" },
+        { "LOG(0)", "Попытка вычислить логарифм неположительного числа" },
+        { "LN(-1)", "Попытка вычислить логарифм неположительного числа" },
         { "SQRT(-1)", "Попытка извлечь квадратный корень из отрицательного числа" },
         { "(-8)^(1/3)", "Invalid floating point operation" },
         { "0^(-0.5)", "Floating point division by zero" },
@@ -453,10 +453,10 @@ TEST(CommandList, StackErrors)
     EXPECT_EQ(message(two), "Нет баланса стека.");
     TCommandList unknown;
     unknown.AddCommand(15);
-    EXPECT_EQ(message(unknown), "Неизвестная комманда.");
+    EXPECT_EQ(message(unknown), "Неизвестная команда.");
     TCommandList badFunc;
     badFunc.AddCommand(cmdFunc, 6, Fixture().h2o);
-    EXPECT_EQ(message(badFunc), "Неизвестная комманда.");
+    EXPECT_EQ(message(badFunc), "Неизвестная команда.");
     TCommandList nothing;
     EXPECT_EQ(message(nothing), "Стек пуст.");
     // The lock is released after a failure: a next run works.

@@ -40,6 +40,6 @@ TEST(IntervalFields, MinimumMustBeBelowMaximum)
     for (auto [min, max] : { std::pair { 500, 500 }, std::pair { 3000, 300 } }) {
         const auto e = IntervalError(min, max);
         ASSERT_TRUE(e.has_value());
-        EXPECT_EQ(WinToUtf8(*e), "максимальное знаение должно быть больше минимального");
+        EXPECT_EQ(WinToUtf8(*e), "максимальное значение должно быть больше минимального");
     }
 }

@@ -43,7 +43,7 @@ TEST_F(CalcTest, LiveEvaluation)
         { "2+", "298,15", "", false, "Нет баланса скобок либо незавершенная строка", false },
         { "2+3", "298,15", "5", false, "", true },
         { "2+3", "abc", "", false, "Величина температуры указана неверно", true }, // sending follows the compilation
-        { "LN(0)", "298,15", "", false, "Попытка вычислить логарифм не положительного числа", true },
+        { "LN(0)", "298,15", "", false, "Попытка вычислить логарифм неположительного числа", true },
         { "A_1.Cp", "500", "30", false, "", true },
         { "A_1.Cp", "1500", "30", true, "", true }, // above the last polynomial: blue
         { "T", "-10", "-10", false, "", true }, // below 0 K is no error here
