@@ -318,6 +318,30 @@ void BM_RecalcTwentyCalculators(benchmark::State& state)
 }
 BENCHMARK(BM_RecalcTwentyCalculators)->Unit(benchmark::kMillisecond);
 
+// "Окна → мозаикой" over 30 fixed-size windows in an area with scroll bars, as the frame has it
+// (each round starts from the cascade).
+void BM_TileThirtyWindows(benchmark::State& state)
+{
+    QMdiArea mdi;
+    mdi.setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    mdi.setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    mdi.resize(1600, 900);
+    for (int k = 0; k < 30; ++k)
+        mdi.addSubWindow(new TFormCalculator(TToolsContext {}))->show();
+    mdi.show();
+    for (auto _ : state) {
+        state.PauseTiming();
+        mdi.cascadeSubWindows();
+        QApplication::processEvents();
+        state.ResumeTiming();
+        mdi.tileSubWindows();
+        QApplication::processEvents();
+    }
+    mdi.closeAllSubWindows();
+    QApplication::processEvents();
+}
+BENCHMARK(BM_TileThirtyWindows)->Unit(benchmark::kMillisecond);
+
 // The vapour pressure window's recalculation for water, and the boiling temperature.
 void BM_VapourRecalculation(benchmark::State& state)
 {

@@ -8,6 +8,7 @@
 #include "plots/graph_model.h"
 #include "widgets/error_report.h"
 #include "widgets/file_dialogs.h"
+#include "widgets/mdi_placement.h"
 #include "widgets/qtext.h"
 #include "widgets/um_events.h"
 
@@ -511,6 +512,7 @@ void PlotExpression(const TGraphContext& context, const std::string& name, std::
         sub->setAttribute(Qt::WA_DeleteOnClose);
         sub->resize(TFormGraph::kWidth, TFormGraph::kHeight);
         sub->show();
+        PlaceInside(sub, false);
         if (!target->SetInterval()) {
             sub->close(); // destroys the window; the expression goes with this call
             return;

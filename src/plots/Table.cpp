@@ -7,6 +7,7 @@
 #include "tools/calcedit.h"
 #include "widgets/error_report.h"
 #include "widgets/file_dialogs.h"
+#include "widgets/mdi_placement.h"
 #include "widgets/qtext.h"
 #include "widgets/whole_spin.h"
 
@@ -314,6 +315,7 @@ void TabulateExpression(const TTableContext& context, const std::string& name, s
         sub->setAttribute(Qt::WA_DeleteOnClose);
         sub->resize(TFormTable::kWidth, TFormTable::kHeight);
         sub->show();
+        PlaceInside(sub, true);
         if (!target->SetTemperatures()) {
             sub->close();
             return;

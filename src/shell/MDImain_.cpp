@@ -20,6 +20,7 @@
 #include "substance_info/FmlSel.h"
 #include "substance_info/SubInfo.h"
 #include "widgets/help_viewer.h"
+#include "widgets/mdi_placement.h"
 
 #include <QActionGroup>
 #include <QApplication>
@@ -38,6 +39,10 @@ TMDImain::TMDImain(TEnvironment& env, QWidget* parent)
 {
     setWindowTitle(QStringLiteral("Термика"));
     Mdi = new QMdiArea(this);
+    // Scroll bars let a window moved out be scrolled back; without them the area would also ask
+    // for the size of its largest window and grow the frame past the screen when tiling.
+    Mdi->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    Mdi->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setCentralWidget(Mdi);
     connect(Mdi, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* w) {
         if (w)
@@ -178,6 +183,7 @@ TFormCalculator* TMDImain::OpenCalculator()
     sub->setWindowFlags(Qt::SubWindow | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
         | Qt::WindowCloseButtonHint);
     sub->show();
+    PlaceInside(sub, false);
     form->EditExpr->setFocus();
     UpdateMenus();
     return form;
@@ -190,6 +196,7 @@ TForm3* TMDImain::OpenDiagram()
     sub->setWindowFlags(Qt::SubWindow | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
         | Qt::WindowCloseButtonHint);
     sub->show();
+    PlaceInside(sub, true);
     UpdateMenus();
     return form;
 }
@@ -201,6 +208,7 @@ TForm4* TMDImain::OpenVapour()
     sub->setWindowFlags(Qt::SubWindow | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
         | Qt::WindowCloseButtonHint); // a fixed size: nothing to maximise
     sub->show();
+    PlaceInside(sub, false);
     UpdateMenus();
     return form;
 }
@@ -275,7 +283,12 @@ TForm1* TMDImain::OpenResults()
         UpdateMenus();
     });
     form->OpenVapour = [this] { OpenVapour(); };
-    form->OpenCalculator = [this] { OpenCalculator(); };
+    form->OpenCalculator = [this, form] {
+        // A calculator opened from this results window is its own: it closes with it.
+        TFormCalculator* calculator = OpenCalculator();
+        if (auto* sub = qobject_cast<QMdiSubWindow*>(calculator->parentWidget()))
+            connect(form, &QObject::destroyed, sub, &QMdiSubWindow::close);
+    };
     form->EditSubstance = [this](TSubstance& s) { FormEditSub->Edit(s); };
     form->NewSubstance = [this] { SetForm->Run(); };
     QMdiSubWindow* sub = AddChild(form);
@@ -283,6 +296,7 @@ TForm1* TMDImain::OpenResults()
     sub->setMinimumHeight(TForm1::kMinHeight);
     sub->resize(TForm1::kWidth, TForm1::kHeight);
     sub->show();
+    PlaceInside(sub, false);
     UpdateMenus();
     return form;
 }

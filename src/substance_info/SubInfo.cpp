@@ -8,6 +8,7 @@
 #include "widgets/form_fields.h"
 #include "widgets/grid.h"
 #include "widgets/markup_delegate.h"
+#include "widgets/mdi_placement.h"
 #include "widgets/qtext.h"
 #include "widgets/um_events.h"
 
@@ -538,6 +539,7 @@ TFormSubInfo* OpenSubInfo(const TSubstance& substance, QMdiArea* frame)
         | Qt::WindowCloseButtonHint);
     sub->show();
     form->ShowInfo();
+    PlaceInside(sub, true);
     return form;
 }
 

@@ -20,6 +20,8 @@
 #include "plots/Unit2.h"
 #include "plots/Graph2.h"
 #include "plots/Select3.h"
+#include "plots/Table.h"
+#include "phase/Diagram.h"
 #include "substance_info/EditSub.h"
 #include "substance_info/FmlSel.h"
 #include "substance_info/SubInfo.h"
@@ -31,6 +33,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QScrollBar>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -367,6 +370,96 @@ private slots:
         TFormCalculator* c = frame_->OpenCalculator();
         c->EditExpr->setText(QStringLiteral("H2O_1.Cp"));
         QCOMPARE(c->EditRes->text(), QStringLiteral("30"));
+    }
+
+    void closingAResultsWindowClosesTheCalculatorsOpenedFromIt()
+    {
+        MakeFrame();
+        SearchThroughTheWindow({ 1, 8 });
+        auto* results = dynamic_cast<TForm1*>(frame_->Children().front()->widget());
+        QVERIFY(results);
+        const auto calculators = [this] {
+            QList<TFormCalculator*> out;
+            for (QMdiSubWindow* s : frame_->Children())
+                if (auto* c = dynamic_cast<TFormCalculator*>(s->widget()))
+                    out << c;
+            return out;
+        };
+        QTest::mouseClick(results->Button4, Qt::LeftButton);
+        QTest::mouseClick(results->Button4, Qt::LeftButton);
+        TFormCalculator* ofTheFrame = frame_->OpenCalculator();
+        QTest::mouseClick(frame_->ToolButtons[6], Qt::LeftButton);
+        QCOMPARE(calculators().size(), 4);
+        // A second results window and its own calculator stay.
+        TForm1* other = frame_->OpenResults();
+        QTest::mouseClick(other->Button4, Qt::LeftButton);
+        QCOMPARE(calculators().size(), 5);
+        results->parentWidget()->close();
+        QTRY_COMPARE(calculators().size(), 3);
+        QVERIFY(calculators().contains(ofTheFrame));
+        other->parentWidget()->close();
+        QTRY_COMPARE(calculators().size(), 2);
+        // A calculator closed first is simply gone; its results window closes without trouble later.
+        TForm1* third = frame_->OpenResults();
+        QTest::mouseClick(third->Button4, Qt::LeftButton);
+        calculators().last()->parentWidget()->close();
+        QTRY_COMPARE(calculators().size(), 2);
+        third->parentWidget()->close();
+        QTRY_COMPARE(calculators().size(), 2);
+        QVERIFY(errors_.isEmpty());
+    }
+
+    void newWindowsOpenInsideTheAreaAndTilingNeverResizesTheFrame()
+    {
+        MakeFrame();
+        frame_->resize(1000, 700);
+        frame_->show();
+        SearchThroughTheWindow({ 1, 8 });
+        QMdiArea* mdi = frame_->Mdi;
+        const auto inside = [mdi](QMdiSubWindow* w) {
+            return mdi->viewport()->rect().contains(w->frameGeometry()) || w->frameGeometry().topLeft() == QPoint(0, 0);
+        };
+        const auto centred = [mdi](QMdiSubWindow* w) {
+            const QPoint d = w->frameGeometry().center() - mdi->viewport()->rect().center();
+            return std::abs(d.x()) <= 1 && std::abs(d.y()) <= 1;
+        };
+        // Windows the area would put further and further down and right stay in view.
+        for (int i = 0; i < 6; ++i)
+            frame_->OpenVapour();
+        TFormSubInfo* info = OpenSubInfo(*SubstanceList.FindByName("H2O_1"), mdi);
+        QVERIFY(centred(qobject_cast<QMdiSubWindow*>(info->parentWidget())));
+        TForm3* diagram = frame_->OpenDiagram();
+        QVERIFY(centred(qobject_cast<QMdiSubWindow*>(diagram->parentWidget())));
+        QTimer::singleShot(0, this, [this] { QTest::mouseClick(frame_->FormSetX->BtnOk, Qt::LeftButton); });
+        auto e = std::make_unique<TExpr>(SubstanceList);
+        e->SetText("T");
+        PlotExpression(frame_->GraphContext(), "", std::move(e));
+        QTimer::singleShot(0, this, [this] { QTest::mouseClick(frame_->FormSetX2->OKBtn, Qt::LeftButton); });
+        auto t = std::make_unique<TExpr>(SubstanceList);
+        t->SetText("T");
+        TabulateExpression(frame_->TableContext(), "", std::move(t));
+        bool table = false;
+        for (QMdiSubWindow* w : frame_->Children()) {
+            QVERIFY2(inside(w), qPrintable(w->windowTitle()));
+            if (dynamic_cast<TFormTable*>(w->widget())) {
+                table = true;
+                QVERIFY(centred(w));
+            }
+        }
+        QVERIFY(table);
+        // Tiling and cascading arrange the windows in the area; the frame keeps its size.
+        const QSize before = frame_->size();
+        frame_->ActTile->trigger();
+        QCoreApplication::processEvents();
+        QCOMPARE(frame_->size(), before);
+        frame_->ActCascade->trigger();
+        QCoreApplication::processEvents();
+        QCOMPARE(frame_->size(), before);
+        // A window moved out of the area can be scrolled back to.
+        QMdiSubWindow* moved = frame_->Children().front();
+        moved->move(mdi->viewport()->width() + 200, 50);
+        QCoreApplication::processEvents();
+        QTRY_VERIFY(mdi->horizontalScrollBar()->isVisible());
     }
 
     void dataEditingOpensTheOneEditWindowForTheSelectedSubstance()
