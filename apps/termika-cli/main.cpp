@@ -82,6 +82,36 @@ struct UsageError {
     std::string message; // UTF-8
 };
 
+// The command being run, for the usage line of a usage error.
+std::string RunningCommand;
+
+// The usage line of a command ("" when it has none); the whole text is --help's.
+std::string UsageLineOf(const std::string& command)
+{
+    const std::string text = kUsage;
+    const std::string head = "  termika-cli " + command + " ";
+    const auto at = command.empty() ? std::string::npos : text.find(head);
+    if (at == std::string::npos)
+        return {};
+    return "Использование: " + text.substr(at + 2, text.find('\n', at) - at - 2) + "\n";
+}
+
+// Control bytes of a path or a formula shown as \xNN, so that they cannot steer the terminal.
+std::string Escaped(const std::string& utf8)
+{
+    std::string out;
+    for (const unsigned char c : utf8) {
+        if ((c < 0x20 && c != '\n' && c != '\t') || c == 0x7F) {
+            char buf[8];
+            std::snprintf(buf, sizeof buf, "\\x%02X", c);
+            out += buf;
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    return out;
+}
+
 struct Options {
     std::string command;
     std::vector<std::string> positional;
@@ -105,6 +135,7 @@ Options ParseArgs(int argc, char** argv)
     if (argc < 2)
         throw UsageError { "не указана команда" };
     o.command = argv[1];
+    RunningCommand = o.command;
     for (int i = 2; i < argc; ++i) {
         const std::string a = argv[i];
         const auto value = [&](const char* name) {
@@ -211,6 +242,8 @@ DatabaseSet MakeDatabaseSet(const Options& o, const char* argv0)
         shipped = FindShippedDataDir(argv0);
     }
     const IniFile ini(UserConfigDir() / "termika.ini");
+    if (!ini.Problem().empty())
+        std::fprintf(stderr, "termika-cli: предупреждение: %s\n", Escaped(WinToUtf8(ini.Problem())).c_str());
     DatabaseSet set(shipped, ReadRec3Size(ini));
     PlaceUserDatabase(set, UserDataDir());
     return set;
@@ -243,7 +276,11 @@ double Kelvins(const std::string& text, const char* option)
     }
 }
 
-void Print(const std::string& utf8) { std::fwrite(utf8.data(), 1, utf8.size(), stdout); }
+void Print(const std::string& utf8)
+{
+    const std::string text = Escaped(utf8);
+    std::fwrite(text.data(), 1, text.size(), stdout);
+}
 
 // Innermost cause first: that is the message the failing routine would have shown first.
 void PrintError(const std::exception& e)
@@ -256,7 +293,7 @@ void PrintError(const std::exception& e)
     std::string text = e.what();
     if (dynamic_cast<const Error*>(&e))
         text = WinToUtf8(text);
-    std::fprintf(stderr, "termika-cli: %s\n", text.c_str());
+    std::fprintf(stderr, "termika-cli: %s\n", Escaped(text).c_str());
 }
 
 // The message of a compilation error and the expression with a caret under the fault.
@@ -568,6 +605,8 @@ int Add(const Options& o, const DatabaseSet& set)
     s->Comp = ParseFormula(formula);
     s->Comp[10] = gas ? kStateGas : kStateCondensed;
     s->Mass = CompositionMass(s->Comp);
+    if (o.polys.empty()) // the editing window cannot make one either
+        throw UsageError { "add требует хотя бы один --poly: вещество без полиномов не имеет функций" };
     if (o.polys.size() > static_cast<std::size_t>(kMaxPolys))
         throw UsageError { "не больше девяти полиномов" };
     for (const std::string& text : o.polys) {
@@ -599,8 +638,8 @@ int ElementCommand(const Options& o, const DatabaseSet& set, char sep)
     int n = ElementBySymbol(what);
     if (n == 0 && !what.empty() && what.find_first_not_of("0123456789") == std::string::npos && what.size() <= 3)
         n = std::stoi(what);
-    if (n < 1 || n > kElementCount)
-        throw Error(W("Нет такого элемента: ") + Utf8ToWin(what) + W(" (символ, например Fe, или номер от 1 до 109)"));
+    if (n < 1 || n > kElementCount) // a fault of the command line, as in every other command
+        throw UsageError { "неизвестный элемент " + what + " (символ, например Fe, или номер от 1 до 109)" };
     // The element files lie with the shipped databases.
     const fs::path dir = set.Directory(1);
     const TElementInfo info = ReadElementInfo(dir / "element.bas", n);
@@ -693,7 +732,9 @@ int main(int argc, char** argv)
     try {
         return Run(argc, argv);
     } catch (const UsageError& e) {
-        std::fprintf(stderr, "termika-cli: %s\n\n%s", e.message.c_str(), kUsage);
+        // One line of usage; --help prints the whole.
+        std::fprintf(stderr, "termika-cli: %s\n%sПодробнее: termika-cli --help\n", Escaped(e.message).c_str(),
+            UsageLineOf(RunningCommand).c_str());
         return 2;
     } catch (const std::exception& e) {
         PrintError(e);

@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QMessageBox>
 #include <QStandardPaths>
+#include <cstdio>
 #include <memory>
 
 using namespace termika;
@@ -32,6 +33,11 @@ int main(int argc, char** argv)
     std::filesystem::path dataDir = parser.isSet(dataDirOption)
         ? std::filesystem::path(parser.value(dataDirOption).toStdString())
         : FindShippedDataDir(argv[0]);
+    if (std::error_code ec; parser.isSet(dataDirOption) && !std::filesystem::is_directory(dataDir, ec)) {
+        // As termika-cli answers it: a folder that is not there is a fault of the command line.
+        std::fprintf(stderr, "termika: нет каталога %s\n", parser.value(dataDirOption).toLocal8Bit().constData());
+        return 2;
+    }
     const std::filesystem::path userDir
         = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation).toStdString();
     const std::filesystem::path configDir
@@ -39,6 +45,8 @@ int main(int argc, char** argv)
 
     // Start-up, before any window: the settings, the empty substance list, the graph settings.
     IniFile ini(configDir / "termika.ini");
+    if (!ini.Problem().empty())
+        QMessageBox::warning(nullptr, QStringLiteral("Термика"), ToQ(ini.Problem()));
     TEnvironment env;
     env.Settings = &ini;
     env.Startup = LoadSettings(ini);

@@ -71,9 +71,9 @@ const DatabaseInfo& Databases(int db)
     return table[static_cast<std::size_t>(db)];
 }
 
-std::string CannotOpenMessage(const std::filesystem::path& path)
+std::string CannotOpenMessage(const std::filesystem::path& path, int err)
 {
-    return W("Не могу открыть файл ") + FileText(path);
+    return W("Не могу открыть файл ") + FileText(path) + ": " + SystemReason(err);
 }
 
 // ---- records ----
@@ -196,7 +196,7 @@ DatabaseReader::DatabaseReader(const DatabaseSet& set, int db)
 BinaryFile& DatabaseReader::Open(BinaryFile& file, const std::filesystem::path& path)
 {
     if (!file.IsOpen() && !file.Open(path, BinaryFile::Mode::Read))
-        throw Error(CannotOpenMessage(path));
+        throw Error(CannotOpenMessage(path, errno));
     return file;
 }
 
@@ -282,7 +282,7 @@ DatabaseWriter::DatabaseWriter(const DatabaseSet& set, int db)
     BinaryFile* files[3] = { &index_, &header_, &poly_ };
     for (int k = 0; k < 3; ++k)
         if (!files[k]->Open(paths[k], BinaryFile::Mode::ReadWrite))
-            throw Error(CannotOpenMessage(paths[k])); // the files opened so far close with *this
+            throw Error(CannotOpenMessage(paths[k], errno)); // the files opened so far close with *this
 }
 
 int32_t DatabaseWriter::Append(const Composition& comp, const std::string& formula, const std::string& rusName,
@@ -369,7 +369,7 @@ void SaveSubstance(const DatabaseSet& set, TSubstance& s)
     try {
         writer.emplace(set, s.DbIndex);
     } catch (const Error&) {
-        std::throw_with_nested(Error(W("Работа с базой данных невозможна")));
+        std::throw_with_nested(LeadingError(W("Работа с базой данных невозможна")));
     }
     const std::span<const TPolyRec> polys(s.Polys.data(), static_cast<std::size_t>(s.PolyCount));
     if (s.IndexPos >= 0) {

@@ -195,7 +195,8 @@ void CreateEmptyDatabase(const DatabaseSet& set, int db);
 //! missing, which a search that asks for it reports.
 void PlaceUserDatabase(DatabaseSet& set, const std::filesystem::path& userDir);
 
-//! The message of a file that cannot be opened: "Не могу открыть файл " + the file's path.
-std::string CannotOpenMessage(const std::filesystem::path& path);
+//! The message of a file that cannot be opened: "Не могу открыть файл " + the file's path, and
+//! the reason of `err` (an errno value).
+std::string CannotOpenMessage(const std::filesystem::path& path, int err);
 
 } // namespace termika

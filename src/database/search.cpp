@@ -10,9 +10,13 @@
 namespace termika {
 namespace {
 
-    std::string AccessErrorMessage(const DatabaseSet& set, int db)
+    std::string AccessErrorMessage(const DatabaseSet& set, int db, int err = 0)
     {
-        return W("Ошибка при обращении к файлу ") + PathForMessage(set.IndexPath(db).string());
+        if (err == EWOULDBLOCK)
+            return W("База данных ") + PathForMessage(set.IndexPath(db).string())
+                + W(" занята: в неё пишет другая программа. Повторите позже");
+        return W("Ошибка при обращении к файлу ") + PathForMessage(set.IndexPath(db).string())
+            + (err ? ": " + SystemReason(err) : std::string());
     }
 
     //! The index file itself cannot be read: the search's message alone, with no cause of its own.
@@ -27,7 +31,7 @@ namespace {
     {
         BinaryFile index;
         if (!index.Open(set.IndexPath(db), BinaryFile::Mode::Read))
-            throw IndexUnavailable(AccessErrorMessage(set, db));
+            throw IndexUnavailable(AccessErrorMessage(set, db, errno));
         constexpr std::size_t kBlockRecords = 4096;
         std::vector<uint8_t> block(kBlockRecords * TIndexRec::Size);
         uint64_t position = 0;
@@ -131,7 +135,13 @@ void SearchSubstances(const DatabaseSet& set, const ElementSet& selection, Datab
             else
                 s = std::make_unique<TCondSubstance>();
             s->DbIndex = static_cast<uint8_t>(db);
-            s->Load(reader, position);
+            try {
+                s->Load(reader, position);
+            } catch (const Error&) {
+                // Which substance could not be read, beside what was wrong with it.
+                std::throw_with_nested(Error(W("Не читается вещество ") + rec.Formula.Str() + W(" (запись индекса ")
+                    + std::to_string(position / static_cast<int32_t>(TIndexRec::Size) + 1) + ")"));
+            }
             list.Add(std::move(s));
         });
     }

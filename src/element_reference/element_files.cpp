@@ -4,6 +4,7 @@
 #include "foundation/codepage.h"
 #include "foundation/errors.h"
 
+#include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <stdexcept>
@@ -75,9 +76,11 @@ namespace {
 
     constexpr std::size_t kRealsAt = 424;
 
-    std::string AccessError(const std::filesystem::path& file)
+    // The file's full path, as every other message names its file, and the system's reason when
+    // it could not be opened (0: the file is short or damaged).
+    std::string AccessError(const std::filesystem::path& file, int err = 0)
     {
-        return W("Ошибка при обращении к файлу ") + PathForMessage(file.filename().string());
+        return W("Ошибка при обращении к файлу ") + PathForMessage(file.string()) + (err ? ": " + SystemReason(err) : std::string());
     }
 
 } // namespace
@@ -134,8 +137,9 @@ TElementInfo ReadElementInfo(const std::filesystem::path& elementFile, int n)
 {
     BinaryFile f;
     std::array<uint8_t, TElementInfo::Size> buf;
-    if (n < 1 || n > 109 || !f.Open(elementFile, BinaryFile::Mode::Read)
-        || f.ReadAt(static_cast<uint64_t>(n - 1) * TElementInfo::Size, buf) != buf.size())
+    if (n >= 1 && n <= 109 && !f.Open(elementFile, BinaryFile::Mode::Read))
+        throw Error(AccessError(elementFile, errno));
+    if (n < 1 || n > 109 || f.ReadAt(static_cast<uint64_t>(n - 1) * TElementInfo::Size, buf) != buf.size())
         throw Error(AccessError(elementFile));
     TElementInfo e = TElementInfo::Decode(buf);
     if (e.IsotopeCount > kMaxIsotopes || e.FirstIsotope < 0)
@@ -150,7 +154,7 @@ std::vector<TIsotopeRec> ReadIsotopes(const std::filesystem::path& isotopeFile, 
         return list;
     BinaryFile f;
     if (!f.Open(isotopeFile, BinaryFile::Mode::Read))
-        throw Error(AccessError(isotopeFile));
+        throw Error(AccessError(isotopeFile, errno));
     std::vector<uint8_t> buf(TIsotopeRec::Size * element.IsotopeCount);
     if (f.ReadAt(static_cast<uint64_t>(element.FirstIsotope) * TIsotopeRec::Size, buf) != buf.size())
         throw Error(AccessError(isotopeFile));

@@ -36,15 +36,18 @@ BinaryFile::~BinaryFile() { Close(); }
 bool BinaryFile::Open(const std::filesystem::path& path, Mode mode)
 {
     Close();
-    const int fd = ::open(path.c_str(), (mode == Mode::Read ? O_RDONLY : O_RDWR) | O_CLOEXEC);
+    // Opened without blocking, so that a named pipe in a file's place cannot hold the program.
+    const int fd = ::open(path.c_str(), (mode == Mode::Read ? O_RDONLY : O_RDWR) | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0)
         return false;
     struct stat st;
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        const bool directory = S_ISDIR(st.st_mode);
         ::close(fd);
-        errno = EISDIR;
+        errno = directory ? EISDIR : ENXIO;
         return false;
     }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     if (::flock(fd, (mode == Mode::Read ? LOCK_SH : LOCK_EX) | LOCK_NB) != 0) {
         const int err = errno;
         ::close(fd);
@@ -112,7 +115,39 @@ void BinaryFile::Sync() const
 void BinaryFile::Fail(const char* what, int err) const
 {
     throw Error(W("Ошибка ввода-вывода (") + what + W(") в файле ") + PathForMessage(path_.string()) + ": "
-        + std::strerror(err));
+        + SystemReason(err));
+}
+
+std::string SystemReason(int err)
+{
+    switch (err) {
+    case EACCES:
+    case EPERM:
+        return W("Отказано в доступе");
+    case ENOENT:
+        return W("Нет такого файла");
+    case EISDIR:
+        return W("Это каталог, а не файл");
+    case ENXIO:
+        return W("Это не обычный файл");
+    case EWOULDBLOCK:
+        return W("Файл занят другой программой");
+    case ENOSPC:
+        return W("Нет места на диске");
+    case EDQUOT:
+        return W("Превышена дисковая квота");
+    case EROFS:
+        return W("Файловая система только для чтения");
+    case ENOTDIR:
+        return W("Часть пути - не каталог");
+    case EMFILE:
+    case ENFILE:
+        return W("Открыто слишком много файлов");
+    case EIO:
+        return W("Ошибка ввода-вывода");
+    default:
+        return std::strerror(err);
+    }
 }
 
 } // namespace termika

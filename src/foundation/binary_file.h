@@ -9,6 +9,10 @@
 
 namespace termika {
 
+//! Why a file operation failed, in words for the user (Windows-1251): "Отказано в доступе",
+//! "Файл занят другой программой", … ; the C library's text for a cause without words of ours.
+std::string SystemReason(int err);
+
 class BinaryFile {
 public:
     enum class Mode { Read, ReadWrite };
@@ -20,7 +24,9 @@ public:
     BinaryFile& operator=(const BinaryFile&) = delete;
     ~BinaryFile();
 
-    //! Opens an existing file; false (errno set) when it cannot be opened or locked.
+    //! Opens an existing regular file; false (errno set) when it cannot be opened or locked. A
+    //! directory gives EISDIR, anything else that is no regular file (a named pipe, a device)
+    //! ENXIO, without waiting for a writer; a lock held by another program EWOULDBLOCK.
     bool Open(const std::filesystem::path& path, Mode mode);
     bool IsOpen() const { return fd_ >= 0; }
     const std::filesystem::path& Path() const { return path_; }

@@ -20,6 +20,13 @@ public:
     using Error::Error;
 };
 
+//! A failure shown before its nested cause (an operation that names what became impossible, then
+//! why), where other nested failures show the cause first.
+class LeadingError : public Error {
+public:
+    using Error::Error;
+};
+
 // The floating-point messages the whole system shows.
 inline constexpr const char* kFloatDivByZero = "Floating point division by zero";
 inline constexpr const char* kFloatInvalid = "Invalid floating point operation";

@@ -1,5 +1,6 @@
 #include "foundation/settings.h"
 
+#include "foundation/binary_file.h"
 #include "foundation/codepage.h"
 #include "foundation/errors.h"
 
@@ -94,6 +95,20 @@ bool ParseIniInteger(std::string_view text, int32_t& value)
 IniFile::IniFile(std::filesystem::path path)
     : path_(std::move(path))
 {
+    std::error_code ec;
+    const auto status = std::filesystem::status(path_, ec);
+    if (ec || !std::filesystem::exists(status))
+        return;
+    if (!std::filesystem::is_regular_file(status)) {
+        notRegular_ = true;
+        problem_ = W("Файл настроек ") + PathForMessage(path_.string()) + W(" - не обычный файл; взяты настройки по умолчанию");
+        return;
+    }
+    if (const auto size = std::filesystem::file_size(path_, ec); !ec && size > kMaxSize) {
+        problem_ = W("Файл настроек ") + PathForMessage(path_.string()) + W(" слишком велик (") + std::to_string(size)
+            + W(" байт); он не прочитан и не будет перезаписан, взяты настройки по умолчанию");
+        return;
+    }
     std::ifstream in(path_, std::ios::binary);
     if (!in)
         return;
@@ -181,6 +196,10 @@ void IniFile::WriteInteger(std::string_view section, std::string_view key, int32
 
 void IniFile::UpdateFile() const
 {
+    if (notRegular_)
+        throw Error(W("Не удалось записать файл настроек ") + PathForMessage(path_.string()) + ": " + SystemReason(ENXIO));
+    if (!problem_.empty())
+        return; // a file too large to read is not replaced by defaults
     std::ostringstream out;
     for (const auto& l : preamble_)
         out << (l.key.empty() ? l.text : l.key + "=" + l.value) << '\n';
@@ -192,7 +211,7 @@ void IniFile::UpdateFile() const
     const std::string data = out.str();
 
     const auto fail = [this](int err) {
-        throw Error(W("Не удалось записать файл настроек ") + PathForMessage(path_.string()) + ": " + std::strerror(err));
+        throw Error(W("Не удалось записать файл настроек ") + PathForMessage(path_.string()) + ": " + SystemReason(err));
     };
     std::error_code ec;
     if (path_.has_parent_path())

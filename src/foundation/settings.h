@@ -16,8 +16,14 @@ namespace termika {
 //! program does not know (comments, foreign keys) are kept and written back unchanged.
 class IniFile {
 public:
-    //! Reads the file when it exists; a missing or unreadable file is an empty store.
+    //! Reads the file when it exists; a missing or unreadable file is an empty store. A file that
+    //! is no regular file (a named pipe would hold the program) or larger than kMaxSize is not
+    //! read: the store is empty, Problem() says why, and UpdateFile leaves the file alone.
     explicit IniFile(std::filesystem::path path);
+
+    static constexpr std::uintmax_t kMaxSize = 4u << 20;
+    //! Why the file was not read (Windows-1251), or "".
+    const std::string& Problem() const { return problem_; }
 
     const std::filesystem::path& Path() const { return path_; }
 
@@ -47,6 +53,8 @@ private:
     const std::string* Find(std::string_view section, std::string_view key) const;
 
     std::filesystem::path path_;
+    std::string problem_;
+    bool notRegular_ = false;
     std::vector<Line> preamble_; // lines before the first section
     std::vector<Section> sections_;
 };

@@ -26,14 +26,16 @@ namespace {
 
 QStringList ErrorMessages(const std::exception& e)
 {
-    QStringList list;
+    QStringList causes;
     try {
         std::rethrow_if_nested(e);
     } catch (const std::exception& inner) {
-        list = ErrorMessages(inner);
+        causes = ErrorMessages(inner);
     }
-    list << (dynamic_cast<const Error*>(&e) ? ToQ(e.what()) : QString::fromLocal8Bit(e.what()));
-    return list;
+    const QString own = dynamic_cast<const Error*>(&e) ? ToQ(e.what()) : QString::fromLocal8Bit(e.what());
+    if (dynamic_cast<const LeadingError*>(&e))
+        return QStringList { own } + causes;
+    return causes << own;
 }
 
 void ReportError(QWidget* parent, const QString& message)

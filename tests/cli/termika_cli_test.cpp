@@ -361,12 +361,53 @@ TEST_F(CliTest, PhaseEmptyResultsAndErrors)
     }
 }
 
+TEST_F(CliTest, TheSameFaultGivesTheSameAnswerInEveryCommand)
+{
+    const std::string shipped = " --data-dir " + std::string(TERMIKA_SOURCE_DATA_DIR);
+    // An unknown element: exit 2, the same words, one line of usage for the command.
+    for (const char* command : { "search Xx", "info H2O_1 --elements H,Xx", "eval T --elements Xx", "element Xx",
+             "vapour 'H2O[к]_1' --elements H,Xx", "phase A 1 B 1 --elements Xx" }) {
+        const Result r = Run(std::string(command) + shipped);
+        EXPECT_EQ(r.exitCode, 2) << command;
+        EXPECT_TRUE(Has(r.err, "termika-cli: неизвестный элемент Xx")) << command << ": " << r.err;
+        const std::string name = std::string(command).substr(0, std::string(command).find(' '));
+        EXPECT_TRUE(Has(r.err, "\nИспользование: termika-cli " + name + " ")) << r.err;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 3) << r.err; // message, usage line, --help
+    }
+    // A substance that is not there is a fault of the data: exit 1, no usage.
+    const Result missing = Run("info Xy_1 --elements H,O" + shipped);
+    EXPECT_EQ(missing.exitCode, 1);
+    EXPECT_FALSE(Has(missing.err, "Использование"));
+    // --help prints the whole usage on stdout.
+    const Result help = Run("--help");
+    EXPECT_EQ(help.exitCode, 0);
+    for (const char* name : { "search", "info", "eval", "vapour", "phase", "add", "element" })
+        EXPECT_TRUE(Has(help.out, std::string("termika-cli ") + name + " ")) << name;
+    // A data folder that is not there.
+    const Result noDir = Run("search H --data-dir /no/such/folder");
+    EXPECT_EQ(noDir.exitCode, 2);
+    EXPECT_TRUE(Has(noDir.err, "нет каталога /no/such/folder")) << noDir.err;
+}
+
+TEST_F(CliTest, ControlBytesOfNamesAndPathsAreShownEscaped)
+{
+    // An escape sequence in a path reaches the terminal as text, never as a command to it.
+    const Result r = Run(std::string("search H --data-dir '/no/\x1b[31mred'"));
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_EQ(r.err.find('\x1b'), std::string::npos) << r.err;
+    EXPECT_TRUE(Has(r.err, "\\x1B[31mred")) << r.err;
+}
+
 TEST_F(CliTest, AddWritesTheUsersDatabase)
 {
     Result r = Run("add Fe2O3 --state cond --name-en Hematite --poly 298.15,1000,100,120,0.5,-82,10,0,0 " + DataDir());
     ASSERT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(r.out, "Fe2O3_0\n");
+    // Without a polynomial a substance has no functions: refused as the editing window refuses it.
     r = Run("add NaCl --state cond " + DataDir());
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_TRUE(Has(r.err, "add требует хотя бы один --poly")) << r.err;
+    r = Run("add NaCl --state cond --poly 298.15,1000,100,120,0.5,-82,10,0,0 " + DataDir());
     ASSERT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(r.out, "NaCl_0\n");
     // Found by their own elements, with the mass of their formula.
@@ -382,7 +423,7 @@ TEST_F(CliTest, AddWritesTheUsersDatabase)
 
 TEST_F(CliTest, AddRefusalsChangeNoByte)
 {
-    ASSERT_EQ(Run("add H2O --state gas " + DataDir()).exitCode, 0);
+    ASSERT_EQ(Run("add H2O --state gas --poly 298.15,1000,100,120,0.5,-82,10,0,0 " + DataDir()).exitCode, 0);
     const std::filesystem::path user = home / ".local" / "share" / "termika";
     const auto bytes = [&] {
         std::string all;
@@ -398,10 +439,10 @@ TEST_F(CliTest, AddRefusalsChangeNoByte)
         int code;
         const char* message; // "" when only the exit code matters
     } cases[] = {
-        { "add H2O --state gas", 1, "termika-cli: Вещество H2O_0 уже есть в пользовательской базе данных\n" },
-        { "add Xy --state gas", 1, "termika-cli: Неизвестный элемент Xy в формуле\n" },
-        { "add 'Н2О' --state gas", 1, "termika-cli: Недопустимый символ \"Н\" в формуле\n" },
-        { "add Na+ --state gas", 1, "termika-cli: Недопустимый символ \"+\" в формуле\n" },
+        { "add H2O --state gas --poly 298.15,1000,1,0,0,0,0,0,0", 1, "termika-cli: Вещество H2O_0 уже есть в пользовательской базе данных\n" },
+        { "add Xy --state gas --poly 298.15,1000,1,0,0,0,0,0,0", 1, "termika-cli: Неизвестный элемент Xy в формуле\n" },
+        { "add 'Н2О' --state gas --poly 298.15,1000,1,0,0,0,0,0,0", 1, "termika-cli: Недопустимый символ \"Н\" в формуле\n" },
+        { "add Na+ --state gas --poly 298.15,1000,1,0,0,0,0,0,0", 1, "termika-cli: Недопустимый символ \"+\" в формуле\n" },
         { "add O3 --state gas --poly 300,200,0,0,0,0,0,0,0", 1, "termika-cli: Полином 1: Tmax должна быть больше Tmin\n" },
         { "add O3 --state gas --poly 300,1000,0,0,0,0,0,0,0 --poly 900,950,0,0,0,0,0,0,0", 1,
             "termika-cli: Полином 2: Tmax должна быть больше Tmax предыдущего полинома\n" },
@@ -410,6 +451,7 @@ TEST_F(CliTest, AddRefusalsChangeNoByte)
         { "add O3 --state gas --calorie --poly 300,1000,3E38,0,0,0,0,0,0", 2, "" }, // beyond single precision in joules
         { "add O3", 2, "" },
         { "add O3 --state gas --density 2", 2, "" },
+        { "add O3 --state gas", 2, "" }, // no polynomial
     };
     for (const auto& c : cases) {
         const Result r = Run(std::string(c.args) + " " + DataDir());
@@ -438,8 +480,8 @@ TEST_F(CliTest, ElementPrintsTheWindowsFieldsThenTheIsotopes)
 
     for (const char* bad : { "Xx", "0", "110", "fe" }) {
         const Result r = Run(std::string("element ") + bad + shipped);
-        EXPECT_EQ(r.exitCode, 1) << bad;
-        EXPECT_TRUE(Has(r.err, "Нет такого элемента: ")) << r.err;
+        EXPECT_EQ(r.exitCode, 2) << bad; // a fault of the command line, as in every command
+        EXPECT_TRUE(Has(r.err, std::string("неизвестный элемент ") + bad)) << r.err;
         EXPECT_TRUE(r.out.empty());
     }
     // Element files that cannot be read: a clear error.

@@ -405,9 +405,11 @@ private slots:
             QVERIFY(f.SavePhiRow());
             QVERIFY(!f.SaveToDatabase());
             QVERIFY(f.isVisible());
-            // The cause, then the writer's own message.
+            // What became impossible, then why, with the system's reason.
             QCOMPARE(errors_.size(), 2);
-            QCOMPARE(errors_.last(), QStringLiteral("Работа с базой данных невозможна"));
+            QCOMPARE(errors_.first(), QStringLiteral("Работа с базой данных невозможна"));
+            QCOMPARE(errors_.last(), QStringLiteral("Не могу открыть файл ") + QString::fromStdString(set_->PolyPath(0).string())
+                    + QStringLiteral(": Нет такого файла"));
             QCOMPARE(f.PhiEdits[2]->text(), Num("-5000.5"));
         });
         QCOMPARE(water_.Poly(1).f[0], -5000.5f);

@@ -265,7 +265,7 @@ private slots:
         QVERIFY(Selection().CB[3]->isHidden());
         QTest::mouseClick(Selection().ElementButtons.at(1), Qt::LeftButton);
         const QString expected = QStringLiteral("Ошибка при обращении к файлу ")
-            + QString::fromStdString((dir_->Path() / "file_1u.bas").string());
+            + QString::fromStdString((dir_->Path() / "file_1u.bas").string()) + QStringLiteral(": Нет такого файла");
         QCOMPARE(errors_.size(), 1);
         QCOMPARE(errors_.front(), expected);
         QTest::mouseClick(Selection().ElementButtons.at(8), Qt::LeftButton);
@@ -282,7 +282,8 @@ private slots:
         QTest::mouseClick(Selection().ElementButtons.at(6), Qt::LeftButton);
         QCOMPARE(errors_.size(), 1);
         QCOMPARE(errors_.front(),
-            QStringLiteral("Ошибка при обращении к файлу ") + QString::fromStdString(env_->Databases.IndexPath(1).string()));
+            QStringLiteral("Ошибка при обращении к файлу ") + QString::fromStdString(env_->Databases.IndexPath(1).string())
+                + QStringLiteral(": Нет такого файла"));
         // Database 0 was scanned before the failure: its row stays, and "Готово" keeps its state.
         QCOMPARE(Column(Selection().SG, 0), QStringList { "1" });
         QCOMPARE(Column(Selection().SG, 1), QStringList { QStringLiteral("HO") });

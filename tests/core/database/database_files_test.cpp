@@ -60,6 +60,18 @@ std::string CauseOf(const std::exception& e)
     return {};
 }
 
+// The innermost cause: what was wrong in the first place.
+std::string DeepestCauseOf(const std::exception& e)
+{
+    try {
+        std::rethrow_if_nested(e);
+    } catch (const std::exception& inner) {
+        const std::string deeper = DeepestCauseOf(inner);
+        return deeper.empty() ? MessageOf(inner) : deeper;
+    }
+    return {};
+}
+
 } // namespace
 
 TEST(Records, EveryLayoutRoundTripsByteForByte)
@@ -261,7 +273,7 @@ TEST(Load, MissingFileIsReportedByName)
         LoadAt(set, 1, 0);
         FAIL();
     } catch (const Error& e) {
-        EXPECT_EQ(MessageOf(e), "Не могу открыть файл " + set.HeaderPath(1).string());
+        EXPECT_EQ(MessageOf(e), "Не могу открыть файл " + set.HeaderPath(1).string() + ": Нет такого файла");
     }
 }
 
@@ -322,7 +334,9 @@ TEST(Load, DamagedFilesFailClearly)
                 ADD_FAILURE() << c.name << ": searched";
             } catch (const Error& e) {
                 EXPECT_EQ(MessageOf(e), "Ошибка при обращении к файлу " + set.IndexPath(1).string()) << c.name;
-                EXPECT_NE(CauseOf(e).find(c.expected), std::string::npos) << c.name;
+                // The substance that could not be read is named, its damage beneath.
+                EXPECT_EQ(CauseOf(e), "Не читается вещество H2O (запись индекса 1)") << c.name;
+                EXPECT_NE(DeepestCauseOf(e).find(c.expected), std::string::npos) << c.name;
             }
         }
     }
@@ -477,7 +491,7 @@ TEST(Save, MissingFileFailsAndChangesNothing)
         FAIL();
     } catch (const Error& e) {
         EXPECT_EQ(MessageOf(e), "Работа с базой данных невозможна");
-        EXPECT_EQ(CauseOf(e), "Не могу открыть файл " + set.PolyPath(0).string());
+        EXPECT_EQ(CauseOf(e), "Не могу открыть файл " + set.PolyPath(0).string() + ": Нет такого файла");
     }
     EXPECT_EQ(ReadBytes(set.IndexPath(0)), indexBefore);
     EXPECT_EQ(g.IndexPos, -1);

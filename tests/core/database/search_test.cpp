@@ -4,7 +4,10 @@
 #include "foundation/codepage.h"
 #include "foundation/errors.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 using namespace termika;
 using namespace termika::testing;
@@ -180,7 +183,7 @@ TEST_F(SearchTest, LargeIndexIsScannedAcrossReadBlocks)
 TEST_F(SearchTest, MissingIndexFailsEvenWhenOtherDatabasesHaveResults)
 {
     WriteDatabase(dir.Path(), 1, { Sub("H2O", { { 1, 2 }, { 8, 1 } }) });
-    const std::string expected = "Ошибка при обращении к файлу " + set.IndexPath(0).string();
+    const std::string expected = "Ошибка при обращении к файлу " + set.IndexPath(0).string() + ": Нет такого файла";
     try {
         PreviewSearch(set, Elements({ 1, 8 }), kDb0And1);
         ADD_FAILURE();
@@ -210,7 +213,13 @@ TEST_F(SearchTest, FailureKeepsWhatWasFoundBeforeAndStopsTheLaterDatabases)
             std::rethrow_if_nested(e);
             ADD_FAILURE() << "no cause";
         } catch (const Error& cause) {
-            EXPECT_EQ(Message(cause), "Не могу открыть файл " + set.HeaderPath(1).string());
+            EXPECT_EQ(Message(cause), "Не читается вещество H (запись индекса 1)");
+            try {
+                std::rethrow_if_nested(cause);
+                ADD_FAILURE() << "no cause of the substance";
+            } catch (const Error& file) {
+                EXPECT_EQ(Message(file), "Не могу открыть файл " + set.HeaderPath(1).string() + ": Нет такого файла");
+            }
         }
     }
     EXPECT_EQ(Names(list), (std::vector<std::string> { "H2_0" }));
@@ -225,7 +234,7 @@ TEST_F(SearchTest, PreviewFailureKeepsTheRowsFoundBefore)
         PreviewSearch(set, Elements({ 1 }), DatabaseMask(0b0111), rows); // database 1 has no files
         FAIL();
     } catch (const Error& e) {
-        EXPECT_EQ(Message(e), "Ошибка при обращении к файлу " + set.IndexPath(1).string());
+        EXPECT_EQ(Message(e), "Ошибка при обращении к файлу " + set.IndexPath(1).string() + ": Нет такого файла");
     }
     EXPECT_EQ(Formulas(rows), (std::vector<std::string> { "H2" }));
     EXPECT_EQ(rows[0].Number, 1);
@@ -264,4 +273,21 @@ TEST_F(SearchTest, ASecondSearchReplacesTheFirst)
     // A failed search also starts by emptying the list.
     EXPECT_THROW(SearchSubstances(set, Elements({ 26 }), DatabaseMask(0b0010), list), Error);
     EXPECT_EQ(list.Count(), 0u);
+}
+
+TEST_F(SearchTest, ADatabaseAnotherProgramWritesIsBusyNotBroken)
+{
+    WriteDatabase(dir.Path(), 1, { Sub("H2O", { { 1, 2 }, { 8, 1 } }) });
+    const int writer = ::open(set.IndexPath(1).c_str(), O_RDWR);
+    ASSERT_GE(writer, 0);
+    ASSERT_EQ(::flock(writer, LOCK_EX | LOCK_NB), 0);
+    try {
+        SearchSubstances(set, Elements({ 1, 8 }), DatabaseMask(0b0010), list);
+        ADD_FAILURE();
+    } catch (const Error& e) {
+        EXPECT_EQ(Message(e), "База данных " + set.IndexPath(1).string() + " занята: в неё пишет другая программа. Повторите позже");
+    }
+    ::close(writer);
+    SearchSubstances(set, Elements({ 1, 8 }), DatabaseMask(0b0010), list);
+    EXPECT_EQ(Names(list), (std::vector<std::string> { "H2O_1" }));
 }

@@ -110,19 +110,21 @@ TEST(ElementFiles, RecordsRoundTripAndReadBack)
         ReadIsotopes(dir / "izotop.bas", back);
         FAIL();
     } catch (const Error& e) {
-        EXPECT_EQ(WinToUtf8(e.what()), "Ошибка при обращении к файлу izotop.bas");
+        EXPECT_EQ(WinToUtf8(e.what()), "Ошибка при обращении к файлу " + (dir / "izotop.bas").string() + ": Нет такого файла");
     }
 }
 
 TEST(ElementFiles, MissingOrShortFileFails)
 {
     TempDir dir;
+    // The full path, and why the file could not be opened.
+    const std::string message = "Ошибка при обращении к файлу " + (dir / "element.bas").string();
     for (int n : { 1, 0, 110 }) {
         try {
             ReadElementInfo(dir / "element.bas", n);
             ADD_FAILURE() << n;
         } catch (const Error& e) {
-            EXPECT_EQ(WinToUtf8(e.what()), "Ошибка при обращении к файлу element.bas");
+            EXPECT_EQ(WinToUtf8(e.what()), n == 1 ? message + ": Нет такого файла" : message) << n;
         }
     }
     WriteBytes(dir / "element.bas", std::vector<uint8_t>(TElementInfo::Size + 10));

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sstream>
+#include <sys/stat.h>
 
 using namespace termika;
 using termika::testing::TempDir;
@@ -187,4 +188,42 @@ TEST(Settings, RefusedWriteNamesTheFileAndKeepsTheOldOne)
     }
     EXPECT_TRUE(std::filesystem::is_directory(dir / "termika.ini"));
     EXPECT_FALSE(std::filesystem::exists(dir / "termika.ini.tmp"));
+}
+
+TEST(Settings, ANamedPipeOrAHugeFileIsNotReadAndTheDefaultsAreUsed)
+{
+    TempDir dir;
+    // A named pipe with no writer would block a plain open for ever.
+    const auto pipe = dir / "termika.ini";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    IniFile fifo(pipe);
+    EXPECT_NE(WinToUtf8(fifo.Problem()).find("не обычный файл"), std::string::npos) << WinToUtf8(fifo.Problem());
+    EXPECT_EQ(LoadSettings(fifo).SecantT1, 600);
+    EXPECT_THROW(fifo.UpdateFile(), Error);
+    EXPECT_TRUE(std::filesystem::is_fifo(pipe));
+    // A file beyond the limit: not read, and not replaced by the defaults at exit.
+    const auto big = dir / "big.ini";
+    {
+        std::ofstream out(big);
+        out << "[Evtektika]\nSecantT1=1000\n";
+        out << std::string(IniFile::kMaxSize, ';') << "\n";
+    }
+    const auto sizeBefore = std::filesystem::file_size(big);
+    IniFile huge(big);
+    EXPECT_NE(WinToUtf8(huge.Problem()).find("слишком велик"), std::string::npos);
+    EXPECT_EQ(LoadSettings(huge).SecantT1, 600);
+    SaveSettings(huge, StartupSettings {});
+    huge.UpdateFile();
+    EXPECT_EQ(std::filesystem::file_size(big), sizeBefore);
+    // At the limit it is read as usual.
+    const auto fits = dir / "fits.ini";
+    {
+        std::ofstream out(fits);
+        const std::string head = "[Evtektika]\nSecantT1=1000\n";
+        out << head << std::string(IniFile::kMaxSize - head.size() - 1, ';') << "\n";
+    }
+    EXPECT_EQ(std::filesystem::file_size(fits), IniFile::kMaxSize);
+    const IniFile read(fits);
+    EXPECT_TRUE(read.Problem().empty());
+    EXPECT_EQ(LoadSettings(read).SecantT1, 1000);
 }
