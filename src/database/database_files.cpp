@@ -300,6 +300,9 @@ int32_t DatabaseWriter::Append(const Composition& comp, const std::string& formu
     if (position > static_cast<uint64_t>(INT32_MAX))
         throw Error(W("Файл ") + FileText(index_.Path()) + W(" переполнен"));
 
+    if (!batch_)
+        CheckFreeRecords(position, headerNo, first);
+
     THeaderRec header;
     header.RusName.Set(NameForHeader(rusName));
     header.EngName.Set(NameForHeader(engName));
@@ -342,6 +345,27 @@ void DatabaseWriter::RewritePolys(int32_t indexPos, std::span<const TPolyRec> po
         PolyBytes(set_.Rec3Size(), polys));
     if (!batch_)
         poly_.Sync();
+}
+
+void DatabaseWriter::CheckFreeRecords(uint64_t indexEnd, uint64_t headerNo, uint64_t firstPoly) const
+{
+    // A header or polynomial file cut shorter than the index refers to would hand the new
+    // substance records that older substances still use.
+    std::vector<uint8_t> block(4096 * TIndexRec::Size);
+    for (uint64_t at = 0; at < indexEnd; at += block.size()) {
+        const std::size_t got = index_.ReadAt(at, block);
+        for (std::size_t k = 0; k + TIndexRec::Size <= got && at + k < indexEnd; k += TIndexRec::Size) {
+            const TIndexRec rec = TIndexRec::Decode(std::span<const uint8_t, TIndexRec::Size>(block.data() + k, TIndexRec::Size));
+            const bool header = rec.HeaderNo >= headerNo;
+            const bool polys = rec.PolyCount() > 0 && static_cast<uint64_t>(rec.FirstPoly() + rec.PolyCount()) > firstPoly;
+            if (header || polys)
+                throw Error(W("Файл ") + FileText(header ? header_.Path() : poly_.Path()) + W(" короче, чем на него ссылается ")
+                    + FileText(index_.Path()) + W(": новое вещество заняло бы запись вещества ") + rec.Formula.Str()
+                    + W(". База данных повреждена и не изменена"));
+        }
+        if (got < block.size())
+            break;
+    }
 }
 
 void DatabaseWriter::Sync()

@@ -173,6 +173,9 @@ public:
     void SetBatch(bool batch) { batch_ = batch; }
 
 private:
+    //! Throws Error when an index record before `indexEnd` uses header record `headerNo` or a
+    //! polynomial record from `firstPoly` on.
+    void CheckFreeRecords(uint64_t indexEnd, uint64_t headerNo, uint64_t firstPoly) const;
     const DatabaseSet& set_;
     BinaryFile index_, header_, poly_;
     bool batch_ = false;

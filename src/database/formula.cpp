@@ -15,6 +15,10 @@ namespace {
 
     [[noreturn]] void Refuse(const std::string& message) { throw Error(message); }
 
+    // Brackets nest at most this deep: the reading recurses once per level, and a text from
+    // anywhere must not exhaust the stack (formulas of the windows are 20 characters anyway).
+    constexpr int kMaxNesting = 64;
+
     // A recursive-descent reading of one part of a formula into element counts.
     class Reader {
     public:
@@ -66,6 +70,9 @@ namespace {
                     std::map<int, long> inner;
                     Reader sub(t_, inner);
                     sub.i_ = i_;
+                    sub.depth_ = depth_ + 1;
+                    if (sub.depth_ > kMaxNesting)
+                        Refuse(W("Слишком глубокая вложенность скобок в формуле (больше ") + std::to_string(kMaxNesting) + ")");
                     sub.Group(1, end);
                     if (sub.i_ >= t_.size())
                         Refuse(W("Скобка в формуле не закрыта"));
@@ -79,6 +86,9 @@ namespace {
                         element = ElementBySymbol(std::string(t_.substr(i_, 2)));
                     if (element) {
                         i_ += 2;
+                    } else if (i_ + 1 < t_.size() && Lower(t_[i_ + 1])) {
+                        // A capital and a small letter are one symbol ("Og"), never O and a stray g.
+                        Refuse(W("Неизвестный элемент ") + std::string(t_.substr(i_, 2)) + W(" в формуле"));
                     } else {
                         element = ElementBySymbol(std::string(1, c));
                         if (!element) {
@@ -106,6 +116,7 @@ namespace {
 
         std::string_view t_;
         std::size_t i_ = 0;
+        int depth_ = 0;
         std::map<int, long>& counts_;
     };
 

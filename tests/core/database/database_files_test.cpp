@@ -466,6 +466,44 @@ TEST(Save, NameThatCodePage866CannotHoldIsRefused)
     EXPECT_EQ(std::filesystem::file_size(set.PolyPath(0)), 0u);
 }
 
+TEST(Save, ANewSubstanceNeverTakesARecordAnOlderOneUses)
+{
+    const struct {
+        const char* name;
+        bool emptyHeader, shortPolys;
+    } cases[] = { { "header file emptied", true, false }, { "polynomial file cut", false, true } };
+    for (const auto& c : cases) {
+        TempDir dir;
+        WriteDatabase(dir.Path(), 0,
+            { Gas("H2", { { 1, 2 } }, { Poly(300, 1000, 1) }), Gas("O2", { { 8, 2 } }, { Poly(300, 1000, 2), Poly(1000, 2000, 3) }) });
+        const DatabaseSet set(dir.Path());
+        if (c.emptyHeader)
+            WriteBytes(set.HeaderPath(0), {});
+        if (c.shortPolys) {
+            auto polys = ReadBytes(set.PolyPath(0));
+            polys.resize(polys.size() - 36); // the last polynomial of O2 is gone
+            WriteBytes(set.PolyPath(0), polys);
+        }
+        const auto index = ReadBytes(set.IndexPath(0)), header = ReadBytes(set.HeaderPath(0)), polys = ReadBytes(set.PolyPath(0));
+        TGasSubstance n;
+        n.Formula = "N2";
+        n.PolyCount = 1;
+        n.Poly(1) = Poly(300, 1000, 4);
+        try {
+            SaveSubstance(set, n);
+            ADD_FAILURE() << c.name << ": written";
+        } catch (const Error& e) {
+            const std::string m = MessageOf(e);
+            EXPECT_NE(m.find("короче, чем на него ссылается"), std::string::npos) << m;
+            EXPECT_NE(m.find(c.emptyHeader ? "запись вещества H2" : "запись вещества O2"), std::string::npos) << m;
+        }
+        EXPECT_EQ(ReadBytes(set.IndexPath(0)), index) << c.name;
+        EXPECT_EQ(ReadBytes(set.HeaderPath(0)), header) << c.name;
+        EXPECT_EQ(ReadBytes(set.PolyPath(0)), polys) << c.name;
+        EXPECT_EQ(n.IndexPos, -1) << c.name;
+    }
+}
+
 TEST(Save, AFileAnotherReaderHoldsCannotBeWritten)
 {
     TempDir dir;

@@ -41,6 +41,14 @@ TEST(Formula, Compositions)
     EXPECT_EQ(SubstanceNameOf("ABCDEFGHIJKLMNOPQRS", 1), "ABCDEFGHIJKLMNOPQRS_");
 }
 
+TEST(Formula, NestingUpToTheLimitIsRead)
+{
+    const Composition c = ParseFormula(std::string(64, '(') + "H" + std::string(64, ')') + "O");
+    EXPECT_EQ(c[0], 1);
+    EXPECT_EQ(c[1], 1);
+    EXPECT_EQ(c[2], 8);
+}
+
 TEST(Formula, Refusals)
 {
     const struct {
@@ -63,6 +71,10 @@ TEST(Formula, Refusals)
         { "H2O*", "Пустая часть формулы около \"*\"" },
         { "CuSO4**H2O", "Пустая часть формулы около \"*\"" },
         { "*H2O", "Пустая часть формулы около \"*\"" },
+        { "OgH", "Неизвестный элемент Og в формуле" }, // one symbol, not O and a stray g
+        { "HOg", "Неизвестный элемент Og в формуле" },
+        { std::string(10000, '['), "Слишком глубокая вложенность скобок в формуле (больше 64)" },
+        { std::string(65, '(') + "H" + std::string(65, ')'), "Слишком глубокая вложенность скобок в формуле (больше 64)" },
     };
     for (const auto& c : cases) {
         try {
