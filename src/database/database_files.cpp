@@ -260,6 +260,12 @@ namespace {
         return dos;
     }
 
+} // namespace
+
+void CheckNameForDatabase(const std::string& name) { NameForHeader(name); }
+
+namespace {
+
     std::vector<uint8_t> PolyBytes(int rec3Size, std::span<const TPolyRec> polys)
     {
         const auto size = static_cast<std::size_t>(rec3Size);

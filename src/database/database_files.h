@@ -198,6 +198,10 @@ void CreateEmptyDatabase(const DatabaseSet& set, int db);
 //! missing, which a search that asks for it reports.
 void PlaceUserDatabase(DatabaseSet& set, const std::filesystem::path& userDir);
 
+//! Throws Error naming the character when a substance's name (its first 45 characters) holds one
+//! that the header file's code page cannot store.
+void CheckNameForDatabase(const std::string& name);
+
 //! The message of a file that cannot be opened: "Не могу открыть файл " + the file's path, and
 //! the reason of `err` (an errno value).
 std::string CannotOpenMessage(const std::filesystem::path& path, int err);

@@ -134,6 +134,26 @@ int TSetForm::Run()
 
 void TSetForm::UpdateOk() { OkButton->setEnabled(!Edit1->text().isEmpty() && state_->checkedButton()); }
 
+void TSetForm::FillNew(TSubstance& s, const std::string& formula, const std::string& name, const Composition& comp, bool gas)
+{
+    s.Formula = formula;
+    s.Name = name;
+    s.Comp = comp;
+    s.Comp[10] = gas ? kStateGas : kStateCondensed;
+    s.Mass = CompositionMass(comp);
+    s.EngName = FromQ(Edit3->text()).substr(0, 45);
+    s.RusName = FromQ(Edit2->text()).substr(0, 45);
+    s.Source = FromQ(Edit4->text());
+    s.DbIndex = 0;
+    s.IndexPos = -1; // not stored yet: the first write appends it
+    s.PolyCount = Npol->value();
+    for (int n = 1; n <= s.PolyCount; ++n) {
+        TPolyRec& p = s.Poly(n);
+        p = TPolyRec {};
+        p.Tmin = p.Tmax = kStandardT;
+    }
+}
+
 TSubstance* TSetForm::OkButtonClick()
 {
     if (!OkButton->isEnabled())
@@ -149,29 +169,41 @@ TSubstance* TSetForm::OkButtonClick()
         } catch (const Error&) {
             // An unreadable user database is reported when the substance is written.
         }
-        for (std::size_t i = 0; i < list_.Count(); ++i)
-            taken.push_back(list_.At(i).Name);
+        // A substance entered before but never written holds its name in memory only: entered
+        // again with the same state, it is taken up anew instead of being refused.
+        TSubstance* unsaved = nullptr;
+        for (std::size_t i = 0; i < list_.Count(); ++i) {
+            TSubstance& other = list_.At(i);
+            if (other.DbIndex == 0 && other.IndexPos < 0 && other.IsGas() == gas
+                && other.Name == SubstanceNameOf(formula, 0))
+                unsaved = &other;
+            else
+                taken.push_back(other.Name);
+        }
         const std::string name = CheckNewName(formula, taken);
+        // The names go to the database's code page when written: refused now, not at "Сохранить".
+        CheckNameForDatabase(FromQ(Edit2->text()));
+        CheckNameForDatabase(FromQ(Edit3->text()));
         if (gas)
             s = std::make_unique<TGasSubstance>();
         else
             s = std::make_unique<TCondSubstance>();
-        s->Formula = formula;
-        s->Name = name;
-        s->Comp = comp;
-        s->Comp[10] = gas ? kStateGas : kStateCondensed;
-        s->Mass = CompositionMass(comp);
-        s->EngName = FromQ(Edit3->text()).substr(0, 45);
-        s->RusName = FromQ(Edit2->text()).substr(0, 45);
-        s->Source = FromQ(Edit4->text());
-        s->DbIndex = 0;
-        s->IndexPos = -1; // not stored yet: the first write appends it
-        s->PolyCount = Npol->value();
-        for (int n = 1; n <= s->PolyCount; ++n) {
-            TPolyRec& p = s->Poly(n);
-            p = TPolyRec {};
-            p.Tmin = p.Tmax = kStandardT;
+        if (unsaved) {
+            FillNew(*s, formula, name, comp, gas);
+            unsaved->Formula = s->Formula;
+            unsaved->Comp = s->Comp;
+            unsaved->Mass = s->Mass;
+            unsaved->EngName = s->EngName;
+            unsaved->RusName = s->RusName;
+            unsaved->Source = s->Source;
+            unsaved->PolyCount = s->PolyCount;
+            unsaved->Polys = s->Polys;
+            accept();
+            if (editNew_)
+                editNew_(*unsaved);
+            return unsaved;
         }
+        FillNew(*s, formula, name, comp, gas);
     } catch (const Error& e) {
         ReportError(this, e);
         Edit1->setFocus();

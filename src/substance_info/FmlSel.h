@@ -3,6 +3,8 @@
 // and digit keys or typed; "Далее >>" checks it, makes the substance with empty polynomials, adds
 // it to the substance list and hands it to the data editing window.
 
+#include "database/database_files.h"
+
 #include <QDialog>
 #include <array>
 #include <functional>
@@ -47,6 +49,8 @@ public:
     TSubstance* OkButtonClick();
 
 private:
+    //! A new substance from the fields: never written, its polynomials unfilled (298.15–298.15 K).
+    void FillNew(TSubstance& s, const std::string& formula, const std::string& name, const Composition& comp, bool gas);
     void UpdateOk();
     const DatabaseSet& databases_;
     TSubstanceList& list_;

@@ -600,7 +600,8 @@ private slots:
     void aNameAlreadyListedIsRefused()
     {
         auto listed = std::make_unique<TGasSubstance>();
-        listed->Name = "CO_0"; // made earlier in this run, not yet written
+        listed->Name = "CO_0"; // found by a search of another database folder: written there
+        listed->IndexPos = 49;
         SubstanceList.Add(std::move(listed));
         WhenModal(this, [this](QWidget*) {
             form_->Edit1->setText(QStringLiteral("CO"));
@@ -613,6 +614,35 @@ private slots:
         QCOMPARE(errors_.size(), 1);
         QCOMPARE(SubstanceList.Count(), std::size_t(2));
         QCOMPARE(SubstanceList.At(1).Name, std::string("Co_0"));
+    }
+
+    void aSubstanceNeverWrittenIsTakenUpAgainAndNamesAreCheckedAtNext()
+    {
+        // Entered, then the editing window cancelled: it is in memory only.
+        const auto enter = [this](const QString& formula, const QString& rusName) {
+            WhenModal(this, [this, formula, rusName](QWidget*) {
+                form_->Edit1->setText(formula);
+                form_->Gas->setChecked(true);
+                form_->Edit2->setText(rusName);
+                if (!form_->OkButtonClick())
+                    form_->reject();
+            });
+            return form_->Run();
+        };
+        QCOMPARE(enter(QStringLiteral("NO3"), QStringLiteral("Нитрат")), int(QDialog::Accepted));
+        QCOMPARE(SubstanceList.Count(), std::size_t(1));
+        TSubstance* first = &SubstanceList.At(0);
+        QCOMPARE(enter(QStringLiteral("NO3"), QStringLiteral("Нитрат-радикал")), int(QDialog::Accepted));
+        QVERIFY(errors_.isEmpty());
+        QCOMPARE(SubstanceList.Count(), std::size_t(1)); // the same substance, taken up anew
+        QCOMPARE(&SubstanceList.At(0), first);
+        QCOMPARE(first->RusName, W("Нитрат-радикал"));
+        QCOMPARE(handed_.size(), std::size_t(2));
+        // A name the database cannot store is refused here, naming the character, not at "Сохранить".
+        QCOMPARE(enter(QStringLiteral("N2O5"), QStringLiteral("Азот — оксид")), int(QDialog::Rejected));
+        QCOMPARE(errors_.size(), 1);
+        QVERIFY(errors_.front().contains(QStringLiteral("«—»")));
+        QCOMPARE(SubstanceList.Count(), std::size_t(1));
     }
 
     // From the formula to the user's database and back through a search.
