@@ -46,6 +46,32 @@ namespace {
         return static_cast<float>(v);
     }
 
+    // Sign, digits with at most one separator, an exponent: the form of a number whatever its size.
+    bool NumberForm(const std::string& t)
+    {
+        std::size_t i = t.empty() || (t[0] != '+' && t[0] != '-') ? 0 : 1;
+        bool digits = false, separator = false;
+        for (; i < t.size() && t[i] != 'e' && t[i] != 'E'; ++i) {
+            if (t[i] >= '0' && t[i] <= '9')
+                digits = true;
+            else if ((t[i] == ',' || t[i] == '.') && !separator)
+                separator = true;
+            else
+                return false;
+        }
+        if (i == t.size())
+            return digits;
+        ++i;
+        if (i < t.size() && (t[i] == '+' || t[i] == '-'))
+            ++i;
+        if (i == t.size())
+            return false;
+        for (; i < t.size(); ++i)
+            if (t[i] < '0' || t[i] > '9')
+                return false;
+        return digits;
+    }
+
 } // namespace
 
 double StrictNumber(const std::string& text, const std::string& field)
@@ -59,7 +85,8 @@ double StrictNumber(const std::string& text, const std::string& field)
             throw Error("");
         v = StrToReal(t);
     } catch (const Error&) {
-        throw Error(field + W(": не число"));
+        // A number too large for any real (400 digits, 1E5000) is out of range, not "no number".
+        throw Error(field + (NumberForm(t) ? W(": вне диапазона") : W(": не число")));
     }
     if (!(std::fabs(v) <= FLT_MAX))
         throw Error(field + W(": вне диапазона"));

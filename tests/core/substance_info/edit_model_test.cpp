@@ -39,7 +39,18 @@ TEST(EditNumbers, StrictConversion)
         const char* message;
     } bad[] = { { "abc", "f5: не число" }, { "", "f5: не число" }, { "1,2.3", "f5: не число" }, { "1E39", "f5: вне диапазона" },
         // no digit before the exponent: the plain conversion alone would take these for 0
-        { ",", "f5: не число" }, { ".", "f5: не число" }, { "E5", "f5: не число" }, { "-,", "f5: не число" } };
+        { ",", "f5: не число" }, { ".", "f5: не число" }, { "E5", "f5: не число" }, { "-,", "f5: не число" },
+        // beyond every real, yet a number: out of range
+        { "1E5000", "f5: вне диапазона" }, { "-1,5E400", "f5: вне диапазона" }, { "1E", "f5: не число" } };
+    const std::string digits400 = "1" + std::string(399, '0');
+    for (const std::string& huge : { digits400, "-" + digits400 + ",5" }) {
+        try {
+            StrictNumber(huge, "f5");
+            ADD_FAILURE() << huge;
+        } catch (const Error& e) {
+            EXPECT_EQ(Message(e), "f5: вне диапазона");
+        }
+    }
     for (const auto& b : bad) {
         try {
             StrictNumber(b.text, "f5");
