@@ -164,7 +164,12 @@ TExtElmInfo::TExtElmInfo(std::filesystem::path dataDir, QWidget* parent)
     legend->setGeometry(8, 280, 560, 96);
     legend->setWordWrap(true);
     legend->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    connect(CB1, &QListWidget::currentRowChanged, this, [this](int row) { CB1Change(row); });
+    // A chosen row, not a current one: the list makes its first row current when it gets the focus,
+    // and nothing was chosen then.
+    connect(CB1, &QListWidget::itemSelectionChanged, this, [this] {
+        const auto chosen = CB1->selectedItems();
+        CB1Change(chosen.isEmpty() ? -1 : CB1->row(chosen.front()));
+    });
 
     // As wide as the five tabs need with their whole captions, in whatever font the desktop has.
     const int pagesWidth = std::max(560, PageControl1->tabBar()->sizeHint().width() + 8);

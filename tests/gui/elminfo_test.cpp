@@ -76,11 +76,33 @@ private slots:
         const int fe56 = int(std::find_if(masses.begin(), masses.end(), [](const QString& m) { return m.startsWith(QStringLiteral("55.9")); }) - masses.begin());
         w.CB1->setCurrentRow(fe56);
         QVERIFY(w.Edit25->text().startsWith(QStringLiteral("91.7")));
+        QCOMPARE(w.Edit26->text(), QStringLiteral("стабилен")); // half-life, then the decay type
+        QCOMPARE(w.Edit27->text(), QStringLiteral("нет"));
+        QCOMPARE(w.Edit22->text().replace(QLatin1Char(','), QLatin1Char('.')), QStringLiteral("55.847")); // three decimals
         // A click that selects no isotope changes nothing.
         w.CB1Change(-1);
         w.CB1Change(w.CB1->count());
         QVERIFY(w.Edit25->text().startsWith(QStringLiteral("91.7")));
         QVERIFY(errors_.isEmpty());
+    }
+
+    void reopenedWithTheIsotopeListFocusedNothingIsChosen()
+    {
+        TExtElmInfo w(kData);
+        w.show();
+        QTest::mouseClick(w.ElementKeys.at(82), Qt::LeftButton); // Pb
+        w.PageControl1->setCurrentIndex(w.PageControl1->count() - 1);
+        w.CB1->setFocus();
+        w.hide();
+        w.show();
+        w.activateWindow();
+        w.CB1->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(w.CB1->hasFocus());
+        for (QLineEdit* e : { w.Edit25, w.Edit26, w.Edit27 })
+            QVERIFY2(e->text().isEmpty(), qPrintable(e->text()));
+        // A row the user chooses fills them.
+        QTest::keyClick(w.CB1, Qt::Key_Down);
+        QVERIFY(!w.Edit25->text().isEmpty() || !w.Edit26->text().isEmpty());
     }
 
     void theLastElementAndTheTemperatureUnitAtTheNextShowing()
