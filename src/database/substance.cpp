@@ -84,14 +84,14 @@ SubstanceFunction TSubstance::FunctionOf(int kind) const
 double TSubstance::MinT() const
 {
     if (PolyCount <= 0)
-        throw std::out_of_range("substance without polynomials has no temperature range");
+        throw Error(W("У вещества ") + Name + W(" нет полиномов, а значит и интервала температур"));
     return Polys[0].Tmin;
 }
 
 double TSubstance::MaxT() const
 {
     if (PolyCount <= 0)
-        throw std::out_of_range("substance without polynomials has no temperature range");
+        throw Error(W("У вещества ") + Name + W(" нет полиномов, а значит и интервала температур"));
     return Poly(std::min(PolyCount, kMaxPolys)).Tmax;
 }
 

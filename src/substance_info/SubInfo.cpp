@@ -263,18 +263,28 @@ void TFormSubInfo::ShowInfo()
 {
     const TSubstance& s = Substance;
     const char sep = DecimalSeparator();
-    try {
-        CurPoly = s.PolyIndex(kStandardT);
-    } catch (const std::exception& e) {
-        ReportError(this, e);
-        return;
-    }
-    ShowStd();
-    try {
-        Curves = std::make_unique<TCurves>(ComputeCurves(s));
-    } catch (const std::exception& e) {
+    if (s.PolyCount > 0) {
+        try {
+            CurPoly = s.PolyIndex(kStandardT);
+        } catch (const std::exception& e) {
+            ReportError(this, e);
+            return;
+        }
+        ShowStd();
+        try {
+            Curves = std::make_unique<TCurves>(ComputeCurves(s));
+        } catch (const std::exception& e) {
+            Curves = std::make_unique<TCurves>();
+            ReportError(this, e);
+        }
+    } else {
+        // Another program's file may hold a substance without polynomials: its names and state
+        // are shown, the values and grids stay empty.
+        CurPoly = 0;
         Curves = std::make_unique<TCurves>();
-        ReportError(this, e);
+        LabelPoly->setText(QStringLiteral("У вещества нет полиномов"));
+        for (QLineEdit* e : { EditS, EditH, EditCp, EditG, EditGRT })
+            e->clear();
     }
     CurFunc = 0;
     Showpol(CurPoly);

@@ -390,11 +390,20 @@ private slots:
         QVERIFY(w->Filled);
         QCOMPARE(w->EditFormula->text(), QStringLiteral("X_0"));
         QCOMPARE(w->Plot.pixelColor(200, 100), QColor(Qt::white));
+        // Another program's file may hold a substance without polynomials: no error box, the names
+        // and state shown, values and grids empty, one page of state constants.
         auto empty = std::make_unique<TGasSubstance>();
         empty->Name = "Y_0";
+        empty->EngName = "Nothing";
         TFormSubInfo* e = Open(*empty);
-        QVERIFY(!e->Filled);
-        QCOMPARE(errors_, QStringList { QStringLiteral("Указанная температура лежит вне области определения полиномов") });
+        QVERIFY(errors_.isEmpty());
+        QCOMPARE(e->EditEName->text(), QStringLiteral("Nothing"));
+        QCOMPARE(e->EditState->text(), QStringLiteral("газообразное"));
+        QCOMPARE(e->LabelPoly->text(), QStringLiteral("У вещества нет полиномов"));
+        QVERIFY(e->EditS->text().isEmpty() && e->EditH->text().isEmpty() && e->EditCp->text().isEmpty());
+        for (QTableWidget* g : e->StringGrid)
+            QCOMPARE(g->rowCount(), 0);
+        QVERIFY(e->TSGas->isVisibleTo(e) && !e->TSCond->isVisibleTo(e));
     }
 };
 

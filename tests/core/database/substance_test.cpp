@@ -91,8 +91,8 @@ TEST(PolyIndex, NoPolynomialsFail)
     } catch (const MathError& e) {
         EXPECT_EQ(WinToUtf8(e.what()), "Указанная температура лежит вне области определения полиномов");
     }
-    EXPECT_THROW(s.MinT(), std::out_of_range);
-    EXPECT_THROW(s.MaxT(), std::out_of_range);
+    EXPECT_THROW(s.MinT(), Error); // a message for the user, in Russian
+    EXPECT_THROW(s.MaxT(), Error);
     s.PolyCount = 2;
     s.Poly(1) = Range(200, 1000);
     s.Poly(2) = Range(1000, 6000);
