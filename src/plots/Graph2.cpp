@@ -8,6 +8,7 @@
 #include "plots/graph_model.h"
 #include "widgets/error_report.h"
 #include "widgets/file_dialogs.h"
+#include "widgets/input_box.h"
 #include "widgets/mdi_placement.h"
 #include "widgets/qtext.h"
 #include "widgets/um_events.h"
@@ -168,7 +169,7 @@ TFormGraph::TFormGraph(const TGraphContext& context, QWidget* parent)
     Chart1->setBackground(Qt::white);
     Chart1->setAutoAddPlottableToLegend(false);
     Chart1->setInteractions({}); // no panning, no zooming of its own
-    Chart1->legend->setVisible(true);
+    Chart1->legend->setVisible(false); // until there is a line to list
     Chart1->yAxis->setLabel(QStringLiteral("Значения функций"));
     Chart1->xAxis->setLabel(ToQ(TemperatureAxisTitle(TempUnitName)));
     const auto ticker = [](const std::string& pattern) {
@@ -245,6 +246,7 @@ void TFormGraph::FitFunctionAxis()
         const AxisRange range = FunctionAxisRange(lo, hi);
         Chart1->yAxis->setRange(range.Lower, range.Upper);
     }
+    ShowLegend();
     Chart1->replot();
 }
 
@@ -429,8 +431,8 @@ void TFormGraph::N2Click()
 {
     bool ok = false;
     const QString preset = Chart1->yAxis->label();
-    const QString title = QInputDialog::getText(this, QStringLiteral("Изменение заголовка оси функций"),
-        QStringLiteral("Укажите новый заголовок "), QLineEdit::Normal, preset, &ok);
+    const QString title = AskText(this, QStringLiteral("Изменение заголовка оси функций"),
+        QStringLiteral("Укажите новый заголовок "), preset, &ok);
     Chart1->yAxis->setLabel(ok ? title : preset);
     Chart1->replot();
 }
@@ -439,8 +441,7 @@ void TFormGraph::N5Click()
 {
     bool ok = false;
     const QString preset = AxisXFormat();
-    const QString f = QInputDialog::getText(
-        this, QStringLiteral("Изменение формата меток оси"), QStringLiteral("Укажите формат"), QLineEdit::Normal, preset, &ok);
+    const QString f = AskText(this, QStringLiteral("Изменение формата меток оси"), QStringLiteral("Укажите формат"), preset, &ok);
     if (ok)
         if (const auto pattern = FromInput(this, f))
             Ticker(Chart1->xAxis)->Pattern = *pattern;
@@ -451,8 +452,7 @@ void TFormGraph::N6Click()
 {
     bool ok = false;
     const QString preset = AxisYFormat();
-    const QString f = QInputDialog::getText(
-        this, QStringLiteral("Изменение формата меток оси"), QStringLiteral("Укажите формат"), QLineEdit::Normal, preset, &ok);
+    const QString f = AskText(this, QStringLiteral("Изменение формата меток оси"), QStringLiteral("Укажите формат"), preset, &ok);
     if (ok)
         if (const auto pattern = FromInput(this, f))
             Ticker(Chart1->yAxis)->Pattern = *pattern;
@@ -461,8 +461,14 @@ void TFormGraph::N6Click()
 
 void TFormGraph::N7Click()
 {
-    Chart1->legend->setVisible(N7->isChecked());
+    ShowLegend();
     Chart1->replot();
+}
+
+void TFormGraph::ShowLegend()
+{
+    // An empty legend would be an empty frame in the corner.
+    Chart1->legend->setVisible(N7->isChecked() && Chart1->legend->itemCount() > 0);
 }
 
 void TFormGraph::SavePictureClick()

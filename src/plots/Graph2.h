@@ -110,6 +110,8 @@ public:
     void N5Click(); //!< label format of the temperature axis
     void N6Click(); //!< label format of the function axis
     void N7Click(); //!< legend on or off
+    //! The legend as "легенда" asks, and only when it lists a line.
+    void ShowLegend();
     void SavePictureClick();
 
     //! The label formats the axes use.

@@ -7,6 +7,7 @@
 #include "tools/calcedit.h"
 #include "widgets/error_report.h"
 #include "widgets/file_dialogs.h"
+#include "widgets/input_box.h"
 #include "widgets/mdi_placement.h"
 #include "widgets/qtext.h"
 #include "widgets/whole_spin.h"
@@ -135,6 +136,9 @@ TFormTable::TFormTable(const TTableContext& context, QWidget* parent)
     Grid->verticalHeader()->hide();
     Grid->horizontalHeader()->setDefaultSectionSize(128);
     Grid->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    // A name wider than its column is cut at its end only; the whole name is its tool tip.
+    Grid->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    Grid->horizontalHeader()->setTextElideMode(Qt::ElideRight);
     Grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     Grid->setSelectionMode(QAbstractItemView::SingleSelection);
 
@@ -169,6 +173,8 @@ void TFormTable::ShowData()
     for (const auto& h : rows.front())
         header << ToQ(h);
     Grid->setHorizontalHeaderLabels(header);
+    for (int c = 0; c < Grid->columnCount(); ++c)
+        Grid->horizontalHeaderItem(c)->setToolTip(header.value(c));
     const QColor blue(0, 0, 255);
     for (int r = 1; r < static_cast<int>(rows.size()); ++r)
         for (int c = 0; c < static_cast<int>(rows[static_cast<std::size_t>(r)].size()); ++c) {
@@ -205,9 +211,9 @@ void TFormTable::AddColumn(const std::string& name, std::unique_ptr<TExpr> expre
 void TFormTable::AskDigits()
 {
     bool ok = false;
-    const int digits = QInputDialog::getInt(this, QStringLiteral("Число значащих цифр"),
+    const int digits = AskNumber(this, QStringLiteral("Число значащих цифр"),
         QStringLiteral("Значащих цифр в таблицах (%1–%2)").arg(kTableMinDigits).arg(kTableMaxDigits), Data.Digits,
-        kTableMinDigits, kTableMaxDigits, 1, &ok);
+        kTableMinDigits, kTableMaxDigits, &ok);
     if (!ok)
         return;
     if (context_.Digits)
@@ -241,8 +247,7 @@ void TFormTable::N5Click()
     TGridColoumn* column = Data.Column(CurrentColumn());
     bool ok = false;
     const QString preset = ToQ(column->Name);
-    const QString name = QInputDialog::getText(
-        this, QStringLiteral("Изменение названия столбца"), QStringLiteral("Новое название"), QLineEdit::Normal, preset, &ok);
+    const QString name = AskText(this, QStringLiteral("Изменение названия столбца"), QStringLiteral("Новое название"), preset, &ok);
     try {
         column->SetName(FromQ(ok ? name : preset));
     } catch (const std::exception& e) {

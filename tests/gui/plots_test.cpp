@@ -181,6 +181,7 @@ private slots:
         QCOMPARE(line->SeriesList[0]->pen().width(), 2);
         QCOMPARE(line->SeriesList[1]->pen().width(), 1);
         QCOMPARE(g->Chart1->legend->itemCount(), 1);
+        QVERIFY(g->Chart1->legend->visible());
         QCOMPARE(line->SeriesList[0]->data()->size() + line->SeriesList[1]->data()->size(), 502);
         QCOMPARE(line->SeriesList[0]->pen().color(), QColor(0, 0, 0)); // slot 0's colour
         QCOMPARE(counter_->Count, 1); // UM_RECALC went to every child window
@@ -312,6 +313,12 @@ private slots:
         SendUserMessage(g, UM_LINECOLOR, 10, 0x00FF00); // no such slot: ignored
         SendUserMessage(g, UM_DELETELINE, -1, 0);
         QVERIFY(g->Lines[0]);
+        // With its last line gone the graph shows no empty legend frame.
+        QVERIFY(g->Chart1->legend->visible());
+        SendUserMessage(g, UM_DELETELINE, 0, 0);
+        QVERIFY(!g->Lines[0]);
+        QCOMPARE(g->Chart1->legend->itemCount(), 0);
+        QVERIFY(!g->Chart1->legend->visible());
     }
 
     void aLineThatFailsEverywhereIsOnlyInTheLegend()
@@ -437,6 +444,8 @@ private slots:
         });
         t.N5Click();
         QCOMPARE(t.Grid->horizontalHeaderItem(3)->text(), QStringLiteral("четыре"));
+        QCOMPARE(t.Grid->horizontalHeaderItem(3)->toolTip(), QStringLiteral("четыре")); // whole when cut
+        QCOMPARE(t.Grid->horizontalHeader()->textElideMode(), Qt::ElideRight);
         // The text file: the program's code page, the chosen separator in the data rows.
         TempDir dir;
         const QString path = QString::fromStdString((dir / "t.txt").string());
