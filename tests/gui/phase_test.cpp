@@ -95,8 +95,17 @@ private slots:
 
     void chooserListsAndTransitions()
     {
+        // A gas with a transition of its polynomials is no component of a phase diagram.
+        auto gas = std::make_unique<TGasSubstance>();
+        gas->Name = "G_1";
+        gas->PolyCount = 2;
+        gas->Poly(1) = ConstantCpPoly(5, 1000, 30, 298.15, 0, 50);
+        gas->Poly(2) = ConstantCpPoly(1000, 6000, 30, 298.15, 0, 50);
+        SubstanceList.Add(std::move(gas));
         chooser_->Reset();
         QCOMPARE(chooser_->List1->count(), 3);
+        QVERIFY(chooser_->List1->findItems(QStringLiteral("G_1"), Qt::MatchExactly).isEmpty());
+        QVERIFY(chooser_->List2->findItems(QStringLiteral("G_1"), Qt::MatchExactly).isEmpty());
         QCOMPARE(chooser_->List1->item(0)->text(), QStringLiteral("A[к]_1"));
         QVERIFY(!chooser_->StG1->isEnabled());
         QCOMPARE(chooser_->StG1->item(0, 1)->text(), QStringLiteral("<нет>"));

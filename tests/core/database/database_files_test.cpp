@@ -156,6 +156,11 @@ TEST(Load, PolyRefSelectsARunOfPolynomialRecords)
     EXPECT_EQ(s.IndexPos, 4 * 49);
     EXPECT_FLOAT_EQ(s.Mass, 18.015f);
     EXPECT_EQ(s.Diameter, 3.0f);
+    // A loaded substance of five elements counts the fifth: KNaC4H4O6, 210.16 g/mol.
+    TempDir five;
+    WriteDatabase(five.Path(), 1,
+        { Gas("KNaC4H4O6", { { 1, 4 }, { 6, 4 }, { 8, 6 }, { 11, 1 }, { 19, 1 } }, { Poly(300, 1000, 1) }) });
+    EXPECT_NEAR(LoadAt(DatabaseSet(five.Path()), 1, 0).Mass, 210.16, 0.01);
     EXPECT_EQ(s.CharTemp, 100.0f);
     EXPECT_EQ(s.RusName, W("Газ"));
     EXPECT_EQ(s.EngName, "Gas");

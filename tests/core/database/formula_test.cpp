@@ -29,6 +29,8 @@ TEST(Formula, Compositions)
         { "Fe(CO)5", { 6, 5, 8, 5, 26, 1 }, 195.897f, "Fe[CO]5_0" },
         { "K[Fe(CN)6]", { 6, 6, 7, 6, 19, 1, 26, 1 }, 0, "K[Fe[CN]6]_0" },
         { "C255", { 6, 255 }, 0, "C255_0" },
+        // Five elements, the fifth counted too: Rochelle salt, 210.16 g/mol in the handbooks.
+        { "KNaC4H4O6", { 1, 4, 6, 4, 8, 6, 11, 1, 19, 1 }, 210.158f, "KNaC4H4O6_0" },
     };
     for (const auto& c : cases) {
         const Composition comp = ParseFormula(c.formula);
@@ -99,6 +101,8 @@ TEST(NewSubstance, Names)
         { "2H", "Имя вещества 2H_0 не может начинаться с цифры" },
         { "Na+", "Имя вещества Na+_0 нельзя использовать в выражениях: в нём есть \"+\"" },
         { "H2 O", "Имя вещества H2 O_0 нельзя использовать в выражениях: в нём есть \" \"" },
+        { "H2O(l-1)", "Имя вещества H2O[l-1]_0 нельзя использовать в выражениях: в нём есть \"-\"" },
+        { "Ti.O2", "Имя вещества Ti.O2_0 нельзя использовать в выражениях: в нём есть \".\"" },
     };
     for (const auto& c : cases) {
         try {

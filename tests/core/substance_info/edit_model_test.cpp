@@ -6,6 +6,8 @@
 #include "foundation/units.h"
 
 #include <cmath>
+#include "foundation/numtext.h"
+
 #include <gtest/gtest.h>
 #include <vector>
 
@@ -87,6 +89,25 @@ TEST_F(EditTest, ThePhiRow)
     EXPECT_FLOAT_EQ(s.Poly(2).f[1], static_cast<float>(10 * 4.1855L));
     for (std::size_t k : { 0u, 2u, 3u, 4u, 5u, 6u })
         EXPECT_EQ(s.Poly(2).f[k], before.f[k]) << k;
+    // In calories the row shows each coefficient divided by 4.1855.
+    for (std::size_t k = 0; k < 7; ++k)
+        EXPECT_NEAR(StrToReal(shown[2 + k]), before.f[k] / 4.1855, 1e-6 * std::fabs(before.f[k] / 4.1855) + 1e-12) << k;
+    // A row copied into another slot stores the same joules, not 4.1855 times more.
+    const auto second = PhiRowTexts(s, 2, ',');
+    ApplyPhiRow(s, 1, second, PhiRowTexts(s, 1, ','));
+    for (std::size_t k = 0; k < 7; ++k)
+        EXPECT_NEAR(s.Poly(1).f[k], s.Poly(2).f[k], 1e-6 * std::fabs(s.Poly(2).f[k])) << k;
+    // Within single precision in calories but not once in joules: refused, never +inf.
+    auto huge = PhiRowTexts(s, 2, ',');
+    huge[4] = "3E38";
+    const TPolyRec kept2 = s.Poly(2);
+    try {
+        ApplyPhiRow(s, 2, huge, PhiRowTexts(s, 2, ','));
+        ADD_FAILURE() << "stored";
+    } catch (const Error& e) {
+        EXPECT_EQ(Message(e), "f3: вне диапазона");
+    }
+    EXPECT_EQ(s.Poly(2), kept2);
     // Refused rows store nothing, and name their field.
     const struct {
         std::size_t field;

@@ -108,6 +108,7 @@ TEST(KeypadKeysPressed, Sequences)
         { "", "C", "0" },
         { "", "C12<", "1" },
         { "", "C1<<", "" },
+        { "", "C6*7=<5", "45" }, // "<" edits the result, and the next digit goes on from it
         { "300", "5", "3005" }, // a field typed by hand goes on
         { "", "C9=", "9" },
     };

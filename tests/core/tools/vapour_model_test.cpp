@@ -186,4 +186,15 @@ TEST_F(VapourTest, BoilingTemperature)
     // Not reached within the polynomials' common range (200..1000 K), or no pressure at all.
     EXPECT_FALSE(BoilingTemperature(*vapour, *liquid, 1e-30, PressureUnit::Atmosphere));
     EXPECT_FALSE(BoilingTemperature(*vapour, *liquid, 0, PressureUnit::Atmosphere));
+    // The range both cover, not either's: a liquid known only up to 350 K (the vapour to 1000 K)
+    // never boils at 1 atm (400 K), from either side; below 350 K it does.
+    for (const bool liquidShort : { true, false }) {
+        auto shortLiquid = Made<TCondSubstance>("W[к]_1", -40000, 100, kWc);
+        auto shortVapour = Made<TGasSubstance>("W_1", 0, 200, kW);
+        (liquidShort ? shortLiquid : shortVapour)->Poly(1).Tmax = 350;
+        EXPECT_FALSE(BoilingTemperature(*shortVapour, *shortLiquid, 1, PressureUnit::Atmosphere)) << liquidShort;
+        const auto low = BoilingTemperature(*shortVapour, *shortLiquid, 0.1, PressureUnit::Atmosphere);
+        ASSERT_TRUE(low) << liquidShort;
+        EXPECT_NEAR(*low, 40000 / (100 - kR * std::log(0.1)), 1e-4);
+    }
 }
