@@ -39,14 +39,19 @@ void Write(const std::filesystem::path& p, const uint8_t* data, std::size_t size
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
 {
-    if (size < 4)
+    if (size < 10)
         return 0;
-    // Byte 0: the record size; bytes 1 and 2: where the input is cut into the three files.
+    // Byte 0: the record size; bytes 1–4 and 5–8 (little-endian): where the input is cut into the
+    // three files, so that each file can be as long as the input allows.
+    const auto u32 = [data](std::size_t at) {
+        return static_cast<std::size_t>(data[at]) | static_cast<std::size_t>(data[at + 1]) << 8
+            | static_cast<std::size_t>(data[at + 2]) << 16 | static_cast<std::size_t>(data[at + 3]) << 24;
+    };
     const int rec3Size = data[0] % 40;
-    const std::size_t rest = size - 3;
-    const std::size_t a = rest ? data[1] % (rest + 1) : 0;
-    const std::size_t b = rest ? a + data[2] % (rest - a + 1) : 0;
-    const uint8_t* body = data + 3;
+    const std::size_t rest = size - 9;
+    const std::size_t a = u32(1) % (rest + 1);
+    const std::size_t b = a + u32(5) % (rest - a + 1);
+    const uint8_t* body = data + 9;
     const DatabaseSet set(Dir(), rec3Size);
     Write(set.IndexPath(1), body, a);
     Write(set.HeaderPath(1), body + a, b - a);

@@ -41,7 +41,9 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <map>
 #include <random>
+#include <tuple>
 #include <thread>
 #include <unistd.h>
 
@@ -62,6 +64,8 @@ struct ActionLog {
     char lines[kKept][240] {};
     std::atomic<long> count { 0 };
     std::atomic<unsigned long long> seed { 0 };
+    unsigned long long firstSeed = 0; //!< the run's first seed: window numbers carry over between seeds
+    long actions = 0;
 
     void Add(const QString& text)
     {
@@ -89,7 +93,11 @@ struct ActionLog {
             (void)!::write(2, line, std::strlen(line));
             (void)!::write(2, "\n", 1);
         }
-        const int tailLen = std::snprintf(head, sizeof head, "Replay: MONKEY_SEEDS=%llu MONKEY_VERBOSE=1 build/tests/monkey_tests\n", seed.load());
+        // The same seeds from the run's first on, so that every process-wide counter (the window
+        // numbers) stands as it stood, and the same number of actions a seed.
+        const int tailLen = std::snprintf(head, sizeof head,
+            "Replay: MONKEY_SEEDS=%llu-%llu MONKEY_ACTIONS=%ld MONKEY_VERBOSE=1 build/tests/monkey_tests\n", firstSeed,
+            seed.load(), actions);
         (void)!::write(2, head, static_cast<std::size_t>(tailLen));
     }
 };
@@ -190,6 +198,36 @@ private:
         return list.isEmpty() ? nullptr : list[Pick(int(list.size()))];
     }
 
+    // Timers of the program run on the monkey's clock, not the wall clock: each action counts as
+    // kActionMs, so a timer fires after the same actions in every run of a seed whatever the
+    // machine's speed. A started timer is stopped at once and fired here when it is due.
+    static constexpr int kActionMs = 50;
+    void AdvanceTimers()
+    {
+        QList<QTimer*> timers;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            timers += w->findChildren<QTimer*>();
+        for (QTimer* t : timers) {
+            if (t->isActive() && t->interval() > 0) { // started (again) since the last action
+                t->stop();
+                due_[t] = performed_ + std::max(1, t->interval() / kActionMs);
+                QObject::connect(t, &QObject::destroyed, this, [this, t] { due_.erase(t); }, Qt::UniqueConnection);
+            }
+        }
+        std::vector<QTimer*> fire;
+        for (const auto& [t, at] : due_)
+            if (at <= performed_)
+                fire.push_back(t);
+        std::sort(fire.begin(), fire.end(), [this](QTimer* a, QTimer* b) { return due_[a] < due_[b]; });
+        for (QTimer* t : fire) {
+            if (!due_.count(t))
+                continue; // gone with an earlier one's window
+            due_.erase(t);
+            gLog.Add(QStringLiteral("timer of %1 fires").arg(QString::fromLatin1(t->parent() ? t->parent()->metaObject()->className() : "?")));
+            QMetaObject::invokeMethod(t, "timeout");
+        }
+    }
+
     void Step()
     {
         if (done_)
@@ -215,6 +253,7 @@ private:
         // The next step is due before this one acts: an action that opens a modal dialog keeps the
         // monkey going inside the dialog's own loop.
         QTimer::singleShot(0, this, [this] { Step(); });
+        AdvanceTimers(); // after the next step is due: a timer may open a modal dialog
         ++performed_;
         const long before = gLog.count;
         Act();
@@ -229,10 +268,18 @@ private:
             return p;
         if (QWidget* m = QApplication::activeModalWidget())
             return m;
+        // The application keeps its top-level windows in a set: put them in an order of their own,
+        // and leave out tool tips, which come and go with the wall clock.
         QList<QWidget*> tops;
         for (QWidget* w : QApplication::topLevelWidgets())
-            if (w->isVisible() && w != &frame_ && !qobject_cast<QMenu*>(w))
+            if (w->isVisible() && w != &frame_ && !qobject_cast<QMenu*>(w) && w->windowType() != Qt::ToolTip)
                 tops << w;
+        std::sort(tops.begin(), tops.end(), [](QWidget* a, QWidget* b) {
+            const auto key = [](QWidget* w) {
+                return std::make_tuple(QString::fromLatin1(w->metaObject()->className()), w->objectName(), w->windowTitle());
+            };
+            return key(a) < key(b);
+        });
         if (!tops.isEmpty() && Chance(0.1))
             return PickOf(tops);
         return &frame_;
@@ -503,6 +550,7 @@ private:
     }
 
     std::mt19937_64 rng_;
+    std::map<QTimer*, long> due_; // the action at which each stopped timer fires
     long actions_;
     long performed_ = 0;
     bool done_ = false;
@@ -557,6 +605,8 @@ private slots:
         bool ok = false;
         const long stallMs = qEnvironmentVariable("MONKEY_STALL_MS").toLong(&ok);
         Watchdog dog(std::chrono::milliseconds(ok && stallMs > 0 ? stallMs : 2000));
+        gLog.firstSeed = Seeds().front();
+        gLog.actions = actions;
         for (const unsigned long long seed : Seeds()) {
             gLog.seed = seed;
             gLog.count = 0;
@@ -594,6 +644,7 @@ private slots:
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("QT_HASH_SEED", "0"); // Qt's hashes in the same order in every run
     // A long run takes longer than Qt Test's five minutes a test function; the watchdog guards
     // against a stall instead.
     if (!qEnvironmentVariableIsSet("QTEST_FUNCTION_TIMEOUT"))
