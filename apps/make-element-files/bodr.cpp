@@ -1,6 +1,8 @@
 #include "bodr.h"
 
+#include <map>
 #include <stdexcept>
+#include <string>
 
 namespace termika::elementfiles {
 namespace {
@@ -41,7 +43,11 @@ namespace {
             if (tag.rfind("<label", 0) == 0) {
                 if (const auto v = Attribute(tag, "value"))
                     out[key] = *v;
-            } else if (tag.back() == '>' && tag[tag.size() - 2] != '/') {
+            } else if (tag.size() > 2 && tag[tag.size() - 2] == '/') {
+                // An empty element (<scalar dictRef="bo:ecDecay"/>) says the property is there
+                // without a value: a decay mode without its energy.
+                out.emplace(key, std::string());
+            } else if (tag.back() == '>') {
                 const auto textEnd = xml.find('<', close);
                 out[key] = Trim(xml.substr(close + 1, textEnd - close - 1));
                 if (const auto units = Attribute(tag, "units"))
@@ -85,6 +91,54 @@ std::vector<BodrIsotope> ParseIsotopes(const std::string& xml)
         isotopes.push_back(std::move(iso));
     }
     return isotopes;
+}
+
+namespace {
+
+    bool DecayKey(const std::string& key) { return key.size() > 5 && key.compare(key.size() - 5, 5, "Decay") == 0; }
+
+    // A number and nothing else: "7-86e-22" is no half-life.
+    bool WholeNumber(const std::string& text)
+    {
+        if (text.empty())
+            return false;
+        std::size_t used = 0;
+        try {
+            (void)std::stod(text, &used);
+        } catch (const std::exception&) {
+            return false;
+        }
+        return used == text.size();
+    }
+
+} // namespace
+
+void FillFrom(std::vector<BodrIsotope>& isotopes, const std::vector<BodrIsotope>& more)
+{
+    std::map<std::pair<int, int>, const BodrIsotope*> index;
+    for (const BodrIsotope& m : more)
+        index.emplace(std::pair { m.element, m.massNumber }, &m);
+    for (BodrIsotope& iso : isotopes) {
+        const auto it = index.find({ iso.element, iso.massNumber });
+        if (it == index.end())
+            continue;
+        const auto& other = it->second->scalars;
+        if (!iso.scalars.count("halfLife") && other.count("halfLife") && WholeNumber(other.at("halfLife"))) {
+            const auto unit = other.find("halfLife.units");
+            const std::string u = unit == other.end() ? "" : unit->second;
+            if (u == "si:Units:s" || u == "siUnits:s") {
+                iso.scalars["halfLife"] = other.at("halfLife");
+                iso.scalars["halfLife.units"] = "siUnits:s";
+            }
+        }
+        bool hasDecay = false;
+        for (const auto& [key, value] : iso.scalars)
+            hasDecay = hasDecay || DecayKey(key);
+        if (!hasDecay)
+            for (const auto& [key, value] : other)
+                if (DecayKey(key))
+                    iso.scalars[key] = value;
+    }
 }
 
 } // namespace termika::elementfiles

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+
 namespace termika::elementfiles {
 
 struct BodrElement {
@@ -24,5 +25,11 @@ struct BodrIsotope {
 std::map<int, BodrElement> ParseElements(const std::string& xml);
 //! Isotopes of isotopes.xml in file order.
 std::vector<BodrIsotope> ParseIsotopes(const std::string& xml);
+
+//! Fills what `isotopes` lack from a second list in the same format (the extended isotope file of
+//! Debian's kalzium-data): a half-life where there is none (its unit written "si:Units:s" there,
+//! read as seconds; a value that is not wholly a number is left out) and the decay modes where
+//! there are none. Isotopes are matched by element and mass number.
+void FillFrom(std::vector<BodrIsotope>& isotopes, const std::vector<BodrIsotope>& more);
 
 } // namespace termika::elementfiles

@@ -2,6 +2,7 @@
 // the element table of pymatgen.
 
 #include "bodr.h"
+#include "choices.h"
 #include "pymatgen.h"
 #include "records.h"
 
@@ -37,18 +38,22 @@ std::string ReadAll(const std::string& path)
 
 int main(int argc, char** argv)
 {
-    if (argc != 4 && argc != 5) {
-        std::fprintf(stderr, "usage: make-element-files ELEMENTS_XML ISOTOPES_XML OUTPUT_DIR [PERIODIC_TABLE_JSON]\n");
+    if (argc < 4 || argc > 6) {
+        std::fprintf(stderr,
+            "usage: make-element-files ELEMENTS_XML ISOTOPES_XML OUTPUT_DIR [PERIODIC_TABLE_JSON [EXTENDED_ISOTOPES_XML]]\n");
         return 2;
     }
     try {
         const auto elements = ParseElements(ReadAll(argv[1]));
-        const auto isotopes = ParseIsotopes(ReadAll(argv[2]));
-        const auto pymatgen = argc == 5 ? ParsePymatgen(ReadAll(argv[4])) : std::map<std::string, PymatgenElement> {};
+        auto isotopes = ParseIsotopes(ReadAll(argv[2]));
+        if (argc == 6)
+            FillFrom(isotopes, ParseIsotopes(ReadAll(argv[5])));
+        const auto pymatgen = argc >= 5 ? ParsePymatgen(ReadAll(argv[4])) : std::map<std::string, PymatgenElement> {};
         int withTables = 0;
         std::vector<uint8_t> elementFile, isotopeFile;
         int32_t nextIsotope = 0;
         int withData = 0;
+        std::vector<std::string> unlisted;
         for (int n = 1; n <= kElementCount; ++n) {
             TElementInfo info;
             std::vector<BodrIsotope> own;
@@ -63,7 +68,11 @@ int main(int argc, char** argv)
                 info.MeltingPoint = Number(s, "meltingpoint");
                 info.ValenceRadius = Number(s, "radiusCovalent", 1e-10);
             }
-            if (const auto it = pymatgen.find(TrimText(Element(n).Symbol)); it != pymatgen.end()) {
+            const std::string symbol = TrimText(Element(n).Symbol);
+            const auto known = [](double v) { return v > 0 ? std::optional<double>(v) : std::nullopt; };
+            const std::optional<double> bodrBoiling = known(info.BoilingPoint), bodrMelting = known(info.MeltingPoint);
+            std::optional<double> tableBoiling, tableMelting;
+            if (const auto it = pymatgen.find(symbol); it != pymatgen.end()) {
                 const PymatgenElement& p = it->second;
                 info.Density = p.density.value_or(kUnknown);
                 info.MolarVolume = p.molarVolume.value_or(kUnknown);
@@ -72,12 +81,19 @@ int main(int argc, char** argv)
                 // The newer table's temperatures where it has a plain number, and its atomic radius
                 // (the van der Waals radius of the other source is no atomic radius, and often a
                 // placeholder of 2 Å).
-                info.BoilingPoint = p.boilingPoint.value_or(info.BoilingPoint);
-                info.MeltingPoint = p.meltingPoint.value_or(info.MeltingPoint);
+                tableBoiling = p.boilingPoint;
+                tableMelting = p.meltingPoint;
                 info.AtomicRadius = p.atomicRadius.value_or(kUnknown);
                 info.OxideValence = p.oxideValence.substr(0, 15);
                 withTables += p.density || p.molarVolume || p.thermalConductivity || p.resistivity;
             }
+            // The two sources cross-checked: where they disagree, the value the handbooks give.
+            info.BoilingPoint = ChooseTemperature(symbol, Field::Boiling, bodrBoiling, tableBoiling, &unlisted).value_or(kUnknown);
+            info.MeltingPoint = ChooseTemperature(symbol, Field::Melting, bodrMelting, tableMelting, &unlisted).value_or(kUnknown);
+            if (info.BoilingPoint > 0 && info.MeltingPoint > 0 && info.BoilingPoint <= info.MeltingPoint)
+                info.BoilingPoint = kUnknown; // a boiling point at or below the melting point is no value
+            if (!(info.Density > 0))
+                info.Density = HandbookDensity(symbol).value_or(info.Density);
             for (const auto& iso : isotopes)
                 if (iso.element == n)
                     own.push_back(iso);
@@ -102,6 +118,8 @@ int main(int argc, char** argv)
             if (!out)
                 throw std::runtime_error("cannot write " + dir + "/" + name);
         };
+        for (const std::string& line : unlisted)
+            std::fprintf(stderr, "make-element-files: %s\n", line.c_str());
         write("element.bas", elementFile);
         write("izotop.bas", isotopeFile);
         std::printf("element.bas: %d elements (%d with data, %d with pymatgen values), izotop.bas: %d isotopes\n",

@@ -81,14 +81,29 @@ double HalfLifeSeconds(const std::map<std::string, std::string>& s)
 
 namespace {
 
-// Decay modes in the notation of the window's legend.
+// Decay modes in the notation of the window's legend. A mode followed by emission ("ecproton",
+// "betaminusneutron") is named by its first step; "2betaplus", which the extended file carries
+// empty on hundreds of isotopes that have no such decay, is left out.
 std::string DecayText(const std::map<std::string, std::string>& s)
 {
+    const std::pair<const char*, const char*> modes[] = { { "2betaminus", "2b-" }, { "2proton", "2p" },
+        { "2neutron", "2n" }, { "betaminus", "b-" }, { "betaplus", "b+" }, { "ec", "ЭЗ" }, { "alpha", "a" },
+        { "proton", "p" }, { "neutron", "n" } };
+    std::vector<std::string> names;
+    for (const auto& [key, value] : s) {
+        if (key.size() <= 5 || key.compare(key.size() - 5, 5, "Decay") != 0 || key.rfind("2betaplus", 0) == 0)
+            continue;
+        for (const auto& [prefix, name] : modes)
+            if (key.rfind(prefix, 0) == 0) {
+                if (std::find(names.begin(), names.end(), name) == names.end())
+                    names.push_back(name);
+                break;
+            }
+    }
+    // In the order of the legend, whatever the order of the keys.
     std::string text;
-    const std::pair<const char*, const char*> modes[] = { { "alphaDecay", "a" }, { "betaminusDecay", "b-" },
-        { "betaplusDecay", "b+" }, { "ecDecay", "ЭЗ" } };
-    for (const auto& [key, name] : modes)
-        if (s.count(key))
+    for (const char* name : { "a", "b-", "2b-", "b+", "ЭЗ", "p", "2p", "n", "2n" })
+        if (std::find(names.begin(), names.end(), name) != names.end())
             text += (text.empty() ? "" : ",") + std::string(name);
     return Utf8ToWin(text).substr(0, 10);
 }

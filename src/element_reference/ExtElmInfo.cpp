@@ -159,7 +159,7 @@ TExtElmInfo::TExtElmInfo(std::filesystem::path dataDir, QWidget* parent)
     Edit26 = isotopeField("Период полураспада", 100);
     Edit27 = isotopeField("Тип распада", 150);
     auto* legend = new QLabel(QStringLiteral("ИП — изомерный переход, ЭЗ — электронный захват, b +/- — бета-распад, a — альфа-распад, "
-                                             "g — гамма-распад."),
+                                             "g — гамма-распад, p, n — испускание протона, нейтрона."),
         isotopes);
     legend->setGeometry(8, 280, 560, 96);
     legend->setWordWrap(true);

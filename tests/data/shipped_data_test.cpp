@@ -281,6 +281,44 @@ TEST_F(ShippedData, ElementTexts)
     EXPECT_EQ(halfLife["235"], "7.04E8 лет");
 }
 
+// Where the sources disagree the handbook's value (CRC Handbook of Chemistry and Physics), and the
+// decay of isotopes a chemist looks up; long-lived isotopes before the shortest-lived.
+TEST_F(ShippedData, ElementValuesAgreeWithTheHandbooks)
+{
+    const struct {
+        int n;
+        double boiling, melting; // K, 0: not checked here
+    } temperatures[] = { { 29, 2835, 1357.8 }, { 14, 3538, 1687 }, { 92, 4404, 1405.3 }, { 8, 90.2, 54.36 },
+        { 80, 629.88, 234.32 }, { 56, 2170, 1000 } };
+    for (const auto& t : temperatures) {
+        const TElementInfo e = ReadElementInfo(kData / "element.bas", t.n);
+        EXPECT_NEAR(e.BoilingPoint, t.boiling, 0.01 * t.boiling) << t.n;
+        EXPECT_NEAR(e.MeltingPoint, t.melting, 0.001 * t.melting) << t.n;
+    }
+    EXPECT_NEAR(ReadElementInfo(kData / "element.bas", 80).Density, 13.53, 0.01); // liquid mercury, 25 °C
+    // A boiling point at or below the melting point is no value.
+    for (int n = 1; n <= kElementCount; ++n) {
+        const TElementInfo e = ReadElementInfo(kData / "element.bas", n);
+        if (e.BoilingPoint > 0 && e.MeltingPoint > 0)
+            EXPECT_GT(e.BoilingPoint, e.MeltingPoint) << n;
+    }
+    const auto isotopes = [](int n) {
+        std::map<std::string, std::pair<std::string, std::string>> by; // mass number → half-life, decay
+        for (const TIsotopeRec& i : ReadIsotopes(kData / "izotop.bas", ReadElementInfo(kData / "element.bas", n)))
+            by[std::to_string(std::lround(std::stod(i.Mass)))] = { WinToUtf8(i.HalfLife), WinToUtf8(i.Decay) };
+        return by;
+    };
+    const auto iron = isotopes(26), tin = isotopes(50), uranium = isotopes(92);
+    EXPECT_EQ(iron.at("55").second, "ЭЗ"); // electron capture, 2.7 years
+    EXPECT_EQ(iron.at("59").second, "b-");
+    EXPECT_EQ(iron.at("60"), (std::pair<std::string, std::string> { "2.62E6 лет", "b-" }));
+    EXPECT_FALSE(iron.count("48")); // 44 ms: not among the twenty
+    EXPECT_EQ(tin.at("123").second, "b-");
+    ASSERT_TRUE(tin.count("126")); // about 10⁵ years
+    EXPECT_EQ(tin.at("126").second, "b-");
+    EXPECT_EQ(uranium.at("239"), (std::pair<std::string, std::string> { "23.45 мин", "b-" }));
+}
+
 TEST_F(ShippedData, VapourPressureOfWater)
 {
     const TSubstance* gas = List().FindByName("H2O_1");

@@ -67,3 +67,50 @@ TEST(Bodr, IsotopeTextsWithTheUnitOfTheHalfLife)
     EXPECT_EQ(iso({ { "halfLife", "5" }, { "halfLife.units", "units:ms" } }), (V { "238", "0", "n/a", "n/a" }));
     EXPECT_DOUBLE_EQ(HalfLifeSeconds({ { "halfLife", "2" }, { "halfLife.units", "units:y" } }), 2 * kYear);
 }
+
+TEST(Bodr, TheExtendedIsotopeFileFillsWhatIsMissingOnly)
+{
+    // Its quirks: "si:Units:s" for seconds, empty decay elements, a number with a stray dash.
+    const auto list = [](const char* body) { return ParseIsotopes(std::string("<cml>") + body + "</cml>"); };
+    auto own = list(R"(
+    <isotope id="Fe55" number="55" elementType="Fe"><scalar dictRef="bo:atomicNumber">26</scalar></isotope>
+    <isotope id="Fe60" number="60" elementType="Fe"><scalar dictRef="bo:atomicNumber">26</scalar></isotope>
+    <isotope id="U238" number="238" elementType="U"><scalar dictRef="bo:atomicNumber">92</scalar>
+      <scalar dictRef="bo:halfLife" units="units:y">4.468e9</scalar><scalar dictRef="bo:alphaDecay">4.27</scalar></isotope>
+    <isotope id="Be15" number="15" elementType="Be"><scalar dictRef="bo:atomicNumber">4</scalar></isotope>)");
+    const auto more = list(R"(
+    <isotope id="Fe55" number="55" elementType="Fe"><scalar dictRef="bo:atomicNumber">26</scalar>
+      <scalar dictRef="bo:halfLife" units="si:Units:s">8.60933e+07</scalar><scalar dictRef="bo:ecDecay">0.23109</scalar></isotope>
+    <isotope id="Fe60" number="60" elementType="Fe"><scalar dictRef="bo:atomicNumber">26</scalar>
+      <scalar dictRef="bo:halfLife" units="si:Units:s">82624320000000.0</scalar><scalar dictRef="bo:betaminusDecay"/>
+      <scalar dictRef="bo:2betaplusDecay"/></isotope>
+    <isotope id="U238" number="238" elementType="U"><scalar dictRef="bo:atomicNumber">92</scalar>
+      <scalar dictRef="bo:halfLife" units="si:Units:s">4468000000</scalar><scalar dictRef="bo:betaminusDecay">1</scalar></isotope>
+    <isotope id="Be15" number="15" elementType="Be"><scalar dictRef="bo:atomicNumber">4</scalar>
+      <scalar dictRef="bo:halfLife" units="si:Units:s">7-86e-22</scalar></isotope>)");
+    FillFrom(own, more);
+    const auto texts = [](const BodrIsotope& i) {
+        const termika::TIsotopeRec r = IsotopeRecord(i);
+        return std::pair { termika::WinToUtf8(r.HalfLife), termika::WinToUtf8(r.Decay) };
+    };
+    EXPECT_EQ(texts(own[0]), (std::pair<std::string, std::string> { "2.7281 лет", "ЭЗ" })); // 8.60933e7 s
+    EXPECT_EQ(texts(own[1]), (std::pair<std::string, std::string> { "2.62E6 лет", "b-" })); // an empty mode counts
+    EXPECT_EQ(texts(own[2]), (std::pair<std::string, std::string> { "4.47E9 лет", "a" })); // its own values stay
+    EXPECT_EQ(texts(own[3]), (std::pair<std::string, std::string> { "n/a", "n/a" })); // "7-86e-22" is no number
+}
+
+TEST(Bodr, DecayModesByTheirFirstStepInTheLegendsOrder)
+{
+    const auto decay = [](std::vector<const char*> keys) {
+        BodrIsotope i;
+        for (const char* k : keys)
+            i.scalars[k] = "";
+        return termika::WinToUtf8(IsotopeRecord(i).Decay);
+    };
+    EXPECT_EQ(decay({ "betaminusneutronDecay", "betaminusDecay" }), "b-");
+    EXPECT_EQ(decay({ "ecprotonDecay", "betaplusDecay" }), "b+,ЭЗ");
+    EXPECT_EQ(decay({ "ecDecay", "alphaDecay" }), "a,ЭЗ");
+    EXPECT_EQ(decay({ "protonDecay", "2protonDecay" }), "p,2p");
+    EXPECT_EQ(decay({ "2betaplusDecay" }), "n/a"); // carried empty on isotopes without such a decay
+    EXPECT_EQ(decay({ "2betaminusDecay", "neutronDecay" }), "2b-,n");
+}
