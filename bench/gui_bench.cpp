@@ -18,6 +18,7 @@
 #include "tools/Select1.h"
 #include "tools/tmd_calc.h"
 #include "tools/vapour_model.h"
+#include "widgets/mdi_placement.h"
 #include "widgets/qtext.h"
 #include "widgets/um_events.h"
 #include "tools/calcedit.h"
@@ -334,7 +335,7 @@ void BM_TileThirtyWindows(benchmark::State& state)
         mdi.cascadeSubWindows();
         QApplication::processEvents();
         state.ResumeTiming();
-        mdi.tileSubWindows();
+        TileInside(&mdi);
         QApplication::processEvents();
     }
     mdi.closeAllSubWindows();

@@ -282,26 +282,37 @@ void Print(const std::string& utf8)
     std::fwrite(text.data(), 1, text.size(), stdout);
 }
 
-// Innermost cause first: that is the message the failing routine would have shown first.
+// Innermost cause first: that is the message the failing routine would have shown first; an
+// operation that names what became impossible (LeadingError) comes before its cause, as in the
+// windows.
 void PrintError(const std::exception& e)
 {
+    std::string text = e.what();
+    if (dynamic_cast<const Error*>(&e))
+        text = WinToUtf8(text);
+    const bool leading = dynamic_cast<const LeadingError*>(&e) != nullptr;
+    if (leading)
+        std::fprintf(stderr, "termika-cli: %s\n", Escaped(text).c_str());
     try {
         std::rethrow_if_nested(e);
     } catch (const std::exception& inner) {
         PrintError(inner);
     }
-    std::string text = e.what();
-    if (dynamic_cast<const Error*>(&e))
-        text = WinToUtf8(text);
-    std::fprintf(stderr, "termika-cli: %s\n", Escaped(text).c_str());
+    if (!leading)
+        std::fprintf(stderr, "termika-cli: %s\n", Escaped(text).c_str());
 }
 
 // The message of a compilation error and the expression with a caret under the fault.
 [[noreturn]] void CompileFailed(const TExpr& e)
 {
-    const std::string text = WinToUtf8(e.Text);
-    std::string caret(static_cast<std::size_t>(std::max(0, e.Position - 1)), ' ');
-    std::fprintf(stderr, "termika-cli: %s\n  %s\n  %s^\n", WinToUtf8(e.ErrorText).c_str(), text.c_str(), caret.c_str());
+    const std::string text = Escaped(WinToUtf8(e.Text));
+    // The caret under the character where compilation stopped, counted as the terminal shows the
+    // escaped text (one column a UTF-8 character).
+    const std::size_t before = std::min(e.Text.size(), static_cast<std::size_t>(std::max(0, e.Position - 1)));
+    const std::string shown = Escaped(WinToUtf8(e.Text.substr(0, before)));
+    const auto columns = std::count_if(shown.begin(), shown.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; });
+    const std::string caret(static_cast<std::size_t>(columns), ' ');
+    std::fprintf(stderr, "termika-cli: %s\n  %s\n  %s^\n", Escaped(WinToUtf8(e.ErrorText)).c_str(), text.c_str(), caret.c_str());
     std::exit(1);
 }
 
@@ -691,6 +702,8 @@ int Run(int argc, char** argv)
     if (o.command == "search") {
         if (o.elements)
             throw UsageError { "search принимает элементы без --elements: termika-cli search H O" };
+        if (o.positional.empty())
+            throw UsageError { "search ждёт символы элементов: termika-cli search H O" };
         const ElementSet selection = ParseElements(o.positional);
         const auto preview = PreviewSearch(set, selection, dbs);
         SearchSubstances(set, selection, dbs, SubstanceList);

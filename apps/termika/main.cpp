@@ -35,7 +35,12 @@ int main(int argc, char** argv)
         : FindShippedDataDir(argv[0]);
     if (std::error_code ec; parser.isSet(dataDirOption) && !std::filesystem::is_directory(dataDir, ec)) {
         // As termika-cli answers it: a folder that is not there is a fault of the command line.
-        std::fprintf(stderr, "termika: нет каталога %s\n", parser.value(dataDirOption).toLocal8Bit().constData());
+        QString shown; // control characters of the path shown, not sent to the terminal
+        for (const QChar c : parser.value(dataDirOption))
+            shown += c.unicode() < 0x20 || c.unicode() == 0x7F
+                ? QStringLiteral("\\x") + QString::number(c.unicode(), 16).rightJustified(2, QLatin1Char('0')).toUpper()
+                : QString(c);
+        std::fprintf(stderr, "termika: нет каталога %s\n", shown.toLocal8Bit().constData());
         return 2;
     }
     const std::filesystem::path userDir

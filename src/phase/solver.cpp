@@ -232,17 +232,10 @@ long double EutecticResidual(const TPhaseJob& job, long double T)
     return 1 - K(job, job.Comp1, T) - K(job, job.Comp2, T);
 }
 
-TEutecticSearch FindEutectic(const TPhaseJob& job)
-{
-    const TPhaseComponent &c1 = job.Comp1, &c2 = job.Comp2;
-    const long double hi = std::min(c1.TTrans, c2.TTrans);
-    // Below where its lower phase begins a substance is another solid: no root is sought there.
-    const long double lo = std::max(c1.LowerPhaseTmin, c2.LowerPhaseTmin);
-    const auto kelvins = [](long double T) { return RealToStrG(6, T, '.') + " K"; };
-    if (!(lo < hi))
-        return { std::nullopt,
-            W("Нижние фазы не существуют обе ниже температур перехода (") + kelvins(lo) + " - " + kelvins(hi) + ")" };
-    const auto residual = [&job](long double T) -> std::optional<long double> {
+namespace {
+    // The residual, or nothing where it has no value (a K beyond every real).
+    std::optional<long double> ResidualAt(const TPhaseJob& job, long double T)
+    {
         try {
             const long double r = EutecticResidual(job, T);
             if (Finite(r))
@@ -250,13 +243,36 @@ TEutecticSearch FindEutectic(const TPhaseJob& job)
         } catch (const Error&) {
         }
         return std::nullopt;
-    };
+    }
+} // namespace
+
+TEutecticSearch FindEutectic(const TPhaseJob& job)
+{
+    const TPhaseComponent &c1 = job.Comp1, &c2 = job.Comp2;
+    const TPhaseComponent& first = c1.TTrans <= c2.TTrans ? c1 : c2; // melts first
+    const long double hi = first.TTrans;
+    // Below where its lower phase begins a substance is another solid: no root is sought there.
+    const TPhaseComponent& later = c1.LowerPhaseTmin >= c2.LowerPhaseTmin ? c1 : c2; // its phase begins later
+    const long double lo = later.LowerPhaseTmin;
+    const auto kelvins = [](long double T) { return RealToStrG(6, T, '.') + " K"; };
+    if (!(lo < hi))
+        return { std::nullopt,
+            W("Нижняя фаза ") + later.Name + W(" начинается при ") + kelvins(lo) + W(", не ниже перехода ") + first.Name
+                + " (" + kelvins(hi) + ")" };
+    const auto residual = [&job](long double T) { return ResidualAt(job, T); };
     // Walk down from the lower transition; the first change of sign is the root nearest the melting
     // points (an extrapolated polynomial may give other roots far below).
     constexpr int kSteps = 400;
     std::optional<long double> above = residual(hi);
-    // At the lower transition its K is one, so the residual is negative there for a melting; a
-    // pair that is not (a transition whose upper phase is the stable one below it) has no eutectic.
+    // At the lower transition its K is one, so the residual is negative there for a melting. The
+    // fitted polynomials may cross a hair off the stored transition: with K within kFitOne of one,
+    // a residual just above zero means the root lies just above, where the partner barely
+    // dissolves; it is bracketed within a kelvin up.
+    if (above && *above >= 0 && std::fabs(1 - K(job, first, hi)) < kFitOne) {
+        const auto up = residual(hi + 1);
+        if (up && *up < 0)
+            return Bisect(job, hi, hi + 1);
+    }
     if (!above || !(*above < 0))
         return { std::nullopt,
             W("1 - K1 - K2 не отрицательно при ") + kelvins(hi) + W(": переход не похож на плавление") };
@@ -276,8 +292,13 @@ TEutecticSearch FindEutectic(const TPhaseJob& job)
     if (!bracketed)
         return { std::nullopt,
             W("Уравнение эвтектики 1 - K1 - K2 = 0 не имеет корня между ") + kelvins(lo) + W(" и ") + kelvins(hi) };
-    // Bisection: the residual is negative at tAbove and not negative at tBelow.
-    long double a = tBelow, b = tAbove;
+    return Bisect(job, tBelow, tAbove);
+}
+
+TEutecticSearch Bisect(const TPhaseJob& job, long double a, long double b)
+{
+    // The residual is not negative at a and negative at b.
+    const auto residual = [&job](long double T) { return ResidualAt(job, T); };
     for (int i = 0; i < 200 && b - a > 0; ++i) {
         const long double m = a + (b - a) / 2;
         if (m <= a || m >= b)
@@ -292,7 +313,7 @@ TEutecticSearch FindEutectic(const TPhaseJob& job)
     const long double Te = useA ? a : b;
     const auto r = useA ? ra : rb;
     if (!r || !(std::fabs(*r) <= kEutecticResidualTolerance))
-        return { std::nullopt, W("Уравнение эвтектики не выполняется вблизи ") + kelvins(Te) + W(" (разрыв полинома)") };
+        return { std::nullopt, W("Уравнение эвтектики не выполняется вблизи ") + RealToStrG(6, Te, '.') + W(" K (разрыв полинома)") };
     return { Te, {} };
 }
 
@@ -312,7 +333,8 @@ void Eutectic(TPhaseJob& job, TPhaseSink& sink)
             return;
         }
         const long double Te = *found.Te;
-        if (!(K(job, job.Comp2, Te) < 1)) {
+        // x = K2 at Te; exactly one (the partner's K below every real) is the pure second substance.
+        if (!(K(job, job.Comp2, Te) < 1 + kFitOne)) {
             sink.NoDiagram(W("Эвтектическая температура лежит вне области растворимости второго вещества"));
             return;
         }

@@ -108,6 +108,12 @@ struct TEutecticSearch {
 //! tends to one as T falls, so the search walks down from there to the first change of sign and
 //! bisects it; a root is accepted only with the residual within the tolerance.
 TEutecticSearch FindEutectic(const TPhaseJob& job);
+//! The root of the residual between a (not negative there) and b (negative), accepted only
+//! within the tolerance.
+TEutecticSearch Bisect(const TPhaseJob& job, long double a, long double b);
+//! How far from one K of a pure substance may be at its own transition: the fitted polynomials of
+//! its two phases need not cross exactly at the stored Tmax.
+inline constexpr long double kFitOne = 1e-4L;
 //! FindEutectic's temperature alone.
 std::optional<long double> EutecticTemperature(const TPhaseJob& job);
 void Eutectic(TPhaseJob& job, TPhaseSink& sink);

@@ -68,7 +68,7 @@ TMDImain::TMDImain(TEnvironment& env, QWidget* parent)
     ActCalculator = action(MenuTools, "Термодинамический калькулятор", [this] { OpenCalculator(); });
     MenuWindows = menuBar()->addMenu(QStringLiteral("Окна"));
     ActCascade = action(MenuWindows, "каскадом", [this] { Mdi->cascadeSubWindows(); });
-    ActTile = action(MenuWindows, "мозаикой", [this] { Mdi->tileSubWindows(); });
+    ActTile = action(MenuWindows, "мозаикой", [this] { TileInside(Mdi); });
     MenuWindows->addSeparator();
     connect(MenuWindows, &QMenu::aboutToShow, this, [this] {
         // The window list: the open child windows after the two arrangement items.

@@ -95,7 +95,7 @@ TFormCalculator::TFormCalculator(const TToolsContext& context, QWidget* parent)
     EditExpr->setGeometry(10, 38, 380, 24);
     EditExpr->setValidator(new TLengthValidator(EditExpr));
     connect(EditExpr, &QLineEdit::inputRejected, this, [this] {
-        Memo1->appendPlainText(QStringLiteral("Выражение длиннее %1 символов: вставка отклонена")
+        Memo1->appendPlainText(QStringLiteral("Выражение длиннее %1 символов: ввод отклонён")
                                    .arg(static_cast<int>(TExpr::kMaxTextLength)));
     });
     auto* eq = label("=", 396, 38, 16);

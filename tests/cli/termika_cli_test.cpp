@@ -383,6 +383,10 @@ TEST_F(CliTest, TheSameFaultGivesTheSameAnswerInEveryCommand)
     EXPECT_EQ(help.exitCode, 0);
     for (const char* name : { "search", "info", "eval", "vapour", "phase", "add", "element" })
         EXPECT_TRUE(Has(help.out, std::string("termika-cli ") + name + " ")) << name;
+    // No element at all is a fault of the command line too.
+    const Result none = Run("search" + shipped);
+    EXPECT_EQ(none.exitCode, 2);
+    EXPECT_TRUE(Has(none.err, "search ждёт символы элементов")) << none.err;
     // A data folder that is not there.
     const Result noDir = Run("search H --data-dir /no/such/folder");
     EXPECT_EQ(noDir.exitCode, 2);
@@ -396,6 +400,24 @@ TEST_F(CliTest, ControlBytesOfNamesAndPathsAreShownEscaped)
     EXPECT_EQ(r.exitCode, 2);
     EXPECT_EQ(r.err.find('\x1b'), std::string::npos) << r.err;
     EXPECT_TRUE(Has(r.err, "\\x1B[31mred")) << r.err;
+    // The same in the echo of an expression that does not compile, the caret under the fault.
+    const Result e = Run(std::string("eval '1+\x1b[31m' --data-dir ") + TERMIKA_SOURCE_DATA_DIR);
+    EXPECT_EQ(e.exitCode, 1);
+    EXPECT_EQ(e.err.find('\x1b'), std::string::npos) << e.err;
+    EXPECT_TRUE(Has(e.err, "\n  1+\\x1B[31m\n")) << e.err;
+}
+
+TEST_F(CliTest, AFailedWriteSaysWhatBecameImpossibleThenWhy)
+{
+    ASSERT_EQ(Run("add O3 --state gas --poly 298.15,1000,1,0,0,0,0,0,0 " + DataDir()).exitCode, 0);
+    const std::filesystem::path user = home / ".local" / "share" / "termika";
+    // A folder in place of the polynomial file: it cannot be opened for writing.
+    std::filesystem::remove(user / "file_3u.bas");
+    std::filesystem::create_directory(user / "file_3u.bas");
+    const Result r = Run("add N2O --state gas --poly 298.15,1000,1,0,0,0,0,0,0 " + DataDir());
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.err, "termika-cli: Работа с базой данных невозможна\ntermika-cli: Не могу открыть файл "
+            + (user / "file_3u.bas").string() + ": Это каталог, а не файл\n");
 }
 
 TEST_F(CliTest, AddWritesTheUsersDatabase)

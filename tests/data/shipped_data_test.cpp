@@ -399,6 +399,9 @@ TEST_F(ShippedData, EutecticsOfRealPairsAgreeWithAnIndependentSolution)
         { "KCl[к]_1", "LiCl[к]_1", -1, -1 },
         { "LiF[к]_1", "NaF[к]_1", -1, -1 },
         { "Ag[к]_1", "Ni[к]_1", -1, -1 },
+        // Tin's two polynomials cross a hair above its stored melting point: the root lies there.
+        { "Sn[к]_1", "Al2O3[к]_1", -1, -1 },
+        { "Al2O3[к]_1", "Sn[к]_1", -1, -1 },
     };
     constexpr long double R = 8.31441L;
     for (const auto& c : cases) {
@@ -409,11 +412,12 @@ TEST_F(ShippedData, EutecticsOfRealPairsAgreeWithAnIndependentSolution)
         const auto K = [R](const TSubstance& s, int k, long double T) {
             return std::exp((PhiOf(s.Poly(k + 1), T) - PhiOf(s.Poly(k), T)) / R);
         };
-        // Independently: from the lower melting point down in 0.01 K steps to the first sign
-        // change of 1 − K1 − K2, then halving.
-        long double hi = std::min(a.Poly(ka).Tmax, b.Poly(kb).Tmax), lo = hi;
+        // Independently: from a kelvin above the lower melting point down in 0.01 K steps to the
+        // first sign change of 1 − K1 − K2, then halving.
+        long double lo = std::min(a.Poly(ka).Tmax, b.Poly(kb).Tmax) + 1;
         while (1 - K(a, ka, lo) - K(b, kb, lo) < 0 && lo > 300)
             lo -= 0.01L;
+        long double hi = lo + 0.01L;
         for (int i = 0; i < 100; ++i) {
             const long double m = (lo + hi) / 2;
             (1 - K(a, ka, m) - K(b, kb, m) > 0 ? lo : hi) = m;
@@ -457,11 +461,20 @@ TEST_F(ShippedData, EveryEutecticAndCigarOfShippedPairsHoldsItsEquations)
             const long double hi = std::min(melting[i].TTrans, melting[j].TTrans);
             const long double lo = std::max(melting[i].LowerPhaseTmin, melting[j].LowerPhaseTmin);
             const std::string pair = WinToUtf8(melting[i].Name) + " " + WinToUtf8(melting[j].Name);
+            // The same answer whichever substance comes first.
+            const TEutecticSearch swapped = FindEutectic(MakeJob(melting[j], melting[i], false, PhaseKind::Eutectic, 600, 700, 0));
+            ASSERT_EQ(e.Te.has_value(), swapped.Te.has_value()) << pair;
             if (e.Te) {
                 ++found;
+                ASSERT_NEAR(static_cast<double>(*e.Te), static_cast<double>(*swapped.Te), 1e-6) << pair; // rounding of the sum
                 ASSERT_LE(std::fabs(static_cast<double>(EutecticResidual(job, *e.Te))), 1e-9) << pair;
-                ASSERT_LT(*e.Te, hi) << pair;
+                ASSERT_LT(*e.Te, hi + 1) << pair; // a hair above where two polynomials cross late
                 ASSERT_GE(*e.Te, lo) << pair;
+                Points one, other;
+                TPhaseJob j1 = job, j2 = MakeJob(melting[j], melting[i], false, PhaseKind::Eutectic, 600, 700, 0);
+                Eutectic(j1, one);
+                Eutectic(j2, other);
+                ASSERT_EQ(one.p.empty(), other.p.empty()) << pair;
             } else {
                 ++empty;
                 ASSERT_FALSE(e.Reason.empty()) << pair;

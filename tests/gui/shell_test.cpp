@@ -45,6 +45,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QtTest>
+#include <map>
 #include <QWindow>
 #include <filesystem>
 #include <memory>
@@ -450,9 +451,19 @@ private slots:
         QVERIFY(table);
         // Tiling and cascading arrange the windows in the area; the frame keeps its size.
         const QSize before = frame_->size();
+        std::map<QMdiSubWindow*, QSize> sizes;
+        for (QMdiSubWindow* w : frame_->Children())
+            sizes[w] = w->widget()->size();
         frame_->ActTile->trigger();
         QCoreApplication::processEvents();
         QCOMPARE(frame_->size(), before);
+        // Each tiled window inside the area (or at its corner when larger), a fixed-size window as
+        // large as its form, no taller.
+        for (QMdiSubWindow* w : frame_->Children()) {
+            QVERIFY2(inside(w), qPrintable(w->windowTitle()));
+            if (w->widget()->minimumSize() == w->widget()->maximumSize())
+                QCOMPARE(w->widget()->size(), sizes[w]);
+        }
         frame_->ActCascade->trigger();
         QCoreApplication::processEvents();
         QCOMPARE(frame_->size(), before);

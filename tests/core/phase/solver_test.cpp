@@ -302,7 +302,7 @@ TEST_F(PhaseTest, NoRootInTheRangeOfTheLowerPhasesLeavesTheDiagramEmptyWithItsRe
     job.Comp1.LowerPhaseTmin = 1100;
     const TEutecticSearch none = FindEutectic(job);
     EXPECT_FALSE(none.Te);
-    EXPECT_NE(WinToUtf8(none.Reason).find("1100 K - 1000 K"), std::string::npos) << WinToUtf8(none.Reason);
+    EXPECT_EQ(WinToUtf8(none.Reason), "Нижняя фаза A_1 начинается при 1100 K, не ниже перехода A_1 (1000 K)");
 }
 
 TEST_F(PhaseTest, EveryLiquidusPointLiesOnItsBranchBetweenTeAndTheMeltingPoint)
