@@ -95,8 +95,6 @@ std::vector<BodrIsotope> ParseIsotopes(const std::string& xml)
 
 namespace {
 
-    bool DecayKey(const std::string& key) { return key.size() > 5 && key.compare(key.size() - 5, 5, "Decay") == 0; }
-
     // A number and nothing else: "7-86e-22" is no half-life.
     bool WholeNumber(const std::string& text)
     {
@@ -112,6 +110,8 @@ namespace {
     }
 
 } // namespace
+
+bool IsDecayKey(const std::string& key) { return key.size() > 5 && key.compare(key.size() - 5, 5, "Decay") == 0; }
 
 void FillFrom(std::vector<BodrIsotope>& isotopes, const std::vector<BodrIsotope>& more)
 {
@@ -133,10 +133,10 @@ void FillFrom(std::vector<BodrIsotope>& isotopes, const std::vector<BodrIsotope>
         }
         bool hasDecay = false;
         for (const auto& [key, value] : iso.scalars)
-            hasDecay = hasDecay || DecayKey(key);
+            hasDecay = hasDecay || IsDecayKey(key);
         if (!hasDecay)
             for (const auto& [key, value] : other)
-                if (DecayKey(key))
+                if (IsDecayKey(key))
                     iso.scalars[key] = value;
     }
 }

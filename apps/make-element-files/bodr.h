@@ -26,6 +26,9 @@ std::map<int, BodrElement> ParseElements(const std::string& xml);
 //! Isotopes of isotopes.xml in file order.
 std::vector<BodrIsotope> ParseIsotopes(const std::string& xml);
 
+//! True for a scalar that names a decay mode ("betaminusDecay", "ecprotonDecay").
+bool IsDecayKey(const std::string& key);
+
 //! Fills what `isotopes` lack from a second list in the same format (the extended isotope file of
 //! Debian's kalzium-data): a half-life where there is none (its unit written "si:Units:s" there,
 //! read as seconds; a value that is not wholly a number is left out) and the decay modes where

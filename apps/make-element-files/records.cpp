@@ -91,7 +91,7 @@ std::string DecayText(const std::map<std::string, std::string>& s)
         { "proton", "p" }, { "neutron", "n" } };
     std::vector<std::string> names;
     for (const auto& [key, value] : s) {
-        if (key.size() <= 5 || key.compare(key.size() - 5, 5, "Decay") != 0 || key.rfind("2betaplus", 0) == 0)
+        if (!IsDecayKey(key) || key.rfind("2betaplus", 0) == 0)
             continue;
         for (const auto& [prefix, name] : modes)
             if (key.rfind(prefix, 0) == 0) {

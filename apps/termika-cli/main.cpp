@@ -96,21 +96,6 @@ std::string UsageLineOf(const std::string& command)
     return "Использование: " + text.substr(at + 2, text.find('\n', at) - at - 2) + "\n";
 }
 
-// Control bytes of a path or a formula shown as \xNN, so that they cannot steer the terminal.
-std::string Escaped(const std::string& utf8)
-{
-    std::string out;
-    for (const unsigned char c : utf8) {
-        if ((c < 0x20 && c != '\n' && c != '\t') || c == 0x7F) {
-            char buf[8];
-            std::snprintf(buf, sizeof buf, "\\x%02X", c);
-            out += buf;
-        } else {
-            out += static_cast<char>(c);
-        }
-    }
-    return out;
-}
 
 struct Options {
     std::string command;
@@ -243,7 +228,7 @@ DatabaseSet MakeDatabaseSet(const Options& o, const char* argv0)
     }
     const IniFile ini(UserConfigDir() / "termika.ini");
     if (!ini.Problem().empty())
-        std::fprintf(stderr, "termika-cli: предупреждение: %s\n", Escaped(WinToUtf8(ini.Problem())).c_str());
+        std::fprintf(stderr, "termika-cli: предупреждение: %s\n", EscapeControls(WinToUtf8(ini.Problem())).c_str());
     DatabaseSet set(shipped, ReadRec3Size(ini));
     PlaceUserDatabase(set, UserDataDir());
     return set;
@@ -278,41 +263,28 @@ double Kelvins(const std::string& text, const char* option)
 
 void Print(const std::string& utf8)
 {
-    const std::string text = Escaped(utf8);
+    const std::string text = EscapeControls(utf8);
     std::fwrite(text.data(), 1, text.size(), stdout);
 }
 
-// Innermost cause first: that is the message the failing routine would have shown first; an
-// operation that names what became impossible (LeadingError) comes before its cause, as in the
-// windows.
+// In the order the windows show them.
 void PrintError(const std::exception& e)
 {
-    std::string text = e.what();
-    if (dynamic_cast<const Error*>(&e))
-        text = WinToUtf8(text);
-    const bool leading = dynamic_cast<const LeadingError*>(&e) != nullptr;
-    if (leading)
-        std::fprintf(stderr, "termika-cli: %s\n", Escaped(text).c_str());
-    try {
-        std::rethrow_if_nested(e);
-    } catch (const std::exception& inner) {
-        PrintError(inner);
-    }
-    if (!leading)
-        std::fprintf(stderr, "termika-cli: %s\n", Escaped(text).c_str());
+    for (const ErrorLine& line : ErrorChain(e))
+        std::fprintf(stderr, "termika-cli: %s\n", EscapeControls(line.codePage ? WinToUtf8(line.text) : line.text).c_str());
 }
 
 // The message of a compilation error and the expression with a caret under the fault.
 [[noreturn]] void CompileFailed(const TExpr& e)
 {
-    const std::string text = Escaped(WinToUtf8(e.Text));
+    const std::string text = EscapeControls(WinToUtf8(e.Text));
     // The caret under the character where compilation stopped, counted as the terminal shows the
     // escaped text (one column a UTF-8 character).
     const std::size_t before = std::min(e.Text.size(), static_cast<std::size_t>(std::max(0, e.Position - 1)));
-    const std::string shown = Escaped(WinToUtf8(e.Text.substr(0, before)));
+    const std::string shown = EscapeControls(WinToUtf8(e.Text.substr(0, before)));
     const auto columns = std::count_if(shown.begin(), shown.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; });
     const std::string caret(static_cast<std::size_t>(columns), ' ');
-    std::fprintf(stderr, "termika-cli: %s\n  %s\n  %s^\n", Escaped(WinToUtf8(e.ErrorText)).c_str(), text.c_str(), caret.c_str());
+    std::fprintf(stderr, "termika-cli: %s\n  %s\n  %s^\n", EscapeControls(WinToUtf8(e.ErrorText)).c_str(), text.c_str(), caret.c_str());
     std::exit(1);
 }
 
@@ -369,9 +341,7 @@ int Eval(const Options& o, const DatabaseSet& set, DatabaseMask dbs, char sep)
     for (const auto& text : o.positional) {
         auto e = std::make_unique<TExpr>(SubstanceList);
         const std::string win = Utf8ToWin(text);
-        if (win.size() > TExpr::kMaxTextLength)
-            throw Error(W("Выражение длиннее ") + std::to_string(TExpr::kMaxTextLength) + W(" символов (")
-                + std::to_string(win.size()) + ")");
+        TExpr::CheckLength(win);
         e->SetText(win);
         if (!e->ErrorText.empty())
             CompileFailed(*e);
@@ -746,7 +716,7 @@ int main(int argc, char** argv)
         return Run(argc, argv);
     } catch (const UsageError& e) {
         // One line of usage; --help prints the whole.
-        std::fprintf(stderr, "termika-cli: %s\n%sПодробнее: termika-cli --help\n", Escaped(e.message).c_str(),
+        std::fprintf(stderr, "termika-cli: %s\n%sПодробнее: termika-cli --help\n", EscapeControls(e.message).c_str(),
             UsageLineOf(RunningCommand).c_str());
         return 2;
     } catch (const std::exception& e) {

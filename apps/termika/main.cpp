@@ -1,6 +1,7 @@
 // Термика: the desktop program.
 
 #include "database/substance.h"
+#include "foundation/codepage.h"
 #include "foundation/paths.h"
 #include "shell/MDImain_.h"
 #include "shell/application.h"
@@ -35,12 +36,7 @@ int main(int argc, char** argv)
         : FindShippedDataDir(argv[0]);
     if (std::error_code ec; parser.isSet(dataDirOption) && !std::filesystem::is_directory(dataDir, ec)) {
         // As termika-cli answers it: a folder that is not there is a fault of the command line.
-        QString shown; // control characters of the path shown, not sent to the terminal
-        for (const QChar c : parser.value(dataDirOption))
-            shown += c.unicode() < 0x20 || c.unicode() == 0x7F
-                ? QStringLiteral("\\x") + QString::number(c.unicode(), 16).rightJustified(2, QLatin1Char('0')).toUpper()
-                : QString(c);
-        std::fprintf(stderr, "termika: нет каталога %s\n", shown.toLocal8Bit().constData());
+        std::fprintf(stderr, "termika: нет каталога %s\n", EscapeControls(parser.value(dataDirOption).toStdString()).c_str());
         return 2;
     }
     const std::filesystem::path userDir

@@ -15,8 +15,7 @@ namespace {
         if (err == EWOULDBLOCK)
             return W("База данных ") + PathForMessage(set.IndexPath(db).string())
                 + W(" занята: в неё пишет другая программа. Повторите позже");
-        return W("Ошибка при обращении к файлу ") + PathForMessage(set.IndexPath(db).string())
-            + (err ? ": " + SystemReason(err) : std::string());
+        return FileAccessMessage(set.IndexPath(db), err);
     }
 
     //! The index file itself cannot be read: the search's message alone, with no cause of its own.

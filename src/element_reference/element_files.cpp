@@ -76,12 +76,6 @@ namespace {
 
     constexpr std::size_t kRealsAt = 424;
 
-    // The file's full path, as every other message names its file, and the system's reason when
-    // it could not be opened (0: the file is short or damaged).
-    std::string AccessError(const std::filesystem::path& file, int err = 0)
-    {
-        return W("Ошибка при обращении к файлу ") + PathForMessage(file.string()) + (err ? ": " + SystemReason(err) : std::string());
-    }
 
 } // namespace
 
@@ -138,12 +132,12 @@ TElementInfo ReadElementInfo(const std::filesystem::path& elementFile, int n)
     BinaryFile f;
     std::array<uint8_t, TElementInfo::Size> buf;
     if (n >= 1 && n <= 109 && !f.Open(elementFile, BinaryFile::Mode::Read))
-        throw Error(AccessError(elementFile, errno));
+        throw Error(FileAccessMessage(elementFile, errno));
     if (n < 1 || n > 109 || f.ReadAt(static_cast<uint64_t>(n - 1) * TElementInfo::Size, buf) != buf.size())
-        throw Error(AccessError(elementFile));
+        throw Error(FileAccessMessage(elementFile));
     TElementInfo e = TElementInfo::Decode(buf);
     if (e.IsotopeCount > kMaxIsotopes || e.FirstIsotope < 0)
-        throw Error(AccessError(elementFile));
+        throw Error(FileAccessMessage(elementFile));
     return e;
 }
 
@@ -154,10 +148,10 @@ std::vector<TIsotopeRec> ReadIsotopes(const std::filesystem::path& isotopeFile, 
         return list;
     BinaryFile f;
     if (!f.Open(isotopeFile, BinaryFile::Mode::Read))
-        throw Error(AccessError(isotopeFile, errno));
+        throw Error(FileAccessMessage(isotopeFile, errno));
     std::vector<uint8_t> buf(TIsotopeRec::Size * element.IsotopeCount);
     if (f.ReadAt(static_cast<uint64_t>(element.FirstIsotope) * TIsotopeRec::Size, buf) != buf.size())
-        throw Error(AccessError(isotopeFile));
+        throw Error(FileAccessMessage(isotopeFile));
     for (std::size_t k = 0; k < element.IsotopeCount; ++k)
         list.push_back(TIsotopeRec::Decode(std::span<const uint8_t, TIsotopeRec::Size>(buf.data() + k * TIsotopeRec::Size, TIsotopeRec::Size)));
     return list;

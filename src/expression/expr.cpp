@@ -134,6 +134,13 @@ void TExpr::CompileError(int code)
     throw CompileFailure(code, message);
 }
 
+void TExpr::CheckLength(std::string_view text)
+{
+    if (text.size() > kMaxTextLength)
+        throw Error(W("Выражение длиннее ") + std::to_string(kMaxTextLength) + W(" символов (") + std::to_string(text.size())
+            + ")");
+}
+
 void TExpr::SetText(std::string_view text)
 {
     Commands.Clear();

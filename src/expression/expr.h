@@ -44,6 +44,8 @@ public:
     static constexpr int kMaxDepth = 1000;
     //! The longest text a window's field takes (texts are at most 255 characters).
     static constexpr std::size_t kMaxTextLength = 255;
+    //! Throws Error "Выражение длиннее 255 символов (N)" for a longer text.
+    static void CheckLength(std::string_view text);
     int32_t Position = 0; //!< where scanning stands; after a failure, where the fault was found
     std::string Ident; //!< the identifier read last, at most 30 characters
     std::string Text; //!< the text last compiled

@@ -118,6 +118,11 @@ void BinaryFile::Fail(const char* what, int err) const
         + SystemReason(err));
 }
 
+std::string FileAccessMessage(const std::filesystem::path& file, int err)
+{
+    return W("Ошибка при обращении к файлу ") + PathForMessage(file.string()) + (err ? ": " + SystemReason(err) : std::string());
+}
+
 std::string SystemReason(int err)
 {
     switch (err) {

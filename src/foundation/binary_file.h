@@ -12,6 +12,9 @@ namespace termika {
 //! Why a file operation failed, in words for the user (Windows-1251): "Отказано в доступе",
 //! "Файл занят другой программой", … ; the C library's text for a cause without words of ours.
 std::string SystemReason(int err);
+//! "Ошибка при обращении к файлу " with the file's full path, and the reason of `err` unless it is
+//! 0 (the file opened but is short or damaged).
+std::string FileAccessMessage(const std::filesystem::path& file, int err = 0);
 
 class BinaryFile {
 public:

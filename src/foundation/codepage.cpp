@@ -167,4 +167,19 @@ std::string WinToDos(std::string_view win)
     return out;
 }
 
+std::string EscapeControls(std::string_view text)
+{
+    std::string out;
+    for (const unsigned char c : text) {
+        if ((c < 0x20 && c != '\n' && c != '\t') || c == 0x7F) {
+            char buf[8];
+            std::snprintf(buf, sizeof buf, "\\x%02X", c);
+            out += buf;
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    return out;
+}
+
 } // namespace termika

@@ -18,6 +18,10 @@ std::string Utf8ToWin(std::string_view utf8);
 //! Short form for the Russian literals of the program: converts a UTF-8 literal to Windows-1251.
 inline std::string W(std::string_view utf8) { return Utf8ToWin(utf8); }
 
+//! The text with its control bytes (but line ends and tabs) written as \xNN, for a terminal:
+//! a path or a formula from anywhere must not steer it.
+std::string EscapeControls(std::string_view text);
+
 //! A file path for a message: UTF-8 to Windows-1251 with "?" for what the code page cannot hold,
 //! so reporting an error never fails itself.
 std::string PathForMessage(const std::string& utf8Path);

@@ -8,6 +8,7 @@
 #include <charconv>
 #include <clocale>
 #include <cmath>
+#include <optional>
 #include <cstdlib>
 #include <numeric>
 
@@ -131,41 +132,57 @@ char DefaultDecimalSeparator()
     return '.';
 }
 
-double StrToReal(std::string_view text)
-{
-    std::size_t i = 0;
-    while (i < text.size() && text[i] == ' ')
-        ++i;
-    std::string canon;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-'))
-        canon += text[i++];
-    if (i == text.size()) // empty, blanks only, or a sign alone
-        throw MathError(kFloatNumberError);
-    canon += '0'; // the mantissa's digit runs may both be empty
-    while (i < text.size() && IsDigit(text[i]))
-        canon += text[i++];
-    if (i < text.size() && (text[i] == '.' || text[i] == ',')) {
-        canon += '.';
-        ++i;
+namespace {
+
+    // The text in the form the C++ conversion reads ("-0123.5e7"), or nothing when it is no
+    // number of the plain conversion's grammar.
+    std::optional<std::string> Canonical(std::string_view text)
+    {
+        std::size_t i = 0;
+        while (i < text.size() && text[i] == ' ')
+            ++i;
+        std::string canon;
+        if (i < text.size() && (text[i] == '+' || text[i] == '-'))
+            canon += text[i++];
+        if (i == text.size()) // empty, blanks only, or a sign alone
+            return std::nullopt;
+        canon += '0'; // the mantissa's digit runs may both be empty
         while (i < text.size() && IsDigit(text[i]))
             canon += text[i++];
+        if (i < text.size() && (text[i] == '.' || text[i] == ',')) {
+            canon += '.';
+            ++i;
+            while (i < text.size() && IsDigit(text[i]))
+                canon += text[i++];
+        }
+        if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+            ++i;
+            std::string exp;
+            if (i < text.size() && (text[i] == '+' || text[i] == '-'))
+                exp += text[i++];
+            const std::size_t digitsStart = i;
+            while (i < text.size() && IsDigit(text[i]))
+                exp += text[i++];
+            if (i == digitsStart)
+                return std::nullopt;
+            canon += 'e';
+            canon += exp;
+        }
+        if (i != text.size())
+            return std::nullopt;
+        return canon;
     }
-    if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
-        ++i;
-        std::string exp;
-        if (i < text.size() && (text[i] == '+' || text[i] == '-'))
-            exp += text[i++];
-        const std::size_t digitsStart = i;
-        while (i < text.size() && IsDigit(text[i]))
-            exp += text[i++];
-        if (i == digitsStart)
-            throw MathError(kFloatNumberError);
-        canon += 'e';
-        canon += exp;
-    }
-    if (i != text.size())
-        throw MathError(kFloatNumberError);
 
+} // namespace
+
+bool IsNumberText(std::string_view text) { return Canonical(text).has_value(); }
+
+double StrToReal(std::string_view text)
+{
+    const std::optional<std::string> form = Canonical(text);
+    if (!form)
+        throw MathError(kFloatNumberError);
+    const std::string& canon = *form;
     long double value = 0;
     const char* first = canon.data() + (canon[0] == '+' ? 1 : 0);
     const auto res = std::from_chars(first, canon.data() + canon.size(), value);

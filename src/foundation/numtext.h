@@ -17,6 +17,9 @@ char DefaultDecimalSeparator();
 //! digits, optional fraction, optional exponent, nothing after. Throws MathError
 //! "Float point number error" for anything else and for values beyond the range of a double.
 double StrToReal(std::string_view text);
+//! True when StrToReal's grammar takes the text, whatever the size of the number (a text that is
+//! a number too large for a double is one).
+bool IsNumberText(std::string_view text);
 
 //! General format with `precision` significant digits (limited to 2..18).
 std::string RealToStrG(int precision, long double value, char separator = DefaultDecimalSeparator());

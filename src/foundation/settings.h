@@ -18,7 +18,8 @@ class IniFile {
 public:
     //! Reads the file when it exists; a missing or unreadable file is an empty store. A file that
     //! is no regular file (a named pipe would hold the program) or larger than kMaxSize is not
-    //! read: the store is empty, Problem() says why, and UpdateFile leaves the file alone.
+    //! read: the store is empty and Problem() says why; UpdateFile then leaves a large file alone
+    //! and refuses to replace what is no regular file.
     explicit IniFile(std::filesystem::path path);
 
     static constexpr std::uintmax_t kMaxSize = 4u << 20;

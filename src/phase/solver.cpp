@@ -259,17 +259,16 @@ TEutecticSearch FindEutectic(const TPhaseJob& job)
         return { std::nullopt,
             W("Нижняя фаза ") + later.Name + W(" начинается при ") + kelvins(lo) + W(", не ниже перехода ") + first.Name
                 + " (" + kelvins(hi) + ")" };
-    const auto residual = [&job](long double T) { return ResidualAt(job, T); };
     // Walk down from the lower transition; the first change of sign is the root nearest the melting
     // points (an extrapolated polynomial may give other roots far below).
     constexpr int kSteps = 400;
-    std::optional<long double> above = residual(hi);
+    std::optional<long double> above = ResidualAt(job, hi);
     // At the lower transition its K is one, so the residual is negative there for a melting. The
     // fitted polynomials may cross a hair off the stored transition: with K within kFitOne of one,
     // a residual just above zero means the root lies just above, where the partner barely
     // dissolves; it is bracketed within a kelvin up.
     if (above && *above >= 0 && std::fabs(1 - K(job, first, hi)) < kFitOne) {
-        const auto up = residual(hi + 1);
+        const auto up = ResidualAt(job, hi + 1);
         if (up && *up < 0)
             return Bisect(job, hi, hi + 1);
     }
@@ -280,7 +279,7 @@ TEutecticSearch FindEutectic(const TPhaseJob& job)
     bool bracketed = false;
     for (int i = 1; i <= kSteps && !bracketed; ++i) {
         const long double T = i == kSteps ? lo : hi - (hi - lo) * i / kSteps;
-        const auto r = residual(T);
+        const auto r = ResidualAt(job, T);
         if (r && above && *above <= 0 && *r >= 0) {
             tBelow = T;
             bracketed = true;
@@ -298,17 +297,16 @@ TEutecticSearch FindEutectic(const TPhaseJob& job)
 TEutecticSearch Bisect(const TPhaseJob& job, long double a, long double b)
 {
     // The residual is not negative at a and negative at b.
-    const auto residual = [&job](long double T) { return ResidualAt(job, T); };
     for (int i = 0; i < 200 && b - a > 0; ++i) {
         const long double m = a + (b - a) / 2;
         if (m <= a || m >= b)
             break;
-        const auto r = residual(m);
+        const auto r = ResidualAt(job, m);
         if (!r)
             break;
         (*r >= 0 ? a : b) = m;
     }
-    const auto ra = residual(a), rb = residual(b);
+    const auto ra = ResidualAt(job, a), rb = ResidualAt(job, b);
     const bool useA = ra && (!rb || std::fabs(*ra) <= std::fabs(*rb));
     const long double Te = useA ? a : b;
     const auto r = useA ? ra : rb;

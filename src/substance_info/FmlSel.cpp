@@ -184,25 +184,17 @@ TSubstance* TSetForm::OkButtonClick()
         // The names go to the database's code page when written: refused now, not at "Сохранить".
         CheckNameForDatabase(FromQ(Edit2->text()));
         CheckNameForDatabase(FromQ(Edit3->text()));
-        if (gas)
-            s = std::make_unique<TGasSubstance>();
-        else
-            s = std::make_unique<TCondSubstance>();
         if (unsaved) {
-            FillNew(*s, formula, name, comp, gas);
-            unsaved->Formula = s->Formula;
-            unsaved->Comp = s->Comp;
-            unsaved->Mass = s->Mass;
-            unsaved->EngName = s->EngName;
-            unsaved->RusName = s->RusName;
-            unsaved->Source = s->Source;
-            unsaved->PolyCount = s->PolyCount;
-            unsaved->Polys = s->Polys;
+            FillNew(*unsaved, formula, name, comp, gas);
             accept();
             if (editNew_)
                 editNew_(*unsaved);
             return unsaved;
         }
+        if (gas)
+            s = std::make_unique<TGasSubstance>();
+        else
+            s = std::make_unique<TCondSubstance>();
         FillNew(*s, formula, name, comp, gas);
     } catch (const Error& e) {
         ReportError(this, e);

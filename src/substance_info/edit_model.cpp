@@ -46,47 +46,20 @@ namespace {
         return static_cast<float>(v);
     }
 
-    // Sign, digits with at most one separator, an exponent: the form of a number whatever its size.
-    bool NumberForm(const std::string& t)
-    {
-        std::size_t i = t.empty() || (t[0] != '+' && t[0] != '-') ? 0 : 1;
-        bool digits = false, separator = false;
-        for (; i < t.size() && t[i] != 'e' && t[i] != 'E'; ++i) {
-            if (t[i] >= '0' && t[i] <= '9')
-                digits = true;
-            else if ((t[i] == ',' || t[i] == '.') && !separator)
-                separator = true;
-            else
-                return false;
-        }
-        if (i == t.size())
-            return digits;
-        ++i;
-        if (i < t.size() && (t[i] == '+' || t[i] == '-'))
-            ++i;
-        if (i == t.size())
-            return false;
-        for (; i < t.size(); ++i)
-            if (t[i] < '0' || t[i] > '9')
-                return false;
-        return digits;
-    }
-
 } // namespace
 
 double StrictNumber(const std::string& text, const std::string& field)
 {
     const std::string t = Trimmed(text);
+    // The conversion alone takes "," or "E5" for 0: a number needs a digit before its exponent.
+    if (t.substr(0, t.find_first_of("eE")).find_first_of("0123456789") == std::string::npos)
+        throw Error(field + W(": не число"));
     double v = 0;
     try {
-        // The conversion alone takes "," or "E5" for 0: a number needs a digit before its exponent.
-        const std::string mantissa = t.substr(0, t.find_first_of("eE"));
-        if (mantissa.find_first_of("0123456789") == std::string::npos)
-            throw Error("");
         v = StrToReal(t);
     } catch (const Error&) {
         // A number too large for any real (400 digits, 1E5000) is out of range, not "no number".
-        throw Error(field + (NumberForm(t) ? W(": вне диапазона") : W(": не число")));
+        throw Error(field + (IsNumberText(t) ? W(": вне диапазона") : W(": не число")));
     }
     if (!(std::fabs(v) <= FLT_MAX))
         throw Error(field + W(": вне диапазона"));

@@ -12,11 +12,12 @@ namespace termika {
 CalcOutcome CalcRecalculate(TExpr& e, const std::string& text, const std::string& temperature, char separator)
 {
     CalcOutcome out;
-    if (text.size() > TExpr::kMaxTextLength) {
+    try {
+        TExpr::CheckLength(text);
+    } catch (const Error& tooLong) {
         // Never compiled in part: the user did not write a shorter text.
         e.SetText("");
-        out.Warnings.push_back(W("Выражение длиннее ") + std::to_string(TExpr::kMaxTextLength) + W(" символов (")
-            + std::to_string(text.size()) + ")");
+        out.Warnings.push_back(tooLong.what());
         return out;
     }
     e.SetText(text);

@@ -26,16 +26,10 @@ namespace {
 
 QStringList ErrorMessages(const std::exception& e)
 {
-    QStringList causes;
-    try {
-        std::rethrow_if_nested(e);
-    } catch (const std::exception& inner) {
-        causes = ErrorMessages(inner);
-    }
-    const QString own = dynamic_cast<const Error*>(&e) ? ToQ(e.what()) : QString::fromLocal8Bit(e.what());
-    if (dynamic_cast<const LeadingError*>(&e))
-        return QStringList { own } + causes;
-    return causes << own;
+    QStringList list;
+    for (const ErrorLine& line : ErrorChain(e))
+        list << (line.codePage ? ToQ(line.text) : QString::fromLocal8Bit(line.text.c_str()));
+    return list;
 }
 
 void ReportError(QWidget* parent, const QString& message)
