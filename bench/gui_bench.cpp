@@ -4,24 +4,24 @@
 // element of the element reference.
 
 #include "database/search.h"
-#include "element_reference/ExtElmInfo.h"
+#include "element_reference/element_window.h"
 #include "foundation/settings.h"
 #include "foundation/units.h"
-#include "shell/main.h"
-#include "substance_info/SubInfo.h"
+#include "shell/element_selection_window.h"
+#include "substance_info/information_window.h"
 #include "substance_info/info_model.h"
-#include "phase/Diagram.h"
-#include "phase/Select2.h"
-#include "plots/Graph2.h"
-#include "plots/Table.h"
+#include "phase/phase_diagram_window.h"
+#include "phase/transition_chooser.h"
+#include "plots/graph_window.h"
+#include "plots/table_window.h"
 #include "plots/graph_model.h"
-#include "tools/Select1.h"
-#include "tools/tmd_calc.h"
+#include "tools/substance_chooser.h"
+#include "tools/calculator_window.h"
 #include "tools/vapour_model.h"
 #include "widgets/mdi_placement.h"
 #include "widgets/qtext.h"
 #include "widgets/um_events.h"
-#include "tools/calcedit.h"
+#include "widgets/keypad.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -45,7 +45,7 @@ void BM_PreviewAfterClick(benchmark::State& state)
     TEnvironment env;
     env.Settings = &ini;
     env.Databases = DatabaseSet(TERMIKA_SOURCE_DATA_DIR);
-    TMainWindow window(env, [] { return false; }, [](int) {});
+    ElementSelectionWindow window(env, [] { return false; }, [](int) {});
     window.CB[0]->setChecked(false);
     window.show(); // showing sets the buttons from the recorded selection: press them after
     window.ElementButtons.at(1)->setChecked(true);
@@ -89,7 +89,7 @@ BENCHMARK(BM_InfoCurves)->Unit(benchmark::kMillisecond);
 
 void BM_MagnifierRedraw(benchmark::State& state)
 {
-    TFormSubInfo w(Iron(), nullptr);
+    InformationWindow w(Iron(), nullptr);
     w.ShowInfo();
     w.show();
     int x = 0;
@@ -114,7 +114,7 @@ void BM_ChooserFill(benchmark::State& state)
         s->DbIndex = 1;
         list.Add(std::move(s));
     }
-    TSelect1 chooser(list);
+    SubstanceChooser chooser(list);
     chooser.show();
     for (auto _ : state) {
         chooser.FillLists(nullptr);
@@ -128,7 +128,7 @@ BENCHMARK(BM_ChooserFill)->Arg(5000)->Unit(benchmark::kMillisecond);
 // pages and the isotope list filled and painted; iron and uranium in turn.
 void BM_ShowElement(benchmark::State& state)
 {
-    TExtElmInfo w(TERMIKA_SOURCE_DATA_DIR);
+    ElementWindow w(TERMIKA_SOURCE_DATA_DIR);
     w.show();
     int n = 26;
     for (auto _ : state) {
@@ -145,8 +145,8 @@ void BM_KeypadKey(benchmark::State& state)
 {
     QWidget window;
     auto* edit = new QLineEdit(&window);
-    auto* calc = new TCalculator(edit, [](long double x) { return x >= 0; });
-    TCalcForm keypad(&window);
+    auto* calc = new KeypadField(edit, [](long double x) { return x >= 0; });
+    Keypad keypad(&window);
     window.show();
     calc->EditDblClick();
     QApplication::processEvents();
@@ -186,12 +186,12 @@ constexpr const char* kHeaviest = "101325*EXP((H2O_1.\xD4-H2O[\xEA]_1.\xD4)/R)";
 void BM_GraphTenLines(benchmark::State& state)
 {
     GraphSettings settings;
-    TFormGraph g(TGraphContext { nullptr, nullptr, nullptr, nullptr, &settings });
+    GraphWindow g(TGraphContext { nullptr, nullptr, nullptr, nullptr, &settings });
     g.Chart1->xAxis->setRange(300, 3000);
     for (int k = 0; k < 10; ++k) {
         auto e = std::make_unique<TExpr>(Hoc());
         e->SetText(kHeaviest);
-        g.Lines[static_cast<std::size_t>(k)] = std::make_unique<TChartLine>(g.Chart1, Qt::black, "x", std::move(e));
+        g.Lines[static_cast<std::size_t>(k)] = std::make_unique<GraphLine>(g.Chart1, Qt::black, "x", std::move(e));
     }
     for (auto _ : state)
         for (auto& l : g.Lines)
@@ -218,8 +218,8 @@ BENCHMARK(BM_GraphTenLinesEvaluatedOnly)->Unit(benchmark::kMicrosecond);
 void BM_GraphRepaint(benchmark::State& state)
 {
     GraphSettings settings;
-    TFormGraph g(TGraphContext { nullptr, nullptr, nullptr, nullptr, &settings });
-    g.resize(TFormGraph::kWidth, TFormGraph::kHeight);
+    GraphWindow g(TGraphContext { nullptr, nullptr, nullptr, nullptr, &settings });
+    g.resize(GraphWindow::kWidth, GraphWindow::kHeight);
     g.show();
     g.Chart1->xAxis->setRange(300, 3000);
     const char* texts[] = { "H2O_1.Cp", "H2O_1.S", "CO2_1.Cp", "CO2_1.S", "O2_1.Cp", "O2_1.S", "H2_1.Cp", "H2_1.S",
@@ -227,7 +227,7 @@ void BM_GraphRepaint(benchmark::State& state)
     for (int k = 0; k < 10; ++k) {
         auto e = std::make_unique<TExpr>(Hoc());
         e->SetText(texts[k]);
-        g.Lines[static_cast<std::size_t>(k)] = std::make_unique<TChartLine>(g.Chart1, Qt::black, texts[k], std::move(e));
+        g.Lines[static_cast<std::size_t>(k)] = std::make_unique<GraphLine>(g.Chart1, Qt::black, texts[k], std::move(e));
     }
     g.Chart1->yAxis->rescale();
     for (auto _ : state)
@@ -251,7 +251,7 @@ BENCHMARK(BM_TableColumn)->Unit(benchmark::kMillisecond);
 
 void BM_TableWindowColumn(benchmark::State& state)
 {
-    TFormTable t(TTableContext {});
+    TableWindow t(TTableContext {});
     t.Data.SetTemperatures({ 1000, 300, 2.7f }, ',');
     t.show();
     for (auto _ : state) {
@@ -280,7 +280,7 @@ void BM_CalculatorRecalculation(benchmark::State& state)
     std::string text = "S4999_1.Cp";
     for (int i = 4998; text.size() + 12 <= TExpr::kMaxTextLength; --i)
         text += "+S" + std::to_string(i) + "_1.Cp";
-    TFormCalculator w(TToolsContext {});
+    CalculatorWindow w(TToolsContext {});
     w.show();
     w.EditExpr->setText(QString::fromStdString(text));
     for (auto _ : state)
@@ -306,7 +306,7 @@ void BM_RecalcTwentyCalculators(benchmark::State& state)
         SubstanceList.Add(std::move(copy));
     }
     for (int k = 0; k < 20; ++k) {
-        auto* w = new TFormCalculator(TToolsContext {});
+        auto* w = new CalculatorWindow(TToolsContext {});
         w->EditExpr->setText(ToQ(kHeaviest));
         mdi.addSubWindow(w)->show();
     }
@@ -328,7 +328,7 @@ void BM_TileThirtyWindows(benchmark::State& state)
     mdi.setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     mdi.resize(1600, 900);
     for (int k = 0; k < 30; ++k)
-        mdi.addSubWindow(new TFormCalculator(TToolsContext {}))->show();
+        mdi.addSubWindow(new CalculatorWindow(TToolsContext {}))->show();
     mdi.show();
     for (auto _ : state) {
         state.PauseTiming();
@@ -376,7 +376,7 @@ TSubstanceList& SiliconAndGermanium()
 }
 
 // The quasi-ideal Si–Ge diagram at the transitions 2-3 of both.
-void ChooseSiliconAndGermanium(TForm3& w, const TSubstanceList& list)
+void ChooseSiliconAndGermanium(PhaseDiagramWindow& w, const TSubstanceList& list)
 {
     w.Pair[0] = { list.FindByName("Si[\xEA]_1"), 2 };
     w.Pair[1] = { list.FindByName("Ge[\xEA]_1"), 2 };
@@ -388,8 +388,8 @@ void ChooseSiliconAndGermanium(TForm3& w, const TSubstanceList& list)
 void BM_DiagramRestart(benchmark::State& state)
 {
     TSubstanceList& list = SiliconAndGermanium();
-    TSelect2 chooser(list);
-    TForm3 w(&chooser, StartupSettings {});
+    TransitionChooser chooser(list);
+    PhaseDiagramWindow w(&chooser, StartupSettings {});
     ChooseSiliconAndGermanium(w, list);
     for (auto _ : state)
         w.Restart();
@@ -401,8 +401,8 @@ BENCHMARK(BM_DiagramRestart)->Unit(benchmark::kMicrosecond);
 void BM_DiagramStopMidComputation(benchmark::State& state)
 {
     TSubstanceList& list = SiliconAndGermanium();
-    TSelect2 chooser(list);
-    TForm3 w(&chooser, StartupSettings {});
+    TransitionChooser chooser(list);
+    PhaseDiagramWindow w(&chooser, StartupSettings {});
     ChooseSiliconAndGermanium(w, list);
     for (auto _ : state) {
         state.PauseTiming();

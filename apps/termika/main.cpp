@@ -3,9 +3,9 @@
 #include "database/substance.h"
 #include "foundation/codepage.h"
 #include "foundation/paths.h"
-#include "shell/MDImain_.h"
+#include "shell/main_frame.h"
 #include "shell/application.h"
-#include "shell/Unit5.h"
+#include "shell/welcome_window.h"
 #include "widgets/qtext.h"
 
 #include <QApplication>
@@ -59,7 +59,7 @@ int main(int argc, char** argv)
 
     int code;
     {
-        auto frame = std::make_unique<TMDImain>(env);
+        auto frame = std::make_unique<MainFrame>(env);
         frame->showMaximized();
         frame->Form5->show();
         frame->Form5->raise();

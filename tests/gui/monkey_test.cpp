@@ -9,8 +9,8 @@
 #include "fixture_db.h"
 #include "foundation/settings.h"
 #include "foundation/units.h"
-#include "shell/MDImain_.h"
-#include "shell/Unit5.h"
+#include "shell/main_frame.h"
+#include "shell/welcome_window.h"
 #include "shell/application.h"
 #include "shell/environment.h"
 
@@ -171,7 +171,7 @@ QString Describe(const QWidget* w)
 
 class Monkey : public QObject {
 public:
-    Monkey(unsigned long long seed, long actions, TMDImain& frame, fs::path tmp, Watchdog& dog)
+    Monkey(unsigned long long seed, long actions, MainFrame& frame, fs::path tmp, Watchdog& dog)
         : rng_(seed)
         , actions_(actions)
         , frame_(frame)
@@ -554,7 +554,7 @@ private:
     long actions_;
     long performed_ = 0;
     bool done_ = false;
-    TMDImain& frame_;
+    MainFrame& frame_;
     fs::path tmp_;
     Watchdog& dog_;
 };
@@ -626,7 +626,7 @@ private slots:
             ApplyEnergyUnit(false);
             SetKelvin();
             {
-                TMDImain frame(env);
+                MainFrame frame(env);
                 frame.show();
                 frame.Form5->show();
                 Monkey(seed, actions, frame, work.Path(), dog).Run();

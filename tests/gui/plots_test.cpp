@@ -5,11 +5,11 @@
 #include "when_modal.h"
 #include "foundation/codepage.h"
 #include "foundation/units.h"
-#include "plots/Graph2.h"
-#include "plots/Select3.h"
-#include "plots/SetX.h"
-#include "plots/Table.h"
-#include "plots/Unit2.h"
+#include "plots/graph_window.h"
+#include "plots/target_chooser.h"
+#include "plots/interval_dialog.h"
+#include "plots/table_window.h"
+#include "plots/line_properties_dialog.h"
 #include "widgets/error_report.h"
 #include "widgets/um_events.h"
 
@@ -70,12 +70,12 @@ class PlotsTest : public QObject {
 
     TSubstanceList list_;
     std::unique_ptr<QMdiArea> mdi_;
-    std::unique_ptr<TSelect3> select3_;
-    std::unique_ptr<TSelect4> select4_;
-    std::unique_ptr<TFormSetX> setX_;
-    std::unique_ptr<TForm2> form2_;
-    std::unique_ptr<TFormSetX2> setX2_;
-    std::unique_ptr<TOKBottomDlg> separator_;
+    std::unique_ptr<GraphChooser> select3_;
+    std::unique_ptr<TableChooser> select4_;
+    std::unique_ptr<IntervalDialog> setX_;
+    std::unique_ptr<LinePropertiesDialog> form2_;
+    std::unique_ptr<TemperaturesDialog> setX2_;
+    std::unique_ptr<ColumnNameDialog> separator_;
     GraphSettings settings_;
     QStringList errors_;
     bool answer_ = true;
@@ -92,17 +92,17 @@ class PlotsTest : public QObject {
         return e;
     }
 
-    QList<TFormGraph*> GraphWindows() const
+    QList<GraphWindow*> GraphWindows() const
     {
-        QList<TFormGraph*> out;
+        QList<GraphWindow*> out;
         for (QMdiSubWindow* s : mdi_->subWindowList(QMdiArea::CreationOrder))
-            if (auto* g = dynamic_cast<TFormGraph*>(s->widget()))
+            if (auto* g = dynamic_cast<GraphWindow*>(s->widget()))
                 out << g;
         return out;
     }
 
     // A new graph through PlotExpression, its interval confirmed as the dialog shows it.
-    TFormGraph* NewGraph(const char* text, const char* name = "")
+    GraphWindow* NewGraph(const char* text, const char* name = "")
     {
         const auto before = GraphWindows().size();
         WhenModal(this, [this](QWidget* modal) {
@@ -120,8 +120,8 @@ class PlotsTest : public QObject {
     }
 
     // Pixel x of a temperature on the graph's axis, and a press and release there.
-    static int Pixel(TFormGraph* g, double t) { return static_cast<int>(std::lround(g->Chart1->xAxis->coordToPixel(t))); }
-    static void Drag(TFormGraph* g, int from, int to)
+    static int Pixel(GraphWindow* g, double t) { return static_cast<int>(std::lround(g->Chart1->xAxis->coordToPixel(t))); }
+    static void Drag(GraphWindow* g, int from, int to)
     {
         const int y = g->Chart1->height() / 2;
         QTest::mousePress(g->Chart1, Qt::LeftButton, {}, QPoint(from, y));
@@ -149,12 +149,12 @@ private slots:
         counter_ = new RecalcCounter;
         mdi_->addSubWindow(counter_)->show();
         mdi_->show();
-        select3_ = std::make_unique<TSelect3>();
-        select4_ = std::make_unique<TSelect4>();
-        setX_ = std::make_unique<TFormSetX>();
-        form2_ = std::make_unique<TForm2>();
-        setX2_ = std::make_unique<TFormSetX2>();
-        separator_ = std::make_unique<TOKBottomDlg>();
+        select3_ = std::make_unique<GraphChooser>();
+        select4_ = std::make_unique<TableChooser>();
+        setX_ = std::make_unique<IntervalDialog>();
+        form2_ = std::make_unique<LinePropertiesDialog>();
+        setX2_ = std::make_unique<TemperaturesDialog>();
+        separator_ = std::make_unique<ColumnNameDialog>();
         settings_ = GraphSettings();
     }
 
@@ -168,12 +168,12 @@ private slots:
 
     void aLineInANewGraph()
     {
-        TFormGraph* g = NewGraph("A_1.Cp", "Cp");
+        GraphWindow* g = NewGraph("A_1.Cp", "Cp");
         QVERIFY(g);
         QVERIFY(g->windowTitle().startsWith(QStringLiteral("График ")));
         QCOMPARE(g->IntervalMin, 300);
         QCOMPARE(g->IntervalMax, 3000);
-        TChartLine* line = g->Lines[0].get();
+        GraphLine* line = g->Lines[0].get();
         QVERIFY(line);
         QCOMPARE(line->Name, std::string("Cp"));
         // Inside up to 1000 K (thick), outside beyond (thin); only the first segment in the legend.
@@ -190,7 +190,7 @@ private slots:
 
     void linesGoToTheChosenGraphAndTheEleventhIsRefused()
     {
-        TFormGraph* g = NewGraph("A_1.Cp");
+        GraphWindow* g = NewGraph("A_1.Cp");
         QCOMPARE(g->Lines[0]->Name, W("Линия 1"));
         // With a graph open the chooser asks: pick it.
         for (int k = 1; k < 10; ++k) {
@@ -234,7 +234,7 @@ private slots:
 
     void mouseZoomAndRestore()
     {
-        TFormGraph* g = NewGraph("A_1.Cp");
+        GraphWindow* g = NewGraph("A_1.Cp");
         const int x0 = Pixel(g, 1000);
         Drag(g, x0, x0 + 5); // 5 pixels: nothing
         QCOMPARE(g->TemperatureRange().lower, 300.0);
@@ -266,7 +266,7 @@ private slots:
         SetCelsius();
         setX_->SpinEditMin->setValue(274); // shown as 1 °C
         setX_->SpinEditMax->setValue(373); // shown as 100 °C
-        TFormGraph* g = NewGraph("T");
+        GraphWindow* g = NewGraph("T");
         QCOMPARE(g->IntervalMin, 1);
         QCOMPARE(g->IntervalMax, 100);
         const auto& points = *g->Lines[0]->SeriesList.front()->data();
@@ -278,10 +278,10 @@ private slots:
 
     void clickingALineOpensItsPropertiesAndItCanBeDeleted()
     {
-        TFormGraph* g = NewGraph("A_1.Cp", "first");
+        GraphWindow* g = NewGraph("A_1.Cp", "first");
         g->AddLine("second", Expr("T/10"));
         g->Chart1->replot();
-        TMySeries* s = g->Lines[1]->SeriesList.front();
+        GraphSegment* s = g->Lines[1]->SeriesList.front();
         const auto& pt = *s->data()->at(250);
         const QPoint p(static_cast<int>(g->Chart1->xAxis->coordToPixel(pt.key)),
             static_cast<int>(g->Chart1->yAxis->coordToPixel(pt.value)));
@@ -304,7 +304,7 @@ private slots:
 
     void colourMessagesChangeTheLineAndTheDefault()
     {
-        TFormGraph* g = NewGraph("T");
+        GraphWindow* g = NewGraph("T");
         SendUserMessage(g, UM_LINECOLOR, 0, 0x563412);
         QCOMPARE(g->Lines[0]->SeriesList[0]->pen().color(), QColor(0x12, 0x34, 0x56));
         QCOMPARE(settings_.LineColors[0], 0x563412u);
@@ -323,7 +323,7 @@ private slots:
 
     void aLineThatFailsEverywhereIsOnlyInTheLegend()
     {
-        TFormGraph* g = NewGraph("LN(-T)");
+        GraphWindow* g = NewGraph("LN(-T)");
         QCOMPARE(g->Lines[0]->SeriesList.size(), std::size_t(1));
         QVERIFY(g->Lines[0]->SeriesList[0]->data()->isEmpty());
         QCOMPARE(g->Chart1->legend->itemCount(), 1);
@@ -342,7 +342,7 @@ private slots:
 
     void thePictureIsSavedInTheChosenType()
     {
-        TFormGraph* g = NewGraph("A_1.Cp");
+        GraphWindow* g = NewGraph("A_1.Cp");
         TempDir dir;
         int n = 0;
         for (const char* type : { "Документ PDF (*.pdf)", "Рисунок SVG (*.svg)", "Рисунок PNG (*.png)" }) {
@@ -375,9 +375,9 @@ private slots:
     {
         WhenModal(this, [this](QWidget*) { QTest::mouseClick(setX2_->OKBtn, Qt::LeftButton); });
         TabulateExpression(Tables(), "Cp", Expr("A_1.Cp"));
-        TFormTable* t = nullptr;
+        TableWindow* t = nullptr;
         for (QMdiSubWindow* s : mdi_->subWindowList())
-            if (auto* w = dynamic_cast<TFormTable*>(s->widget()))
+            if (auto* w = dynamic_cast<TableWindow*>(s->widget()))
                 t = w;
         QVERIFY(t);
         QVERIFY(t->windowTitle().startsWith(QStringLiteral("Таблица ")));
@@ -415,7 +415,7 @@ private slots:
 
     void columnsRenamedDeletedAndSaved()
     {
-        TFormTable t(Tables());
+        TableWindow t(Tables());
         t.Data.SetTemperatures({ 3, 300, 1 }, '.');
         for (const char* x : { "T", "T*2", "T*3", "T*4" })
             t.AddColumn(x, Expr(x));
@@ -468,7 +468,7 @@ private slots:
 
     void savingAsksForTheSeparator()
     {
-        TFormTable t(Tables());
+        TableWindow t(Tables());
         t.Data.SetTemperatures({ 1, 300, 1 }, ',');
         t.AddColumn("T", Expr("T"));
         TempDir dir;

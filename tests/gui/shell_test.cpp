@@ -2,29 +2,29 @@
 // widgets on the offscreen platform.
 
 #include "database/search.h"
-#include "element_reference/ExtElmInfo.h"
+#include "element_reference/element_window.h"
 #include "fixture_db.h"
 #include "foundation/codepage.h"
 #include "foundation/units.h"
-#include "shell/About.h"
-#include "shell/MDImain_.h"
-#include "shell/Unit5.h"
+#include "shell/about_box.h"
+#include "shell/main_frame.h"
+#include "shell/welcome_window.h"
 #include "shell/application.h"
-#include "shell/main.h"
-#include "shell/results_.h"
-#include "tools/calcedit.h"
-#include "tools/dissoc.h"
-#include "tools/tmd_calc.h"
-#include "tools/Select1.h"
-#include "plots/SetX.h"
-#include "plots/Unit2.h"
-#include "plots/Graph2.h"
-#include "plots/Select3.h"
-#include "plots/Table.h"
-#include "phase/Diagram.h"
-#include "substance_info/EditSub.h"
-#include "substance_info/FmlSel.h"
-#include "substance_info/SubInfo.h"
+#include "shell/element_selection_window.h"
+#include "shell/search_results_window.h"
+#include "widgets/keypad.h"
+#include "tools/vapour_pressure_window.h"
+#include "tools/calculator_window.h"
+#include "tools/substance_chooser.h"
+#include "plots/interval_dialog.h"
+#include "plots/line_properties_dialog.h"
+#include "plots/graph_window.h"
+#include "plots/target_chooser.h"
+#include "plots/table_window.h"
+#include "phase/phase_diagram_window.h"
+#include "substance_info/data_editing_window.h"
+#include "substance_info/formula_editor.h"
+#include "substance_info/information_window.h"
 #include "widgets/error_report.h"
 #include "widgets/help_viewer.h"
 #include "widgets/markup_delegate.h"
@@ -69,7 +69,7 @@ class ShellTest : public QObject {
     std::unique_ptr<TempDir> dir_;
     std::unique_ptr<IniFile> ini_;
     std::unique_ptr<TEnvironment> env_;
-    std::unique_ptr<TMDImain> frame_;
+    std::unique_ptr<MainFrame> frame_;
     QStringList errors_;
 
     void MakeFrame(bool withUserDatabase = true)
@@ -85,10 +85,10 @@ class ShellTest : public QObject {
         env_->Settings = ini_.get();
         env_->Databases = DatabaseSet(dir_->Path());
         env_->DataDir = TERMIKA_SOURCE_DATA_DIR; // the shipped element files
-        frame_ = std::make_unique<TMDImain>(*env_);
+        frame_ = std::make_unique<MainFrame>(*env_);
     }
 
-    TMainWindow& Selection() { return *frame_->MainWindow; }
+    ElementSelectionWindow& Selection() { return *frame_->MainWindow; }
 
     QStringList Column(QTableWidget* grid, int column)
     {
@@ -177,7 +177,7 @@ private slots:
         MakeFrame();
         SearchThroughTheWindow({ 1, 8 });
         QCOMPARE(frame_->Children().size(), 1);
-        auto* results = dynamic_cast<TForm1*>(frame_->Children().front()->widget());
+        auto* results = dynamic_cast<SearchResultsWindow*>(frame_->Children().front()->widget());
         QVERIFY(results);
         QCOMPARE(results->SubList->rowCount(), 5); // four substances and the new-substance row
         QCOMPARE(Column(results->SubList, 0),
@@ -209,7 +209,7 @@ private slots:
         results->SubList->selectRow(1);
         QTest::mouseClick(results->Button1, Qt::LeftButton);
         QCOMPARE(frame_->Children().size(), 2);
-        auto* info = dynamic_cast<TFormSubInfo*>(frame_->Children().back()->widget());
+        auto* info = dynamic_cast<InformationWindow*>(frame_->Children().back()->widget());
         QVERIFY(info);
         QCOMPARE(&info->Substance, &SubstanceList.At(1));
         results->SubList->selectRow(4);
@@ -232,8 +232,8 @@ private slots:
         SearchThroughTheWindow({ 8 });
         QMdiSubWindow* sub = frame_->Children().front();
         sub->resize(900, 100);
-        QCOMPARE(sub->width(), TForm1::kWidth);
-        QVERIFY(sub->height() >= TForm1::kMinHeight);
+        QCOMPARE(sub->width(), SearchResultsWindow::kWidth);
+        QVERIFY(sub->height() >= SearchResultsWindow::kMinHeight);
     }
 
     void unitPairs()
@@ -300,7 +300,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(frame_.get()));
         // The platform window's caption is the frame's own, with nothing appended.
         QCOMPARE(frame_->windowHandle()->title(), frame_->windowTitle());
-        TFormAbout about(frame_.get());
+        AboutBox about(frame_.get());
         about.show();
         QCOMPARE(about.windowHandle()->title(), QStringLiteral("О программе"));
         QMessageBox box(QMessageBox::Question, QStringLiteral("Термика"), QStringLiteral("?"),
@@ -318,7 +318,7 @@ private slots:
             QVERIFY(d);
             QVERIFY(!d->isVisible());
         }
-        QCOMPARE(TCalcForm::Instance(), frame_->CalcForm); // the keypad every field opens
+        QCOMPARE(Keypad::Instance(), frame_->CalcForm); // the keypad every field opens
         QCOMPARE(frame_->Select1->windowTitle(), QStringLiteral("Выбор вещества и полинома"));
         QCOMPARE(frame_->FormSetX->windowTitle(), QStringLiteral("Параметры графика"));
         QCOMPARE(frame_->Form2->windowTitle(), QStringLiteral("Параметры линий"));
@@ -349,7 +349,7 @@ private slots:
     {
         MakeFrame();
         SearchThroughTheWindow({ 1, 8 });
-        auto* results = dynamic_cast<TForm1*>(frame_->Children().front()->widget());
+        auto* results = dynamic_cast<SearchResultsWindow*>(frame_->Children().front()->widget());
         QVERIFY(results);
         const auto count = [this](auto* sample) {
             int n = 0;
@@ -358,8 +358,8 @@ private slots:
                     ++n;
             return n;
         };
-        const TFormCalculator* calc = nullptr;
-        const TForm4* vapour = nullptr;
+        const CalculatorWindow* calc = nullptr;
+        const VapourPressureWindow* vapour = nullptr;
         frame_->ActCalculator->trigger();
         QTest::mouseClick(frame_->ToolButtons[6], Qt::LeftButton);
         QTest::mouseClick(results->Button4, Qt::LeftButton);
@@ -369,7 +369,7 @@ private slots:
         QTest::mouseClick(results->Button2, Qt::LeftButton);
         QCOMPARE(count(vapour), 3);
         // A calculator of the frame evaluates over the substances found.
-        TFormCalculator* c = frame_->OpenCalculator();
+        CalculatorWindow* c = frame_->OpenCalculator();
         c->EditExpr->setText(QStringLiteral("H2O_1.Cp"));
         QCOMPARE(c->EditRes->text(), QStringLiteral("30"));
     }
@@ -378,22 +378,22 @@ private slots:
     {
         MakeFrame();
         SearchThroughTheWindow({ 1, 8 });
-        auto* results = dynamic_cast<TForm1*>(frame_->Children().front()->widget());
+        auto* results = dynamic_cast<SearchResultsWindow*>(frame_->Children().front()->widget());
         QVERIFY(results);
         const auto calculators = [this] {
-            QList<TFormCalculator*> out;
+            QList<CalculatorWindow*> out;
             for (QMdiSubWindow* s : frame_->Children())
-                if (auto* c = dynamic_cast<TFormCalculator*>(s->widget()))
+                if (auto* c = dynamic_cast<CalculatorWindow*>(s->widget()))
                     out << c;
             return out;
         };
         QTest::mouseClick(results->Button4, Qt::LeftButton);
         QTest::mouseClick(results->Button4, Qt::LeftButton);
-        TFormCalculator* ofTheFrame = frame_->OpenCalculator();
+        CalculatorWindow* ofTheFrame = frame_->OpenCalculator();
         QTest::mouseClick(frame_->ToolButtons[6], Qt::LeftButton);
         QCOMPARE(calculators().size(), 4);
         // A second results window and its own calculator stay.
-        TForm1* other = frame_->OpenResults();
+        SearchResultsWindow* other = frame_->OpenResults();
         QTest::mouseClick(other->Button4, Qt::LeftButton);
         QCOMPARE(calculators().size(), 5);
         results->parentWidget()->close();
@@ -402,7 +402,7 @@ private slots:
         other->parentWidget()->close();
         QTRY_COMPARE(calculators().size(), 2);
         // A calculator closed first is simply gone; its results window closes without trouble later.
-        TForm1* third = frame_->OpenResults();
+        SearchResultsWindow* third = frame_->OpenResults();
         QTest::mouseClick(third->Button4, Qt::LeftButton);
         calculators().last()->parentWidget()->close();
         QTRY_COMPARE(calculators().size(), 2);
@@ -428,9 +428,9 @@ private slots:
         // Windows the area would put further and further down and right stay in view.
         for (int i = 0; i < 6; ++i)
             frame_->OpenVapour();
-        TFormSubInfo* info = OpenSubInfo(*SubstanceList.FindByName("H2O_1"), mdi);
+        InformationWindow* info = OpenSubInfo(*SubstanceList.FindByName("H2O_1"), mdi);
         QVERIFY(centred(qobject_cast<QMdiSubWindow*>(info->parentWidget())));
-        TForm3* diagram = frame_->OpenDiagram();
+        PhaseDiagramWindow* diagram = frame_->OpenDiagram();
         QVERIFY(centred(qobject_cast<QMdiSubWindow*>(diagram->parentWidget())));
         QTimer::singleShot(0, this, [this] { QTest::mouseClick(frame_->FormSetX->BtnOk, Qt::LeftButton); });
         auto e = std::make_unique<TExpr>(SubstanceList);
@@ -443,7 +443,7 @@ private slots:
         bool table = false;
         for (QMdiSubWindow* w : frame_->Children()) {
             QVERIFY2(inside(w), qPrintable(w->windowTitle()));
-            if (dynamic_cast<TFormTable*>(w->widget())) {
+            if (dynamic_cast<TableWindow*>(w->widget())) {
                 table = true;
                 QVERIFY(centred(w));
             }
@@ -478,9 +478,9 @@ private slots:
     {
         MakeFrame();
         SearchThroughTheWindow({ 1, 8 });
-        auto* results = dynamic_cast<TForm1*>(frame_->Children().front()->widget());
+        auto* results = dynamic_cast<SearchResultsWindow*>(frame_->Children().front()->widget());
         QVERIFY(results);
-        TFormEditSub* edit = frame_->FormEditSub;
+        DataEditingWindow* edit = frame_->FormEditSub;
         QVERIFY(edit && !edit->isVisible());
         results->SubList->selectRow(0);
         const TSubstance* shown = nullptr;
@@ -585,14 +585,14 @@ private slots:
 
     void welcomeTextAndAbout()
     {
-        const QStringList lines = TForm5::WelcomeText().split(QLatin1Char('\n'));
+        const QStringList lines = WelcomeWindow::WelcomeText().split(QLatin1Char('\n'));
         QCOMPARE(lines.size(), 14);
         QCOMPARE(lines[0], QStringLiteral("Добро пожаловать в программу «Термика»!"));
         QCOMPARE(lines[1], QStringLiteral("    "));
         QVERIFY(lines[4].isEmpty() && lines[8].isEmpty());
         QCOMPARE(lines[9], QStringLiteral("Вы также можете получить справочную информацию о свойствах  "));
         QCOMPARE(lines[11], QStringLiteral("Для этого  нажмите  кнопку \"Справочник по элементам\","));
-        TFormAbout about;
+        AboutBox about;
         QCOMPARE(about.windowTitle(), QStringLiteral("О программе"));
     }
 

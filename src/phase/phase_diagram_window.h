@@ -1,0 +1,68 @@
+#pragma once
+// The phase diagram window: two condensed substances at their transitions, the kind of diagram and
+// the solution model, the model's constants, and the diagram recomputed on a worker thread after
+// every change (phase/solver, phase/runner).
+
+#include "phase/runner.h"
+#include "foundation/settings.h"
+
+#include <QWidget>
+#include <memory>
+#include <qcustomplot.h>
+
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QTabWidget;
+
+namespace termika {
+
+class TransitionChooser;
+
+class PhaseDiagramWindow : public QWidget, public TPhaseSink {
+public:
+    //! `chooser` is the shared TransitionChooser; `settings` holds the eutectic search starts and the delay.
+    PhaseDiagramWindow(TransitionChooser* chooser, const StartupSettings& settings, QWidget* parent = nullptr);
+    ~PhaseDiagramWindow() override;
+
+    //! The chosen pair: a component without a substance is not chosen.
+    struct Component {
+        const TSubstance* Substance = nullptr;
+        int LowerPoly = 0;
+    } Pair[2];
+
+    QCustomPlot* Chart1;
+    QCPGraph *Series1, *Series2;
+    QCPTextElement* Title;
+    QCPItemText* EmptyReason; //!< why the diagram is empty, shown over the empty chart
+    QTabWidget* TabbedNotebook1;
+    QLineEdit* Edit[8]; //!< Edit1..Edit8: A, B of "Фаза 1", A, B of "Фаза 2", for substance 1 then 2
+    QRadioButton *Cigar, *EutecticKind; //!< RGTip
+    QRadioButton *Ideal, *Quasi; //!< RGModel
+    QPushButton *Button1, *Button2, *SavePicture; //!< "Печать", "Выбор веществ", addition
+
+    void Restart();
+    void StopSolver();
+    void Button1Click(); //!< print
+    void Button2Click(); //!< the chooser
+    void RGTipClick();
+    void RGModelClick();
+    void SavePictureClick();
+    //! The computation in progress (or last started).
+    TPhaseRunner& Solver() { return runner_; }
+
+    // The hand-offs, on the window's thread.
+    void AddPoint1(long double x, long double T) override;
+    void AddPoint2(long double x, long double T) override;
+    void ShowSeries(bool visible) override;
+    void SetAxisRange(long double lo, long double hi) override;
+    void ClearSeries() override;
+    void NoDiagram(const std::string& reason) override;
+
+private:
+    TransitionChooser* chooser_;
+    StartupSettings settings_;
+    TPhaseRunner runner_; // last: stopped and joined first when the window goes
+};
+
+} // namespace termika

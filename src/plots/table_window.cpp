@@ -1,0 +1,332 @@
+#include "plots/table_window.h"
+
+#include "foundation/codepage.h"
+#include "plots/target_chooser.h"
+#include "plots/table_file.h"
+#include "substance_info/info_model.h"
+#include "widgets/keypad.h"
+#include "widgets/error_report.h"
+#include "widgets/file_dialogs.h"
+#include "widgets/input_box.h"
+#include "widgets/mdi_placement.h"
+#include "widgets/qtext.h"
+#include "widgets/whole_spin.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QInputDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSaveFile>
+#include <QSpinBox>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace termika {
+namespace {
+
+    int TableCount = 0; // table windows created in this run, never decreased
+
+    QString ColumnHint()
+    {
+        return QStringLiteral(
+            "Перед выполнением этой операции выделите одну из ячеек нужного столбца, (столбец температур исключается)");
+    }
+
+} // namespace
+
+// ---- the temperature dialog ----
+
+TemperaturesDialog::TemperaturesDialog(QWidget* parent)
+    : QDialog(parent)
+{
+    setWindowTitle(QStringLiteral("Параметры таблицы"));
+    setFixedSize(300, 150);
+    const auto label = [this](const char* text, int y) {
+        auto* l = new QLabel(QString::fromUtf8(text), this);
+        l->setGeometry(10, y, 170, 24);
+    };
+    label("Начальная температура", 10);
+    label("Шаг по температуре", 40);
+    label("Количество точек", 70);
+    EditStart = new QLineEdit(QStringLiteral("300"), this);
+    EditStart->setGeometry(180, 10, 110, 24);
+    EditStep = new QLineEdit(QStringLiteral("1"), this);
+    EditStep->setGeometry(180, 40, 110, 24);
+    new KeypadField(EditStart); // the keypad; both go with the dialog
+    new KeypadField(EditStep);
+    EditCount = new TWholeSpin(this); // a text that is no number gives 1
+    EditCount->setRange(1, kTableMaxRows);
+    EditCount->setSingleStep(5);
+    EditCount->setValue(10);
+    EditCount->setGeometry(180, 70, 110, 24);
+    CancelBtn = new QPushButton(QStringLiteral("отменить"), this);
+    CancelBtn->setGeometry(84, 112, 100, 28);
+    CancelBtn->setAutoDefault(false);
+    OKBtn = new QPushButton(QStringLiteral("далее >>"), this);
+    OKBtn->setGeometry(190, 112, 100, 28);
+    OKBtn->setDefault(true);
+    connect(OKBtn, &QPushButton::clicked, this, &QDialog::accept);
+    connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+bool TemperaturesDialog::Execute()
+{
+    for (;;) {
+        if (exec() != QDialog::Accepted)
+            return false;
+        const auto read = ReadTableParams(
+            EditStart->text().toStdString(), EditStep->text().toStdString(), EditCount->value());
+        if (!read.Params) {
+            ReportError(this, ToQ(read.Error));
+            continue;
+        }
+        Params = *read.Params;
+        return true;
+    }
+}
+
+ColumnNameDialog::ColumnNameDialog(QWidget* parent)
+    : QDialog(parent)
+{
+    setWindowTitle(QStringLiteral("Сохранение в файл"));
+    setFixedSize(300, 140);
+    auto* group = new QGroupBox(QStringLiteral("Использовать в качестве десятичной точки"), this);
+    group->setGeometry(10, 8, 280, 80);
+    Point = new QRadioButton(QStringLiteral("точку"), group);
+    Point->setGeometry(12, 24, 200, 22);
+    Point->setChecked(true);
+    Comma = new QRadioButton(QStringLiteral("запятую"), group);
+    Comma->setGeometry(12, 50, 200, 22);
+    CancelBtn = new QPushButton(QStringLiteral("отменить"), this);
+    CancelBtn->setGeometry(84, 100, 100, 28);
+    CancelBtn->setAutoDefault(false);
+    OKBtn = new QPushButton(QStringLiteral("далее >>"), this);
+    OKBtn->setGeometry(190, 100, 100, 28);
+    OKBtn->setDefault(true);
+    connect(OKBtn, &QPushButton::clicked, this, &QDialog::accept);
+    connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+char ColumnNameDialog::Separator() const { return Comma->isChecked() ? ',' : '.'; }
+
+// ---- the window ----
+
+TableWindow::TableWindow(const TTableContext& context, QWidget* parent)
+    : QWidget(parent)
+    , context_(context)
+{
+    ++TableCount;
+    if (context_.Digits)
+        Data.Digits = std::clamp(*context_.Digits, kTableMinDigits, kTableMaxDigits);
+    setWindowTitle(QStringLiteral("Таблица ") + QString::number(TableCount));
+    resize(kWidth, kHeight);
+    Grid = new QTableWidget(this);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(Grid);
+    Grid->verticalHeader()->hide();
+    Grid->horizontalHeader()->setDefaultSectionSize(128);
+    Grid->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    // A name wider than its column is cut at its end only; the whole name is its tool tip.
+    Grid->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    Grid->horizontalHeader()->setTextElideMode(Qt::ElideRight);
+    Grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    Grid->setSelectionMode(QAbstractItemView::SingleSelection);
+
+    N7 = new QMenu(QStringLiteral("Таблица"), this);
+    N4 = N7->addAction(QStringLiteral("значения температуры"), this, [this] { SetTemperatures(); });
+    N5 = N7->addAction(QStringLiteral("название столбца"), this, [this] { N5Click(); });
+    N6 = N7->addAction(QStringLiteral("удалить столбец"), this, [this] { N6Click(); });
+    N2 = N7->addAction(QStringLiteral("записать в файл"), this, [this] { N2Click(); });
+    DigitsAction = N7->addAction(QStringLiteral("число значащих цифр..."), this, [this] { AskDigits(); });
+    N7->addSeparator();
+    CopyTable = N7->addAction(QStringLiteral("Копировать таблицу в буфер"), this,
+        [this] { QApplication::clipboard()->setText(ClipboardText()); });
+    SaveWorkbookAction = N7->addAction(QStringLiteral("Сохранить как книгу Excel..."), this, [this] {
+        const QString name
+            = AskSaveFileName(this, QStringLiteral("Книга Excel (*.xlsx);;все файлы (*)"), QStringLiteral("xlsx"));
+        if (!name.isEmpty())
+            SaveWorkbook(name);
+    });
+    ShowData();
+}
+
+TableWindow::~TableWindow() = default;
+
+QList<QAction*> TableWindow::MenuBarActions() const { return { N7->menuAction() }; }
+
+void TableWindow::ShowData()
+{
+    const auto rows = Data.Rows();
+    Grid->setColumnCount(static_cast<int>(rows.front().size()));
+    Grid->setRowCount(static_cast<int>(rows.size()) - 1);
+    QStringList header;
+    for (const auto& h : rows.front())
+        header << ToQ(h);
+    Grid->setHorizontalHeaderLabels(header);
+    for (int c = 0; c < Grid->columnCount(); ++c)
+        Grid->horizontalHeaderItem(c)->setToolTip(header.value(c));
+    const QColor blue(0, 0, 255);
+    for (int r = 1; r < static_cast<int>(rows.size()); ++r)
+        for (int c = 0; c < static_cast<int>(rows[static_cast<std::size_t>(r)].size()); ++c) {
+            auto* item = new QTableWidgetItem(ToQ(rows[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)]));
+            if (const TGridColoumn* col = Data.Column(c))
+                if (col->Cells[static_cast<std::size_t>(r - 1)].Marked)
+                    item->setForeground(blue);
+            Grid->setItem(r - 1, c, item);
+        }
+}
+
+bool TableWindow::SetTemperatures()
+{
+    if (!context_.FormSetX2 || !context_.FormSetX2->Execute())
+        return false;
+    Data.SetTemperatures(context_.FormSetX2->Params, DecimalSeparator());
+    ShowData();
+    return true;
+}
+
+void TableWindow::AddColumn(const std::string& name, std::unique_ptr<TExpr> expression)
+{
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) {
+        if (sub->isMinimized())
+            sub->showNormal();
+        if (context_.Mdi)
+            context_.Mdi->setActiveSubWindow(sub);
+    }
+    raise();
+    Data.AddColumn(name, std::move(expression), DecimalSeparator());
+    ShowData();
+}
+
+void TableWindow::AskDigits()
+{
+    bool ok = false;
+    const int digits = AskNumber(this, QStringLiteral("Число значащих цифр"),
+        QStringLiteral("Значащих цифр в таблицах (%1–%2)").arg(kTableMinDigits).arg(kTableMaxDigits), Data.Digits,
+        kTableMinDigits, kTableMaxDigits, &ok);
+    if (!ok)
+        return;
+    if (context_.Digits)
+        *context_.Digits = digits; // every table from now on, and the settings file at exit
+    // Every open table shows the new digits at once.
+    QList<TableWindow*> tables { this };
+    if (context_.Mdi)
+        for (QMdiSubWindow* sub : context_.Mdi->subWindowList())
+            if (auto* t = dynamic_cast<TableWindow*>(sub->widget()); t && t != this)
+                tables << t;
+    for (TableWindow* t : tables) {
+        t->Data.SetDigits(digits, DecimalSeparator());
+        t->ShowData();
+    }
+}
+
+int TableWindow::CurrentColumn() const { return Grid->currentColumn(); }
+
+bool TableWindow::CheckValueColumn()
+{
+    if (Data.Column(CurrentColumn()))
+        return true;
+    ReportError(this, ColumnHint()); // nothing selected, or the temperature column
+    return false;
+}
+
+void TableWindow::N5Click()
+{
+    if (!CheckValueColumn())
+        return;
+    TGridColoumn* column = Data.Column(CurrentColumn());
+    bool ok = false;
+    const QString preset = ToQ(column->Name);
+    const QString name = AskText(this, QStringLiteral("Изменение названия столбца"), QStringLiteral("Новое название"), preset, &ok);
+    try {
+        column->SetName(FromQ(ok ? name : preset));
+    } catch (const std::exception& e) {
+        ReportError(this, e);
+    }
+    ShowData();
+}
+
+void TableWindow::N6Click()
+{
+    if (!CheckValueColumn())
+        return;
+    const int column = CurrentColumn();
+    if (!AskConfirmation(this, QStringLiteral("Подтвердите удаление столбца")))
+        return;
+    Data.DeleteColumn(column);
+    ShowData();
+}
+
+void TableWindow::N2Click()
+{
+    const QString name = AskSaveFileName(this, QStringLiteral("Файл данных (*.txt);;Все файлы (*)"), QStringLiteral("txt"));
+    if (name.isEmpty())
+        return;
+    if (!context_.SaveSeparator || context_.SaveSeparator->exec() != QDialog::Accepted)
+        return;
+    SaveText(name, context_.SaveSeparator->Separator());
+}
+
+bool TableWindow::SaveText(const QString& fileName, char separator)
+{
+    // The program's code page, byte for byte; an old file is replaced only by a complete new one.
+    const std::string text = TableText(Data.Rows(), separator);
+    QSaveFile f(fileName);
+    const bool ok = f.open(QIODevice::WriteOnly) && f.write(text.data(), static_cast<qint64>(text.size())) == static_cast<qint64>(text.size())
+        && f.commit();
+    if (!ok)
+        ReportError(this, QStringLiteral("Ошибка. Сохранить файл не удалось."));
+    return ok;
+}
+
+QString TableWindow::ClipboardText() const
+{
+    const auto rows = Data.FullRows(DecimalSeparator());
+    return ToQ(TableClipboardText(rows, 0, rows.size() - 1));
+}
+
+void TableWindow::SaveWorkbook(const QString& fileName)
+{
+    try {
+        const auto shown = Data.Rows();
+        WriteTableWorkbook(Data.FullRows(DecimalSeparator()), fileName.toStdString(), &shown);
+    } catch (const std::exception& e) {
+        ReportError(this, e);
+    }
+}
+
+// ---- a new column for a table ----
+
+void TabulateExpression(const TTableContext& context, const std::string& name, std::unique_ptr<TExpr> expression)
+{
+    if (!context.Mdi || !context.Select4)
+        return;
+    TableWindow* target = nullptr;
+    if (!ChooseTarget(*context.Select4, context.Mdi, QStringLiteral("(новая таблица)"), target))
+        return; // the expression is destroyed
+    if (!target) {
+        target = new TableWindow(context);
+        QMdiSubWindow* sub = context.Mdi->addSubWindow(target);
+        sub->setAttribute(Qt::WA_DeleteOnClose);
+        sub->resize(TableWindow::kWidth, TableWindow::kHeight);
+        sub->show();
+        PlaceInside(sub, true);
+        if (!target->SetTemperatures()) {
+            sub->close();
+            return;
+        }
+    }
+    target->AddColumn(name, std::move(expression));
+}
+
+} // namespace termika

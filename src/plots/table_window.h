@@ -1,0 +1,99 @@
+#pragma once
+// Table windows: named expressions tabulated over a list of temperatures in kelvins, one column
+// each; values computed with a polynomial outside its interval are blue, failures "ошибка".
+// TabulateExpression hands a new expression to a new or an open table. The data live in
+// plots/table_model.
+
+#include "plots/table_model.h"
+#include "widgets/merged_menus.h"
+
+#include <QDialog>
+#include <QWidget>
+#include <memory>
+#include <string>
+
+class QLineEdit;
+class QMdiArea;
+class QPushButton;
+class QRadioButton;
+class QSpinBox;
+class QTableWidget;
+
+namespace termika {
+
+class KeypadField;
+class TableChooser;
+
+//! The temperature dialog ("Параметры таблицы"), one for the whole run; its fields keep their texts.
+class TemperaturesDialog : public QDialog {
+public:
+    explicit TemperaturesDialog(QWidget* parent = nullptr);
+
+    TableParams Params; //!< the last confirmed values
+    QLineEdit *EditStart, *EditStep;
+    QSpinBox* EditCount;
+    QPushButton *OKBtn, *CancelBtn;
+
+    //! Shows the dialog until it is cancelled or its values can be read.
+    bool Execute();
+};
+
+//! The decimal separator of a saved table ("Сохранение в файл"), one for the whole run.
+class ColumnNameDialog : public QDialog {
+public:
+    explicit ColumnNameDialog(QWidget* parent = nullptr);
+    QRadioButton *Point, *Comma; //!< "точку", "запятую"
+    QPushButton *OKBtn, *CancelBtn;
+    char Separator() const;
+};
+
+struct TTableContext {
+    QMdiArea* Mdi = nullptr;
+    TableChooser* Select4 = nullptr;
+    TemperaturesDialog* FormSetX2 = nullptr;
+    ColumnNameDialog* SaveSeparator = nullptr;
+    int* Digits = nullptr; //!< significant digits of every table, kept in the settings file
+};
+
+class TableWindow : public QWidget, public TMergedMenus {
+public:
+    static constexpr int kWidth = 314;
+    static constexpr int kHeight = 239;
+
+    explicit TableWindow(const TTableContext& context, QWidget* parent = nullptr);
+    ~TableWindow() override;
+
+    TTableData Data;
+    QTableWidget* Grid;
+    QMenu* N7; //!< "Таблица"
+    QAction *N4, *N5, *N6, *N2;
+    QAction* DigitsAction; //!< addition: significant digits of the cells
+    QAction *CopyTable, *SaveWorkbookAction; //!< additions: the table to the clipboard, to a workbook
+
+    //! The temperature dialog; on confirmation new rows and every column computed again.
+    bool SetTemperatures();
+    void AddColumn(const std::string& name, std::unique_ptr<TExpr> expression);
+    //! The grid column of the selected cell (−1 for none).
+    int CurrentColumn() const;
+    void N5Click(); //!< rename the current column
+    void N6Click(); //!< delete the current column
+    void N2Click(); //!< save as a text file
+    //! Asks for the number of significant digits, shown in every table.
+    void AskDigits();
+    //! Writes the table text with this separator; false (and the message) when it fails.
+    bool SaveText(const QString& fileName, char separator);
+    QString ClipboardText() const;
+    void SaveWorkbook(const QString& fileName);
+    //! The grid shown again from the data.
+    void ShowData();
+
+    QList<QAction*> MenuBarActions() const override;
+
+private:
+    bool CheckValueColumn();
+    TTableContext context_;
+};
+
+void TabulateExpression(const TTableContext& context, const std::string& name, std::unique_ptr<TExpr> expression);
+
+} // namespace termika

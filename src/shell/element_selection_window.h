@@ -1,0 +1,64 @@
+#pragma once
+// The element selection window: a periodic table of element buttons, the databases to search,
+// a preview of what the search would find, and the search itself.
+
+#include "database/search.h"
+#include "shell/environment.h"
+
+#include <QDialog>
+#include <functional>
+#include <map>
+#include <string>
+
+class QCheckBox;
+class QPushButton;
+class QTableWidget;
+class QToolButton;
+
+namespace termika {
+
+class THelpViewer;
+
+class ElementSelectionWindow : public QDialog {
+public:
+    //! `calorieChecked` tells whether the frame's "калория" item is checked.
+    ElementSelectionWindow(TEnvironment& env, std::function<bool()> calorieChecked, std::function<void(int)> showHelp,
+        QWidget* parent = nullptr);
+    ~ElementSelectionWindow() override;
+
+    //! The elements whose buttons were down at the last preview or search with a database checked:
+    //! one character per element, its code the element number.
+    std::string SelectedElements;
+
+    // The controls, by the names the program gives them.
+    QTableWidget* SG;
+    QPushButton* Button1; //!< "Очистить список"
+    QPushButton* Button3; //!< "Отмена"
+    QPushButton* ButtonNext; //!< "Готово"
+    QPushButton* BitBtn1; //!< help
+    QCheckBox* CB[kDatabaseCount];
+    //! The element buttons by element number.
+    std::map<int, QToolButton*> ElementButtons;
+
+    //! The preview after every click on an element button or a database check box.
+    void Preview();
+    void Button1Click();
+    void Button3Click();
+    void ButtonNextClick();
+
+protected:
+    void showEvent(QShowEvent* e) override;
+
+private:
+    void ResetGrid();
+    void ShowPreviewRows(const std::vector<PreviewRow>& rows);
+    void RestoreButtons();
+    ElementSet PressedElements() const;
+    DatabaseMask CheckedDatabases() const;
+
+    TEnvironment& env_;
+    std::function<bool()> calorieChecked_;
+    std::function<void(int)> showHelp_;
+};
+
+} // namespace termika

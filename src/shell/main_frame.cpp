@@ -1,0 +1,306 @@
+#include "shell/main_frame.h"
+
+#include "database/substance.h"
+#include "element_reference/element_window.h"
+#include "plots/target_chooser.h"
+#include "plots/interval_dialog.h"
+#include "plots/line_properties_dialog.h"
+#include "tools/substance_chooser.h"
+#include "phase/phase_diagram_window.h"
+#include "phase/transition_chooser.h"
+#include "widgets/keypad.h"
+#include "tools/vapour_pressure_window.h"
+#include "widgets/merged_menus.h"
+#include "foundation/units.h"
+#include "shell/about_box.h"
+#include "shell/welcome_window.h"
+#include "shell/element_selection_window.h"
+#include "shell/search_results_window.h"
+#include "substance_info/data_editing_window.h"
+#include "substance_info/formula_editor.h"
+#include "substance_info/information_window.h"
+#include "widgets/help_viewer.h"
+#include "widgets/mdi_placement.h"
+
+#include <QActionGroup>
+#include <QApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+
+namespace termika {
+
+MainFrame::MainFrame(TEnvironment& env, QWidget* parent)
+    : QMainWindow(parent)
+    , env_(env)
+{
+    setWindowTitle(QStringLiteral("Термика"));
+    Mdi = new QMdiArea(this);
+    // Scroll bars let a window moved out be scrolled back; without them the area would also ask
+    // for the size of its largest window and grow the frame past the screen when tiling.
+    Mdi->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    Mdi->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setCentralWidget(Mdi);
+    connect(Mdi, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* w) {
+        if (w)
+            if (auto* results = dynamic_cast<SearchResultsWindow*>(w->widget()))
+                results->FillList(); // a substance added meanwhile shows up
+        MergeMenus(w);
+        UpdateMenus();
+    });
+
+    const auto action = [this](QMenu* menu, const char* caption, auto&& slot) {
+        QAction* a = menu->addAction(QString::fromUtf8(caption));
+        connect(a, &QAction::triggered, this, slot);
+        return a;
+    };
+    MenuFile = menuBar()->addMenu(QStringLiteral("Файл"));
+    ActExit = action(MenuFile, "Выход", [this] { close(); });
+    MenuChoice = menuBar()->addMenu(QStringLiteral("Выбор веществ"));
+    ActSubstances = action(MenuChoice, "Термохимические св-ва веществ", [this] { ShowSelection(); });
+    ActElements = action(MenuChoice, "Свойства элементов", [this] { ShowElements(); });
+    MenuTools = menuBar()->addMenu(QStringLiteral("Инструменты"));
+    ActResults = action(MenuTools, "Результаты поиска", [this] { OpenResults(); });
+    ActVapour = action(MenuTools, "Давление насыщенных паров", [this] { OpenVapour(); });
+    ActCalculator = action(MenuTools, "Термодинамический калькулятор", [this] { OpenCalculator(); });
+    MenuWindows = menuBar()->addMenu(QStringLiteral("Окна"));
+    ActCascade = action(MenuWindows, "каскадом", [this] { Mdi->cascadeSubWindows(); });
+    ActTile = action(MenuWindows, "мозаикой", [this] { TileInside(Mdi); });
+    MenuWindows->addSeparator();
+    connect(MenuWindows, &QMenu::aboutToShow, this, [this] {
+        // The window list: the open child windows after the two arrangement items.
+        const auto actions = MenuWindows->actions();
+        for (int i = 3; i < actions.size(); ++i) {
+            MenuWindows->removeAction(actions[i]);
+            actions[i]->deleteLater();
+        }
+        int k = 1;
+        for (QMdiSubWindow* w : Mdi->subWindowList()) {
+            QAction* a = MenuWindows->addAction(QStringLiteral("%1 %2").arg(k++).arg(w->windowTitle()));
+            a->setCheckable(true);
+            a->setChecked(w == Mdi->activeSubWindow());
+            connect(a, &QAction::triggered, this, [this, w] { Mdi->setActiveSubWindow(w); });
+        }
+    });
+    MenuSettings = menuBar()->addMenu(QStringLiteral("Настройки"));
+    ActJoule = action(MenuSettings, "джоуль", [] { SetJoule(); });
+    ActCalorie = action(MenuSettings, "калория", [] { SetCalorie(); });
+    MenuSettings->addSeparator();
+    ActKelvin = action(MenuSettings, "K", [] { SetKelvin(); });
+    ActCelsius = action(MenuSettings, "°C", [] { SetCelsius(); });
+    for (QAction* a : { ActJoule, ActCalorie, ActKelvin, ActCelsius })
+        a->setCheckable(true);
+    auto* energy = new QActionGroup(this);
+    energy->addAction(ActJoule);
+    energy->addAction(ActCalorie);
+    auto* temperature = new QActionGroup(this);
+    temperature->addAction(ActKelvin);
+    temperature->addAction(ActCelsius);
+    ActJoule->setChecked(true);
+    ActKelvin->setChecked(true);
+    MenuHelp = menuBar()->addMenu(QStringLiteral("Помощь"));
+    ActHelp = action(MenuHelp, "Вызов справки", [this] { ShowHelpTopic(0); });
+    ActAbout = action(MenuHelp, "О программе", [this] {
+        FormAbout->exec();
+        UpdateMenus();
+    });
+
+    auto* bar = addToolBar(QStringLiteral("Инструменты"));
+    bar->setMovable(false);
+    bar->setIconSize(QSize(24, 24));
+    const auto tool = [this, bar](int n, const char* icon, const char* hint, auto&& slot) {
+        auto* b = new QToolButton(bar);
+        b->setIcon(QIcon(QStringLiteral(":/icons/%1.svg").arg(QLatin1String(icon))));
+        b->setToolTip(QString::fromUtf8(hint));
+        b->setAutoRaise(true);
+        connect(b, &QToolButton::clicked, this, slot);
+        bar->addWidget(b);
+        ToolButtons[n] = b;
+    };
+    tool(1, "elements", "Свойства элементов", [this] { ShowElements(); });
+    bar->addSeparator();
+    tool(2, "substances", "Термохимические св-ва веществ", [this] { ShowSelection(); });
+    bar->addSeparator();
+    tool(3, "results", "Результаты поиска", [this] { OpenResults(); });
+    tool(4, "vapour", "Давление насыщенных паров", [this] { OpenVapour(); });
+    tool(5, "phase", "Фазовая диаграмма", [this] { OpenDiagram(); });
+    tool(6, "calculator", "Термодинамический калькулятор", [this] { OpenCalculator(); });
+    tool(7, "help", "Вызов справки", [this] { ShowHelpTopic(0); });
+    bar->addSeparator();
+
+    // The windows that live for the whole run, hidden until used, in the order of start-up.
+    MainWindow = new ElementSelectionWindow(
+        env_, [this] { return ActCalorie->isChecked(); }, [this](int topic) { ShowHelpTopic(topic); }, this);
+    FormSetX = new IntervalDialog(this);
+    Form2 = new LinePropertiesDialog(this);
+    Select3 = new GraphChooser(this);
+    Select4 = new TableChooser(this);
+    FormSetX2 = new TemperaturesDialog(this);
+    OKBottomDlg = new ColumnNameDialog(this);
+    Select1 = new SubstanceChooser(SubstanceList, this);
+    Select2 = new TransitionChooser(SubstanceList, this);
+    FormEditSub = new DataEditingWindow(env_.Databases, this);
+    SetForm = new FormulaEditor(env_.Databases, SubstanceList, [this](TSubstance& s) { FormEditSub->Edit(s); }, this);
+    FormAbout = new AboutBox(this);
+    CalcForm = new Keypad(this);
+    ExtElmInfo = new ElementWindow(env_.DataDir, this);
+    Help = new THelpViewer(env_.HelpDir);
+    Form5 = new WelcomeWindow([this] { ShowSelection(); }, [this] { ShowElements(); }, [this] { ShowHelpTopic(kHelpWelcome); },
+        this);
+    UpdateMenus();
+}
+
+MainFrame::~MainFrame()
+{
+    // A frame destroyed while shown closes its child windows only after this body, when its own
+    // members (the merged menus among them) are gone: they must not call back into it then.
+    disconnect(Mdi, nullptr, this, nullptr);
+    for (QMdiSubWindow* w : Mdi->subWindowList())
+        disconnect(w, nullptr, this, nullptr);
+    delete MainWindow; // writes rec3size back to the settings
+    MainWindow = nullptr;
+    delete Help;
+}
+
+QList<QMdiSubWindow*> MainFrame::Children() const { return Mdi->subWindowList(); }
+
+TGraphContext MainFrame::GraphContext() { return { Mdi, Select3, FormSetX, Form2, &env_.Graph }; }
+
+TTableContext MainFrame::TableContext() { return { Mdi, Select4, FormSetX2, OKBottomDlg, &env_.Graph.TableDigits }; }
+
+TToolsContext MainFrame::ToolsContext()
+{
+    return { GraphContext(), TableContext(), Select1, [this](int topic) { ShowHelpTopic(topic); } };
+}
+
+CalculatorWindow* MainFrame::OpenCalculator()
+{
+    auto* form = new CalculatorWindow(ToolsContext());
+    QMdiSubWindow* sub = AddChild(form);
+    sub->setWindowFlags(Qt::SubWindow | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
+        | Qt::WindowCloseButtonHint);
+    sub->show();
+    PlaceInside(sub, false);
+    form->EditExpr->setFocus();
+    UpdateMenus();
+    return form;
+}
+
+PhaseDiagramWindow* MainFrame::OpenDiagram()
+{
+    auto* form = new PhaseDiagramWindow(Select2, env_.Startup);
+    QMdiSubWindow* sub = AddChild(form);
+    sub->setWindowFlags(Qt::SubWindow | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
+        | Qt::WindowCloseButtonHint);
+    sub->show();
+    PlaceInside(sub, true);
+    UpdateMenus();
+    return form;
+}
+
+VapourPressureWindow* MainFrame::OpenVapour()
+{
+    auto* form = new VapourPressureWindow(ToolsContext());
+    QMdiSubWindow* sub = AddChild(form);
+    sub->setWindowFlags(Qt::SubWindow | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
+        | Qt::WindowCloseButtonHint); // a fixed size: nothing to maximise
+    sub->show();
+    PlaceInside(sub, false);
+    UpdateMenus();
+    return form;
+}
+
+void MainFrame::MergeMenus(QMdiSubWindow* active)
+{
+    for (const QPointer<QAction>& a : merged_)
+        if (a)
+            menuBar()->removeAction(a);
+    merged_.clear();
+    auto* owner = active ? dynamic_cast<TMergedMenus*>(active->widget()) : nullptr;
+    if (!owner)
+        return;
+    // The active window's menus go left of the frame's own.
+    QAction* first = menuBar()->actions().value(0);
+    for (QAction* a : owner->MenuBarActions()) {
+        menuBar()->insertAction(first, a);
+        merged_.append(a);
+    }
+}
+
+void MainFrame::UpdateMenus()
+{
+    const bool substances = SubstanceList.Count() > 0;
+    const bool noChildren = Mdi->subWindowList().isEmpty();
+    MenuTools->setEnabled(substances);
+    for (QAction* a : MenuTools->actions())
+        a->setEnabled(substances);
+    ActSubstances->setEnabled(noChildren);
+    MenuSettings->setEnabled(noChildren);
+    for (QAction* a : MenuSettings->actions())
+        a->setEnabled(noChildren);
+    for (int n : { 3, 4, 5, 6 })
+        ToolButtons[n]->setEnabled(substances);
+    ToolButtons[2]->setEnabled(noChildren);
+    MenuWindows->setEnabled(!noChildren);
+    MenuWindows->menuAction()->setEnabled(!noChildren);
+    MenuTools->menuAction()->setEnabled(substances);
+    MenuSettings->menuAction()->setEnabled(noChildren);
+}
+
+void MainFrame::ShowSelection()
+{
+    if (!ActSubstances->isEnabled())
+        return;
+    const bool found = MainWindow->exec() == QDialog::Accepted;
+    if (found)
+        OpenResults();
+    UpdateMenus();
+}
+
+void MainFrame::ShowElements()
+{
+    ExtElmInfo->exec();
+    UpdateMenus();
+}
+
+QMdiSubWindow* MainFrame::AddChild(QWidget* w)
+{
+    QMdiSubWindow* sub = Mdi->addSubWindow(w);
+    sub->setAttribute(Qt::WA_DeleteOnClose);
+    connect(sub, &QObject::destroyed, this, [this] { QTimer::singleShot(0, this, [this] { UpdateMenus(); }); });
+    return sub;
+}
+
+SearchResultsWindow* MainFrame::OpenResults()
+{
+    auto* form = new SearchResultsWindow([this](const TSubstance& s) {
+        InformationWindow* info = OpenSubInfo(s, Mdi);
+        connect(info->parentWidget(), &QObject::destroyed, this,
+            [this] { QTimer::singleShot(0, this, [this] { UpdateMenus(); }); });
+        UpdateMenus();
+    });
+    form->OpenVapour = [this] { OpenVapour(); };
+    form->OpenCalculator = [this, form] {
+        // A calculator opened from this results window is its own: it closes with it.
+        CalculatorWindow* calculator = OpenCalculator();
+        if (auto* sub = qobject_cast<QMdiSubWindow*>(calculator->parentWidget()))
+            connect(form, &QObject::destroyed, sub, &QMdiSubWindow::close);
+    };
+    form->EditSubstance = [this](TSubstance& s) { FormEditSub->Edit(s); };
+    form->NewSubstance = [this] { SetForm->Run(); };
+    QMdiSubWindow* sub = AddChild(form);
+    sub->setFixedWidth(SearchResultsWindow::kWidth);
+    sub->setMinimumHeight(SearchResultsWindow::kMinHeight);
+    sub->resize(SearchResultsWindow::kWidth, SearchResultsWindow::kHeight);
+    sub->show();
+    PlaceInside(sub, false);
+    UpdateMenus();
+    return form;
+}
+
+void MainFrame::ShowHelpTopic(int topic) { Help->ShowTopic(topic); }
+
+} // namespace termika

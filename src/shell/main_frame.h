@@ -1,0 +1,100 @@
+#pragma once
+// The frame: one multi-document window with the menus, the tool bar, the unit switches and the
+// rules that enable them; it creates the windows that live for the whole run.
+
+#include "plots/graph_window.h"
+#include "plots/table_window.h"
+#include "tools/calculator_window.h"
+#include "shell/environment.h"
+
+#include <QMainWindow>
+#include <QPointer>
+
+class QAction;
+class QMdiArea;
+class QMdiSubWindow;
+class QMenu;
+class QToolButton;
+
+namespace termika {
+
+class ElementSelectionWindow;
+class SearchResultsWindow;
+class WelcomeWindow;
+class AboutBox;
+class Keypad;
+class ElementWindow;
+class VapourPressureWindow;
+class PhaseDiagramWindow;
+class TransitionChooser;
+class DataEditingWindow;
+class FormulaEditor;
+class TemperaturesDialog;
+class ColumnNameDialog;
+class LinePropertiesDialog;
+class IntervalDialog;
+class SubstanceChooser;
+class GraphChooser;
+class TableChooser;
+class THelpViewer;
+
+class MainFrame : public QMainWindow {
+public:
+    explicit MainFrame(TEnvironment& env, QWidget* parent = nullptr);
+    ~MainFrame() override;
+
+    QMdiArea* Mdi;
+    ElementSelectionWindow* MainWindow; //!< the element selection window
+    AboutBox* FormAbout;
+    // The dialogs every tool window shares.
+    IntervalDialog* FormSetX; //!< the temperature interval of a graph
+    LinePropertiesDialog* Form2; //!< the line properties of a graph
+    GraphChooser* Select3; //!< which graph receives a line
+    TableChooser* Select4; //!< which table receives a column
+    SubstanceChooser* Select1; //!< the substance and polynomial chooser
+    TransitionChooser* Select2; //!< the substances and transitions of a phase diagram
+    DataEditingWindow* FormEditSub; //!< the data editing window
+    FormulaEditor* SetForm; //!< the formula editor of a new substance
+    Keypad* CalcForm; //!< the keypad of numeric fields
+    ElementWindow* ExtElmInfo; //!< the element reference
+    TemperaturesDialog* FormSetX2; //!< the temperatures of a table
+    ColumnNameDialog* OKBottomDlg; //!< the decimal separator of a saved table
+    //! What graph and table windows need of the frame.
+    TGraphContext GraphContext();
+    TTableContext TableContext();
+    TToolsContext ToolsContext();
+    //! A new calculator / saturated vapour pressure window.
+    CalculatorWindow* OpenCalculator();
+    VapourPressureWindow* OpenVapour();
+    //! A new phase diagram window (tool button 5 is the only way to it).
+    PhaseDiagramWindow* OpenDiagram();
+    WelcomeWindow* Form5; //!< the welcome window
+    THelpViewer* Help;
+
+    // Menu items, by their captions.
+    QMenu *MenuFile, *MenuChoice, *MenuTools, *MenuWindows, *MenuSettings, *MenuHelp;
+    QAction *ActExit, *ActSubstances, *ActElements, *ActResults, *ActVapour, *ActCalculator, *ActCascade, *ActTile,
+        *ActJoule, *ActCalorie, *ActKelvin, *ActCelsius, *ActHelp, *ActAbout;
+    //! Tool buttons 1..7 (index 0 unused).
+    QToolButton* ToolButtons[8] {};
+
+    //! The enabling rules, run whenever the active window changes.
+    void UpdateMenus();
+    //! Shows the element selection window; a search that found substances opens a results window.
+    void ShowSelection();
+    void ShowElements(); //!< "Свойства элементов"
+    SearchResultsWindow* OpenResults();
+    void ShowHelpTopic(int topic);
+    //! The child windows of the frame.
+    QList<QMdiSubWindow*> Children() const;
+
+    //! Shows the menus of the active child window left of the frame's own (none for null).
+    void MergeMenus(QMdiSubWindow* active);
+
+private:
+    QMdiSubWindow* AddChild(QWidget* w);
+    QList<QPointer<QAction>> merged_;
+    TEnvironment& env_;
+};
+
+} // namespace termika

@@ -1,0 +1,61 @@
+#pragma once
+// The formula editor: the first step of a new substance. The formula is composed with element
+// and digit keys or typed; "Далее >>" checks it, makes the substance with empty polynomials, adds
+// it to the substance list and hands it to the data editing window.
+
+#include "database/database_files.h"
+
+#include <QDialog>
+#include <array>
+#include <functional>
+#include <map>
+
+class QButtonGroup;
+class QGroupBox;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QSpinBox;
+class QToolButton;
+
+namespace termika {
+
+class DatabaseSet;
+class TSubstance;
+class TSubstanceList;
+
+class FormulaEditor : public QDialog {
+public:
+    //! `editNew` shows the data editing window for the substance just made.
+    FormulaEditor(const DatabaseSet& databases, TSubstanceList& list, std::function<void(TSubstance&)> editNew,
+        QWidget* parent = nullptr);
+
+    QGroupBox* GB;
+    std::map<int, QToolButton*> ElementKeys; //!< by element number
+    QToolButton *SpeedButton1, *SpeedButton2, *SpeedButton3, *SpeedButton4, *SpeedButton5, *SpeedButton6,
+        *SpeedButton7, *SpeedButton8, *SpeedButton9, *SpeedButton10;
+    std::array<QToolButton*, 10> SpeedButtons {}; //!< SpeedButton1..10: "7" "8" "9" "4" "5" "6" "1" "2" "3" "0"
+    QLineEdit* Edit1; //!< the formula
+    QPushButton *bsButton, *ClrButton;
+    QGroupBox* AgrSost; //!< " Агрегатное состояние "
+    QRadioButton *Gas, *Cond; //!< its items
+    QLineEdit *Edit3, *Edit2, *Edit4; //!< English name, Russian name, literature source
+    QSpinBox* Npol;
+    QPushButton *Cancel, *OkButton;
+
+    //! Shows the editor modally: text fields emptied, state and polynomial count as last time.
+    int Run();
+    //! "Далее >>": the new substance, or nullptr when the formula or name is refused (message shown).
+    TSubstance* OkButtonClick();
+
+private:
+    //! A new substance from the fields: never written, its polynomials unfilled (298.15–298.15 K).
+    void FillNew(TSubstance& s, const std::string& formula, const std::string& name, const Composition& comp, bool gas);
+    void UpdateOk();
+    const DatabaseSet& databases_;
+    TSubstanceList& list_;
+    std::function<void(TSubstance&)> editNew_;
+    QButtonGroup* state_;
+};
+
+} // namespace termika

@@ -1,0 +1,556 @@
+#include "substance_info/information_window.h"
+
+#include "foundation/codepage.h"
+#include "foundation/numtext.h"
+#include "foundation/units.h"
+#include "widgets/error_report.h"
+#include "widgets/file_dialogs.h"
+#include "widgets/form_fields.h"
+#include "widgets/grid.h"
+#include "widgets/markup_delegate.h"
+#include "widgets/mdi_placement.h"
+#include "widgets/qtext.h"
+#include "widgets/um_events.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QFile>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTimer>
+#include <cmath>
+
+namespace termika {
+namespace {
+
+
+    // The grid columns of the four polynomial pages.
+    const QStringList& GridColumns(int g)
+    {
+        static const QStringList cols[4] = {
+            { QStringLiteral("№"), QStringLiteral("Фаза"), QStringLiteral("Tmin"), QStringLiteral("Tmax"),
+                QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("C'"), QStringLiteral("C4"),
+                QStringLiteral("C5") },
+            { QStringLiteral("№"), QStringLiteral("Фаза"), QStringLiteral("Tmin"), QStringLiteral("Tmax"),
+                QStringLiteral("f1"), QStringLiteral("f2"), QStringLiteral("f3"), QStringLiteral("f4"),
+                QStringLiteral("f5"), QStringLiteral("f6"), QStringLiteral("f7") },
+            { QStringLiteral("№"), QStringLiteral("Фаза"), QStringLiteral("Tmin"), QStringLiteral("Tmax"),
+                QStringLiteral("f1"), QStringLiteral("f2"), QStringLiteral("f3"), QStringLiteral("f5"),
+                QStringLiteral("f6"), QStringLiteral("f7") },
+            { QStringLiteral("№"), QStringLiteral("Фаза"), QStringLiteral("Tmin"), QStringLiteral("Tmax"),
+                QStringLiteral("f2"), QStringLiteral("f3"), QStringLiteral("f4"), QStringLiteral("f5"),
+                QStringLiteral("f6"), QStringLiteral("f7") },
+        };
+        return cols[g];
+    }
+
+    constexpr int kOtherWidth[4] = { 80, 60, 64, 64 };
+    constexpr int kBoundWidth = 53; // Tmin, Tmax
+
+    // A segment in the canvas manner.
+    void DrawSegment(QPainter& p, int x1, int y1, int x2, int y2, const QColor& color, int width)
+    {
+        p.setPen(QPen(color, width, Qt::SolidLine, Qt::FlatCap));
+        p.drawLine(x1, y1, x2, y2);
+    }
+
+    int PixelRow(int32_t u) { return kPlotHeight - u / kPlotScale; } // truncating toward zero
+
+} // namespace
+
+InformationWindow::InformationWindow(const TSubstance& substance, QMdiArea* frame, QWidget* parent)
+    : QWidget(parent)
+    , Substance(substance)
+    , frame_(frame)
+{
+    BuildControls();
+}
+
+InformationWindow::~InformationWindow() = default;
+
+void InformationWindow::BuildControls()
+{
+    const QString u = ToQ(EnergyUnitName);
+
+    PageControl2 = new QTabWidget(this);
+    PageControl2->setGeometry(2, 2, 634, 250);
+    auto* std = new QWidget;
+    PageControl2->addTab(std, QStringLiteral("Стандартные величины"));
+    FieldLabel(std, QStringLiteral("Английское название"), 8, 6);
+    EditEName = ReadOnlyField(std, 150, 6, 220);
+    FieldLabel(std, QStringLiteral("Русское название"), 8, 28);
+    EditRName = ReadOnlyField(std, 150, 28, 220);
+    FieldLabel(std, QStringLiteral("Агрегатное состояние"), 8, 50);
+    EditState = ReadOnlyField(std, 150, 50, 160);
+    FieldLabel(std, QStringLiteral("Химическая формула"), 8, 72);
+    EditFormula = ReadOnlyField(std, 150, 72, 160);
+    FieldLabel(std, QStringLiteral("Молекулярная масса."), 8, 94);
+    EditMass = ReadOnlyField(std, 150, 94, 80);
+    FieldLabel(std, QStringLiteral("а.е.м"), 232, 94, 40);
+
+    TSGas = new QGroupBox(std);
+    TSGas->setGeometry(4, 118, 330, 52);
+    FieldLabel(TSGas, QStringLiteral("Диаметр молекулы"), 4, 4, 170);
+    EditDmolek = ReadOnlyField(TSGas, 176, 4, 80);
+    FieldLabel(TSGas, QStringLiteral("Å"), 258, 4, 30);
+    FieldLabel(TSGas, QStringLiteral("Характеристическая Т"), 4, 26, 170);
+    EditTharakt = ReadOnlyField(TSGas, 176, 26, 80);
+    FieldLabel(TSGas, QStringLiteral(",K"), 258, 26, 30);
+    TSCond = new QGroupBox(std);
+    TSCond->setGeometry(4, 118, 330, 52);
+    FieldLabel(TSCond, QStringLiteral("Плотность."), 4, 4, 170);
+    EditRo = ReadOnlyField(TSCond, 176, 4, 80);
+    FieldLabel(TSCond, QStringLiteral(" г/см^3"), 258, 4, 60);
+
+    auto* sv = new QGroupBox(QStringLiteral(" Стандартные величины (T=298.15 K)"), std);
+    sv->setGeometry(380, 6, 240, 150);
+    const struct {
+        const char* caption;
+        QLineEdit** field;
+        QString unit;
+    } rows[] = {
+        { "ΔH°<sub>298</sub>", &EditH, QStringLiteral("к") + u + QStringLiteral("/моль") },
+        { "S°<sub>298</sub>", &EditS, u + QStringLiteral("/моль/К") },
+        { "Cp", &EditCp, u + QStringLiteral("/моль/К") },
+        { "ΔG°<sub>298</sub>", &EditG, u + QStringLiteral("/моль") },
+        { "ΔФ°<sub>298</sub>", &EditGRT, QStringLiteral("Дж/моль/K") },
+    };
+    for (int k = 0; k < 5; ++k) {
+        auto* caption = FieldLabel(sv, QString::fromUtf8(rows[k].caption), 8, 20 + 22 * k, 56);
+        caption->setTextFormat(Qt::RichText);
+        *rows[k].field = ReadOnlyField(sv, 64, 20 + 22 * k, 80);
+        FieldLabel(sv, rows[k].unit, 148, 20 + 22 * k, 90);
+    }
+    LabelPoly = FieldLabel(std, QStringLiteral("Используется полином №"), 384, 160, 230);
+    EditFml = ReadOnlyField(std, 4, 196, 620);
+
+    // The table page.
+    auto* tab = new QWidget;
+    PageControl2->addTab(tab, QStringLiteral("Таблица"));
+    tabl1 = new QTableWidget(tab);
+    tabl1->setGeometry(4, 4, 440, 214);
+    SetUpGrid(tabl1,
+        { QStringLiteral("№"), QStringLiteral("T"), QStringLiteral("Cp"), QStringLiteral("Ф"), QStringLiteral("S"),
+            QStringLiteral("H") },
+        { 26, 50, 86, 86, 86, 86 }, 18, QAbstractItemView::ContiguousSelection); // a block of rows: what is copied
+    tabl1->setItemDelegate(new TMarkupDelegate(tabl1));
+    tabl1->setContextMenuPolicy(Qt::CustomContextMenu);
+    TableMenu = new QMenu(this);
+    QMenu* save = TableMenu->addMenu(QStringLiteral("Сохранить в файл в формате"));
+    connect(save->addAction(QStringLiteral("Книга Excel ")), &QAction::triggered, this, [this] {
+        const QString name = AskSaveFileName(this, QStringLiteral("Книга Excel (*.xlsx);;все файлы (*)"), QStringLiteral("xlsx"));
+        if (!name.isEmpty())
+            SaveWorkbook(name);
+    });
+    connect(save->addAction(QStringLiteral("Текстовый файл")), &QAction::triggered, this, [this] {
+        const QString name = AskSaveFileName(this, QStringLiteral("текстовый файл (*.txt);;все файлы (*)"), QStringLiteral("txt"));
+        if (!name.isEmpty())
+            SaveText(name);
+    });
+    connect(TableMenu->addAction(QStringLiteral("Скопировать в буфер")), &QAction::triggered, this,
+        [this] { QApplication::clipboard()->setText(ClipboardAll()); });
+    connect(TableMenu->addAction(QStringLiteral("Скопировать выделенное в буфер")), &QAction::triggered, this,
+        [this] { QApplication::clipboard()->setText(ClipboardSelected()); });
+    connect(tabl1, &QWidget::customContextMenuRequested, this,
+        [this](const QPoint& p) { TableMenu->popup(tabl1->viewport()->mapToGlobal(p)); });
+
+    auto* range = new QGroupBox(QStringLiteral(" Температура "), tab);
+    range->setGeometry(452, 4, 170, 214);
+    const auto spin = [range](const char* caption, int y, int value) {
+        FieldLabel(range, QString::fromUtf8(caption), 8, y, 80);
+        auto* s = new QSpinBox(range);
+        s->setRange(-1000000000, 1000000000);
+        s->setSingleStep(10);
+        s->setValue(value);
+        s->setGeometry(88, y, 74, 22);
+        return s;
+    };
+    SpinEdit1 = spin("Начальная", 22, 300);
+    SpinEdit2 = spin("Конечная", 52, 3000);
+    SpinEdit3 = spin("Шаг", 82, 100);
+    Button1 = new QPushButton(QStringLiteral("Построить"), range);
+    Button1->setGeometry(8, 120, 154, 26);
+    Button1->setEnabled(false);
+    CheckBox1 = new QCheckBox(QStringLiteral("автопостроение"), range);
+    CheckBox1->setGeometry(8, 156, 154, 20);
+    CheckBox1->setChecked(true);
+    for (QSpinBox* s : { SpinEdit1, SpinEdit2, SpinEdit3 })
+        connect(s, &QSpinBox::valueChanged, this, [this] { SpinChange(); });
+    connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
+    connect(CheckBox1, &QCheckBox::toggled, this, [this](bool on) { Button1->setEnabled(!on); });
+    Timer1 = new QTimer(this);
+    Timer1->setInterval(1000);
+    connect(Timer1, &QTimer::timeout, this, [this] {
+        Timer1->stop();
+        Button1Click();
+    });
+    Timer1->start(); // the table is built once a second after opening
+
+    // The plot page.
+    auto* graph = new QWidget;
+    PageControl2->addTab(graph, QStringLiteral("Графическая информация"));
+    Plot = QImage(kPlotWidth, kPlotHeight, QImage::Format_RGB32);
+    Plot.fill(Qt::white);
+    Image1 = new QLabel(graph);
+    Image1->setGeometry(4, 4, kPlotWidth, kPlotHeight);
+    Image1->setPixmap(QPixmap::fromImage(Plot));
+    Image1->setMouseTracking(true);
+    Image1->installEventFilter(this);
+    auto* cursor = new QGroupBox(QStringLiteral(" в точке курсора "), graph);
+    cursor->setGeometry(436, 4, 190, 60);
+    FieldLabel(cursor, QStringLiteral("Температура"), 8, 24, 90);
+    Label31 = FieldLabel(cursor, QStringLiteral("0"), 100, 24, 80);
+    CB1 = new QCheckBox(QStringLiteral("показывать увеличение"), graph);
+    CB1->setGeometry(436, 72, 190, 20);
+    CB1->setChecked(true);
+    Magnifier = QImage(177, 105, QImage::Format_RGB32);
+    Magnifier.fill(Qt::white);
+    I2 = new QLabel(graph);
+    I2->setGeometry(440, 100, 177, 105);
+    I2->setPixmap(QPixmap::fromImage(Magnifier));
+    I2->setFrameShape(QFrame::Box);
+
+    // The four polynomial pages.
+    PageControl1 = new QTabWidget(this);
+    // The plot page must show the whole 225-row image: the upper page control is as tall as its
+    // tab bar needs for that, and the window grows by what it adds to the 250 pixels planned.
+    const int upperHeight = std::max(250, PageControl2->tabBar()->sizeHint().height() + kPlotHeight + 16);
+    PageControl2->setGeometry(2, 2, 634, upperHeight);
+    PageControl1->setGeometry(2, upperHeight + 6, 634, 178);
+    setFixedSize(kClientWidth, kClientHeight - 250 + upperHeight);
+    for (int g = 0; g < 4; ++g) {
+        auto* grid = new QTableWidget;
+        std::vector<int> widths { 20, 40, kBoundWidth, kBoundWidth };
+        widths.resize(static_cast<std::size_t>(GridColumns(g).size()), kOtherWidth[g]);
+        SetUpGrid(grid, GridColumns(g), widths, 18, QAbstractItemView::SingleSelection, true);
+        grid->setItemDelegate(new TMarkupDelegate(grid)); // keeps the yellow "№" cell of a focused grid
+        connect(grid, &QTableWidget::currentCellChanged, this,
+            [this](int row, int, int, int) {
+                if (row >= 0)
+                    SelectRow(row + 1);
+            });
+        StringGrid[g] = grid;
+        PageControl1->addTab(grid, ToQ(PolynomialPageCaption(g, EnergyUnitName)));
+        PageControl1->setTabToolTip(g, ToQ(PolynomialPageHint(g)));
+    }
+    EditFml->setText(ToQ(PolynomialPageHint(0)));
+    connect(PageControl1, &QTabWidget::currentChanged, this, [this](int page) { PageChange(page); });
+
+    // Escape closes the window from the window itself, the fields of the names and constants and
+    // the Cp and Ф grids.
+    for (QWidget* w : std::initializer_list<QWidget*> { this, EditEName, EditRName, EditState, EditFormula, EditMass,
+             EditRo, EditDmolek, EditTharakt, StringGrid[0], StringGrid[1] })
+        w->installEventFilter(this);
+}
+
+void InformationWindow::ShowInfo()
+{
+    const TSubstance& s = Substance;
+    const char sep = DecimalSeparator();
+    if (s.PolyCount > 0) {
+        try {
+            CurPoly = s.PolyIndex(kStandardT);
+        } catch (const std::exception& e) {
+            ReportError(this, e);
+            return;
+        }
+        ShowStd();
+        try {
+            Curves = std::make_unique<TCurves>(ComputeCurves(s));
+        } catch (const std::exception& e) {
+            Curves = std::make_unique<TCurves>();
+            ReportError(this, e);
+        }
+    } else {
+        // Another program's file may hold a substance without polynomials: its names and state
+        // are shown, the values and grids stay empty.
+        CurPoly = 0;
+        Curves = std::make_unique<TCurves>();
+        LabelPoly->setText(QStringLiteral("У вещества нет полиномов"));
+        for (QLineEdit* e : { EditS, EditH, EditCp, EditG, EditGRT })
+            e->clear();
+    }
+    CurFunc = 0;
+    Showpol(CurPoly);
+    setWindowTitle(ToQ(s.Name) + QStringLiteral("   ----   ") + ToQ(Databases(s.DbIndex).Caption));
+    EditEName->setText(ToQ(s.EngName));
+    EditRName->setText(ToQ(s.RusName));
+    EditFormula->setText(ToQ(CutQualifier(s.Name)));
+    EditMass->setText(ToQ(RealToStrG(3, s.Mass, sep)));
+    FillGrids();
+    for (QTableWidget* g : StringGrid)
+        g->setCurrentCell(CurPoly - 1, 0);
+    if (const auto* cond = dynamic_cast<const TCondSubstance*>(&s)) {
+        EditState->setText(QStringLiteral("конденсированное"));
+        TSGas->hide();
+        TSCond->show();
+        EditRo->setText(cond->Density > 0.001f ? ToQ(RealToStrF3(cond->Density, sep)) : QString());
+    } else if (const auto* gas = dynamic_cast<const TGasSubstance*>(&s)) {
+        EditState->setText(QStringLiteral("газообразное"));
+        TSCond->hide();
+        TSGas->show();
+        EditDmolek->setText(ToQ(RealToStrF3(gas->Diameter, sep)));
+        EditTharakt->setText(ToQ(RealToStrF1(gas->CharTemp, sep)));
+    }
+    Filled = true;
+    BroadcastToChildren(frame_, UM_RECALC, 0, 0);
+}
+
+void InformationWindow::FillGrids()
+{
+    const char sep = DecimalSeparator();
+    for (int g = 0; g < 4; ++g) {
+        QTableWidget* grid = StringGrid[g];
+        const auto rows = PolynomialGridRows(Substance, g, sep);
+        grid->setRowCount(static_cast<int>(rows.size()));
+        grid->setRowCount(static_cast<int>(rows.size()));
+        for (int r = 0; r < static_cast<int>(rows.size()); ++r) {
+            for (int c = 0; c < static_cast<int>(rows[static_cast<std::size_t>(r)].size()); ++c) {
+                auto* item = new QTableWidgetItem(ToQ(rows[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)]));
+                if (c == 0) {
+                    item->setBackground(QColor(255, 255, 0));
+                    item->setForeground(QColor(255, 0, 0));
+                }
+                if (g <= 1) {
+                    item->setToolTip(c == 0 ? QStringLiteral("номер полинома")
+                            : c == 1       ? QStringLiteral("Фаза")
+                            : c == 2 ? QStringLiteral("Температурный интервал, Tmin\nполином номер ") + QString::number(r + 1)
+                            : c == 3 ? QStringLiteral("Температурный интервал, Tmax\nполином номер ") + QString::number(r + 1)
+                                     : QStringLiteral("Коэффициенты полинома"));
+                }
+                grid->setItem(r, c, item);
+            }
+        }
+        // Numbers must never be elided ("13000.0" cut to "1300…" reads as another temperature, and
+        // 18-digit coefficients do not fit at all): the number columns widen to their contents,
+        // never below their own width, and the grid scrolls sideways.
+        for (int c = 2; c < grid->columnCount(); ++c) {
+            grid->resizeColumnToContents(c);
+            grid->setColumnWidth(c, std::max(grid->columnWidth(c), c < 4 ? kBoundWidth : kOtherWidth[g]));
+        }
+    }
+}
+
+void InformationWindow::ShowStd()
+{
+    LabelPoly->setText(QStringLiteral("Используется полином №") + QString::number(CurPoly));
+    const StandardTexts t = FormatStandardValues(ComputeStandardValues(Substance, CurPoly), DecimalSeparator());
+    EditS->setText(ToQ(t.S));
+    EditH->setText(ToQ(t.H));
+    EditCp->setText(ToQ(t.Cp));
+    EditG->setText(ToQ(t.G));
+    EditGRT->setText(ToQ(t.GRT));
+}
+
+void InformationWindow::Showpol(int h)
+{
+    if (!Curves || !(Curves->Tmax > Curves->Tmin))
+        return; // a single temperature: an empty plot
+    const TCurves& c = *Curves;
+    QPainter p(&Plot);
+    const auto curve = [&](int n, const QColor& color, int width) {
+        for (int j = 2; j <= kPlotWidth; ++j)
+            DrawSegment(p, j - 1, PixelRow(c.At(CurFunc, n, 3 * (j - 1))), j, PixelRow(c.At(CurFunc, n, 3 * j)),
+                color, width);
+    };
+    for (int n = 1; n <= c.Count; ++n)
+        if (n != h)
+            curve(n, QColor(128, 128, 128), 4);
+    if (h != 0)
+        curve(h, QColor(0, 0, 255), 4);
+    curve(0, QColor(0, 255, 0), 2);
+    const double perPixel = (c.Tmax - c.Tmin) / kPlotWidth;
+    for (int d = 1; d < c.Count; ++d) {
+        const int x = static_cast<int>(std::lround((Substance.Poly(d).Tmax - c.Tmin) / perPixel));
+        DrawSegment(p, x, 0, x, kPlotHeight, QColor(160, 160, 160), 1);
+    }
+    p.setPen(Qt::black);
+    QFont small = p.font();
+    small.setPixelSize(10); // the numbers must fit in the 12 rows at the bottom
+    p.setFont(small);
+    for (int n = 1; n <= c.Count; ++n) {
+        const TPolyRec& poly = Substance.Poly(n);
+        const int x = static_cast<int>(std::lround(((poly.Tmin + poly.Tmax) / 2.0 - c.Tmin) / perPixel));
+        p.drawText(QRect(x - 4, kPlotHeight - 12, 24, 12), Qt::AlignLeft | Qt::AlignTop, QString::number(n));
+    }
+    p.end();
+    Image1->setPixmap(QPixmap::fromImage(Plot));
+}
+
+void InformationWindow::SelectRow(int row)
+{
+    if (row < 1 || row > Substance.PolyCount || row == CurPoly)
+        return;
+    CurPoly = row;
+    for (QTableWidget* g : StringGrid)
+        if (g->currentRow() != row - 1)
+            g->setCurrentCell(row - 1, g->currentColumn() < 0 ? 0 : g->currentColumn());
+    ShowStd();
+    Showpol(row);
+}
+
+void InformationWindow::PageChange(int page)
+{
+    EditFml->setText(ToQ(PolynomialPageHint(page)));
+    CurFunc = page;
+    Plot.fill(Qt::white);
+    Showpol(CurPoly);
+}
+
+void InformationWindow::SpinChange()
+{
+    Timer1->stop();
+    if (CheckBox1->isChecked())
+        Timer1->start();
+}
+
+void InformationWindow::Button1Click()
+{
+    TTableRange r { SpinEdit1->value(), SpinEdit2->value(), SpinEdit3->value() };
+    r.Correct();
+    for (auto [spin, v] : { std::pair { SpinEdit1, r.Start }, std::pair { SpinEdit2, r.End }, std::pair { SpinEdit3, r.Step } }) {
+        const QSignalBlocker block(spin); // a correction is no new change
+        spin->setValue(v);
+    }
+    try {
+        BuildTable(Substance, r, DecimalSeparator(), TableRows);
+    } catch (const std::exception& e) {
+        ShowTable();
+        ReportError(this, e);
+        return;
+    }
+    ShowTable();
+}
+
+void InformationWindow::ShowTable()
+{
+    tabl1->setRowCount(static_cast<int>(TableRows.size()) - 1);
+    for (std::size_t r = 1; r < TableRows.size(); ++r)
+        for (std::size_t c = 0; c < TableRows[r].size(); ++c)
+            tabl1->setItem(static_cast<int>(r - 1), static_cast<int>(c), new QTableWidgetItem(ToQ(TableRows[r][c])));
+}
+
+void InformationWindow::PlotMouseMove(int X, int Y)
+{
+    if (!CB1->isChecked() || MagnifierBusy || !Curves || !(Curves->Tmax > Curves->Tmin))
+        return;
+    MagnifierBusy = true;
+    Magnifier.fill(Qt::white);
+    const int W = Magnifier.width(), H = Magnifier.height();
+    const int offX = 3 * X - W / 2;
+    const int baseY = 3 * (kPlotHeight - Y) + H / 2;
+    const TCurves& c = *Curves;
+    Label31->setText(QString::number(std::lround(c.Tmin + (c.Tmax - c.Tmin) * X / kPlotWidth - TempOffset)));
+    QPainter p(&Magnifier);
+    const auto curve = [&](int n, const QColor& color, int width) {
+        for (int i = 1; i <= W; ++i) {
+            const int k = offX + i;
+            if (k >= 2 && k <= kPlotPoints - 1)
+                DrawSegment(p, i - 1, baseY - c.At(CurFunc, n, k - 1), i, baseY - c.At(CurFunc, n, k), color, width);
+        }
+    };
+    for (int n = 1; n <= c.Count; ++n)
+        curve(n, n == CurPoly ? QColor(0, 0, 255) : QColor(128, 128, 128), 2);
+    curve(0, QColor(0, 255, 0), 1);
+    DrawSegment(p, W / 2, 0, W / 2, H, Qt::black, 1);
+    DrawSegment(p, 0, H / 2, W, H / 2, Qt::black, 1);
+    p.end();
+    MagnifierBusy = false;
+    I2->setPixmap(QPixmap::fromImage(Magnifier));
+    I2->repaint();
+    Label31->repaint();
+}
+
+bool InformationWindow::eventFilter(QObject* watched, QEvent* e)
+{
+    if (watched == Image1 && e->type() == QEvent::MouseMove) {
+        const auto* m = static_cast<QMouseEvent*>(e);
+        PlotMouseMove(static_cast<int>(m->position().x()), static_cast<int>(m->position().y()));
+        return false;
+    }
+    if (e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->key() == Qt::Key_Escape) {
+        // The window is the widget inside its frame's child window: close that.
+        if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
+            sub->close();
+        else
+            close();
+        return true;
+    }
+    return QWidget::eventFilter(watched, e);
+}
+
+void InformationWindow::SaveText(const QString& fileName)
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    QFile f(fileName);
+    // Columns are lined up in characters; the file is UTF-8, what editors here expect.
+    const std::string text = WinToUtf8(TableFixedWidthText(TableRows));
+    const bool ok = f.open(QIODevice::WriteOnly | QIODevice::Truncate)
+        && f.write(text.data(), static_cast<qint64>(text.size())) == static_cast<qint64>(text.size());
+    QApplication::restoreOverrideCursor();
+    if (!ok)
+        ReportError(this, QStringLiteral("Ошибка ввода-вывода: ") + fileName + QStringLiteral(": ") + f.errorString());
+}
+
+void InformationWindow::SaveWorkbook(const QString& fileName)
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    try {
+        WriteTableWorkbook(TableRows, fileName.toStdString());
+    } catch (const std::exception& e) {
+        QApplication::restoreOverrideCursor();
+        ReportError(this, e);
+        return;
+    }
+    QApplication::restoreOverrideCursor();
+}
+
+QString InformationWindow::ClipboardAll() const
+{
+    return TableRows.empty() ? QString() : ToQ(TableClipboardText(TableRows, 0, TableRows.size() - 1));
+}
+
+QString InformationWindow::ClipboardSelected() const
+{
+    const auto ranges = tabl1->selectedRanges();
+    if (ranges.isEmpty())
+        return {};
+    int first = ranges.front().topRow(), last = ranges.front().bottomRow();
+    for (const auto& r : ranges) {
+        first = std::min(first, r.topRow());
+        last = std::max(last, r.bottomRow());
+    }
+    // Grid row k is table row k + 1 (row 0 is the header).
+    return ToQ(TableClipboardText(TableRows, static_cast<std::size_t>(first + 1), static_cast<std::size_t>(last + 1)));
+}
+
+InformationWindow* OpenSubInfo(const TSubstance& substance, QMdiArea* frame)
+{
+    auto* form = new InformationWindow(substance, frame);
+    QMdiSubWindow* sub = frame->addSubWindow(form);
+    sub->setAttribute(Qt::WA_DeleteOnClose);
+    sub->setWindowFlags(Qt::SubWindow | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
+        | Qt::WindowCloseButtonHint);
+    sub->show();
+    form->ShowInfo();
+    PlaceInside(sub, true);
+    return form;
+}
+
+} // namespace termika

@@ -1,0 +1,93 @@
+#pragma once
+// The substance information window: names, state, standard values at 298.15 K, the four
+// polynomial grids, a table over a temperature range with its exports, and a plot of each
+// function with a threefold magnifier.
+
+#include "database/substance.h"
+#include "substance_info/info_model.h"
+
+#include <QImage>
+#include <QWidget>
+#include <memory>
+
+class QCheckBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QMdiArea;
+class QMenu;
+class QPushButton;
+class QSpinBox;
+class QTabWidget;
+class QTableWidget;
+class QTimer;
+
+namespace termika {
+
+class InformationWindow : public QWidget {
+public:
+    //! `frame` receives UM_RECALC after the filling (may be null).
+    InformationWindow(const TSubstance& substance, QMdiArea* frame, QWidget* parent = nullptr);
+    ~InformationWindow() override;
+
+    static constexpr int kClientWidth = 638;
+    static constexpr int kClientHeight = 437;
+
+    const TSubstance& Substance;
+    int CurPoly = 1; //!< 1..9, the polynomial in use
+    int CurFunc = 0; //!< 0 Cp, 1 Ф, 2 S, 3 H: the function plotted
+    bool MagnifierBusy = false;
+    std::unique_ptr<TCurves> Curves;
+    bool Filled = false;
+
+    // Controls, by the program's names.
+    QTabWidget *PageControl2, *PageControl1;
+    QLineEdit *EditEName, *EditRName, *EditState, *EditFormula, *EditMass, *EditDmolek, *EditTharakt, *EditRo;
+    QLineEdit *EditH, *EditS, *EditCp, *EditG, *EditGRT, *EditFml;
+    QLabel* LabelPoly; //!< "Используется полином №"
+    QGroupBox *TSGas, *TSCond;
+    QTableWidget *StringGrid[4]; //!< Cp, Ф, S, H
+    QTableWidget* tabl1;
+    QSpinBox *SpinEdit1, *SpinEdit2, *SpinEdit3;
+    QPushButton* Button1; //!< "Построить"
+    QCheckBox* CheckBox1; //!< "автопостроение"
+    QTimer* Timer1;
+    QLabel *Image1, *I2, *Label31;
+    QCheckBox* CB1; //!< "показывать увеличение"
+    QImage Plot, Magnifier;
+    QMenu* TableMenu;
+    //! The table as built, cell texts in the program's code page.
+    std::vector<std::vector<std::string>> TableRows;
+
+    //! Fills the window from the substance (ShowInfo); reports a failure and leaves it unfilled.
+    void ShowInfo();
+    void ShowStd();
+    //! Draws the curves of CurFunc with polynomial h highlighted (0: none), without clearing.
+    void Showpol(int h);
+    void SelectRow(int row);
+    void PageChange(int page);
+    void Button1Click(); //!< "Построить"
+    void SpinChange();
+    //! The cursor read-out and the magnifier for a mouse at (x, y) over the plot.
+    void PlotMouseMove(int x, int y);
+
+    // The exports of the table (its pop-up menu).
+    void SaveText(const QString& fileName);
+    void SaveWorkbook(const QString& fileName);
+    QString ClipboardAll() const;
+    QString ClipboardSelected() const;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override;
+
+private:
+    void BuildControls();
+    void FillGrids();
+    void ShowTable();
+    QMdiArea* frame_;
+};
+
+//! Opens an information window for a substance of the list as a child of the frame.
+InformationWindow* OpenSubInfo(const TSubstance& substance, QMdiArea* frame);
+
+} // namespace termika

@@ -1,0 +1,48 @@
+#pragma once
+// The saturated vapour pressure window: a condensed substance picked by the user, its gas of the
+// same composition found in the search result, and the pressure at a temperature in pascals,
+// millimetres of mercury or atmospheres, optionally as a decimal logarithm; sent to a graph or a
+// table as a function of temperature. The computation is tools/vapour_model.
+
+#include "tools/calculator_window.h"
+#include "tools/vapour_model.h"
+
+#include <QWidget>
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+
+namespace termika {
+
+class VapourPressureWindow : public QWidget {
+public:
+    explicit VapourPressureWindow(const TToolsContext& context, QWidget* parent = nullptr);
+    ~VapourPressureWindow() override;
+
+    const TSubstance* CondSubstance = nullptr;
+    const TSubstance* GasSubstance = nullptr;
+
+    QPushButton* Button1; //!< the substance
+    QLabel* Label2; //!< "Температура, K"
+    QLineEdit *EditT, *EditP;
+    QPushButton *Button3, *Button5; //!< "График", "Таблица"
+    QRadioButton* PGroup[3]; //!< "паскаль", "мм. рт. ст.", "атмосфера"
+    QCheckBox* Logarifm;
+    KeypadField* Keypad; //!< on EditT
+
+    PressureUnit Unit() const;
+    void Button1Click();
+    //! Chooses the substance as Button1 does after the chooser (tests and callers with a choice).
+    void SetSubstance(const TSubstance* condensed);
+    void Recalculate();
+    //! To a graph (`toGraph`) or a table.
+    void Button4Click(bool toGraph);
+
+private:
+    TToolsContext context_;
+};
+
+} // namespace termika

@@ -1,0 +1,411 @@
+// The substance information window, filled from fixture substances and driven through its widgets.
+
+#include "fixture_db.h"
+#include "foundation/codepage.h"
+#include "foundation/units.h"
+#include "substance_info/information_window.h"
+#include "widgets/error_report.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QFileDialog>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTimer>
+#include <QtTest>
+#include <algorithm>
+#include <fstream>
+
+using namespace termika;
+using namespace termika::testing;
+
+class InformationWindowTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<QMdiArea> mdi_;
+    QStringList errors_;
+
+    static std::unique_ptr<TGasSubstance> Water()
+    {
+        auto s = std::make_unique<TGasSubstance>();
+        s->Name = "H2O_1";
+        s->RusName = W("Вода");
+        s->EngName = "Water";
+        s->Mass = 18.015f;
+        s->DbIndex = 1;
+        s->Diameter = 2.605f;
+        s->CharTemp = 572.4f;
+        s->PolyCount = 2;
+        s->Poly(1) = ConstantCpPoly(298.15f, 1000, 33.6, 298.15, -241826, 188.83);
+        s->Poly(2) = ConstantCpPoly(1000, 3000, 41.3, 1000, -241826 + 33.6 * 701.85, 229.3);
+        return s;
+    }
+
+    static std::unique_ptr<TCondSubstance> Iron()
+    {
+        auto s = std::make_unique<TCondSubstance>();
+        s->Name = W("Fe[к]_1");
+        s->EngName = "Fe";
+        s->RusName = W("Железо");
+        s->Mass = 55.847f;
+        s->DbIndex = 1;
+        s->Density = 7.874f;
+        s->PolyCount = 3;
+        s->Poly(1) = ConstantCpPoly(298.15f, 1184, 31, 298.15, 0, 27.3);
+        s->Poly(2) = ConstantCpPoly(1184, 1809, 34, 1184, 28400, 71);
+        s->Poly(3) = ConstantCpPoly(1809, 3000, 46, 1809, 63400, 92);
+        s->NumberPhases();
+        return s;
+    }
+
+    InformationWindow* Open(const TSubstance& s) { return OpenSubInfo(s, mdi_.get()); }
+
+private slots:
+    void init()
+    {
+        ApplyEnergyUnit(false);
+        SetKelvin();
+        errors_.clear();
+        SetErrorSink([this](const QString& m) { errors_ << m; });
+        mdi_ = std::make_unique<QMdiArea>();
+        mdi_->resize(1000, 800);
+        mdi_->show();
+    }
+
+    void cleanup()
+    {
+        mdi_.reset();
+        SetErrorSink(nullptr);
+        ApplyEnergyUnit(false);
+    }
+
+    void fillingOfAGas()
+    {
+        const auto water = Water();
+        InformationWindow* w = Open(*water);
+        QVERIFY(w->Filled);
+        QCOMPARE(w->windowTitle(), QStringLiteral("H2O_1   ----   Основная"));
+        QCOMPARE(w->EditEName->text(), QStringLiteral("Water"));
+        QCOMPARE(w->EditRName->text(), QStringLiteral("Вода"));
+        QCOMPARE(w->EditState->text(), QStringLiteral("газообразное"));
+        QCOMPARE(w->EditFormula->text(), QStringLiteral("H2O_1"));
+        QCOMPARE(w->EditMass->text(), QStringLiteral("18"));
+        QCOMPARE(w->EditDmolek->text(), QStringLiteral("2.605"));
+        QCOMPARE(w->EditTharakt->text(), QStringLiteral("572.4"));
+        QVERIFY(w->TSCond->isHidden());
+        QCOMPARE(w->EditH->text(), QStringLiteral("-241.8"));
+        QCOMPARE(w->EditS->text(), QStringLiteral("188.8"));
+        QCOMPARE(w->EditCp->text(), QStringLiteral("33.6"));
+        QCOMPARE(w->EditG->text(), QStringLiteral("-2.981E5"));
+        QCOMPARE(w->EditGRT->text(), QStringLiteral("120.3"));
+        QCOMPARE(w->LabelPoly->text(), QStringLiteral("Используется полином №1"));
+        QCOMPARE(w->CurPoly, 1);
+        // Grids: rows, number, empty phase of a gas, bounds, coefficient forms.
+        QTableWidget* cp = w->StringGrid[0];
+        QCOMPARE(cp->rowCount(), 2);
+        QCOMPARE(cp->item(1, 0)->text(), QStringLiteral("2"));
+        QCOMPARE(cp->item(1, 1)->text(), QString());
+        QCOMPARE(cp->item(0, 2)->text(), QStringLiteral("298.1"));
+        QCOMPARE(cp->item(1, 3)->text(), QStringLiteral("3000.0"));
+        QCOMPARE(cp->item(0, 4)->text(), QStringLiteral("33.5999984741210938"));
+        QCOMPARE(cp->item(0, 0)->background().color(), QColor(255, 255, 0));
+        QCOMPARE(cp->item(0, 0)->foreground().color(), QColor(255, 0, 0));
+        QCOMPARE(cp->item(0, 2)->toolTip(), QStringLiteral("Температурный интервал, Tmin\nполином номер 1"));
+        QCOMPARE(w->StringGrid[2]->item(0, 0)->toolTip(), QString());
+        QCOMPARE(w->PageControl1->tabText(0), QStringLiteral("Cp(w), Дж/моль/К"));
+        QCOMPARE(w->PageControl1->tabText(3), QStringLiteral("H(w), Дж/моль"));
+    }
+
+    void fillingOfACondensedSubstanceInCalories()
+    {
+        ApplyEnergyUnit(true);
+        const auto iron = Iron();
+        InformationWindow* w = Open(*iron);
+        QCOMPARE(w->EditState->text(), QStringLiteral("конденсированное"));
+        QVERIFY(w->TSGas->isHidden());
+        QCOMPARE(w->EditRo->text(), QStringLiteral("7.874"));
+        QCOMPARE(w->EditFormula->text(), QStringLiteral("Fe"));
+        QCOMPARE(w->EditH->text(), QStringLiteral("0"));
+        QCOMPARE(w->EditCp->text(), QStringLiteral("7.407")); // 31 / 4.1855 = 7.40652
+        QStringList phases;
+        for (int r = 0; r < 3; ++r)
+            phases << w->StringGrid[1]->item(r, 1)->text();
+        QCOMPARE(phases, QStringList({ "A", "B", "L" }));
+        QCOMPARE(w->PageControl1->tabText(1), QStringLiteral("Ф(w), кал/моль/K"));
+        QCOMPARE(w->PageControl1->tabText(3), QStringLiteral("H(w), кал/моль"));
+    }
+
+    void rowSelectionIsSharedByTheFourGrids()
+    {
+        const auto iron = Iron();
+        InformationWindow* w = Open(*iron);
+        w->StringGrid[1]->setCurrentCell(2, 3);
+        QCOMPARE(w->CurPoly, 3);
+        for (QTableWidget* g : w->StringGrid)
+            QCOMPARE(g->currentRow(), 2);
+        QCOMPARE(w->LabelPoly->text(), QStringLiteral("Используется полином №3"));
+        // Standard values follow the polynomial in use.
+        QCOMPARE(w->EditCp->text(), QStringLiteral("46"));
+    }
+
+    void tableCorrectionsAndTheTimer()
+    {
+        const auto water = Water();
+        InformationWindow* w = Open(*water);
+        QTRY_COMPARE_WITH_TIMEOUT(w->tabl1->rowCount(), 28, 3000); // built once, a second after opening
+        QCOMPARE(w->tabl1->item(0, 1)->text(), QStringLiteral("300"));
+        QCOMPARE(w->tabl1->item(27, 1)->text(), QStringLiteral("3000"));
+        QCOMPARE(w->tabl1->item(27, 0)->text(), QStringLiteral("2"));
+        w->CheckBox1->setChecked(false);
+        QVERIFY(w->Button1->isEnabled());
+        const struct {
+            int start, end, step;
+            int cStart, cEnd, cStep;
+            QStringList temperatures;
+        } cases[] = {
+            { 300, 7000, 1000, 300, 6000, 1000, { "300", "1300", "2300", "3300", "4300", "5300" } },
+            { 300, 302, 0, 300, 302, 1, { "300", "301", "302" } },
+            { 500, 400, 100, 400, 400, 100, { "400" } },
+            { 300, 1000, 300, 300, 1000, 300, { "300", "600", "900" } },
+        };
+        for (const auto& c : cases) {
+            w->SpinEdit1->setValue(c.start);
+            w->SpinEdit2->setValue(c.end);
+            w->SpinEdit3->setValue(c.step);
+            QTest::mouseClick(w->Button1, Qt::LeftButton);
+            QCOMPARE(w->SpinEdit1->value(), c.cStart);
+            QCOMPARE(w->SpinEdit2->value(), c.cEnd);
+            QCOMPARE(w->SpinEdit3->value(), c.cStep);
+            QStringList t;
+            for (int r = 0; r < w->tabl1->rowCount(); ++r)
+                t << w->tabl1->item(r, 1)->text();
+            QCOMPARE(t, c.temperatures);
+        }
+        // A start at 0 K fails: the error is reported and the rows written before stay.
+        w->SpinEdit1->setValue(0);
+        w->SpinEdit2->setValue(100);
+        w->SpinEdit3->setValue(10);
+        QTest::mouseClick(w->Button1, Qt::LeftButton);
+        QCOMPARE(errors_.size(), 1);
+        QCOMPARE(w->tabl1->rowCount(), 0);
+    }
+
+    void exports()
+    {
+        const auto water = Water();
+        InformationWindow* w = Open(*water);
+        w->Button1Click();
+        TempDir dir;
+        const QString text = QString::fromStdString((dir / "t.txt").string());
+        w->SaveText(text);
+        std::ifstream in(text.toStdString(), std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        int lines = 0;
+        for (std::size_t p = 0; (p = bytes.find("\r\n", p)) != std::string::npos; p += 2)
+            ++lines;
+        QCOMPARE(lines, 29);
+        // UTF-8, the columns counted in characters: "№" is one character of three bytes.
+        QCOMPARE(QString::fromUtf8(bytes.substr(0, 11)), QStringLiteral("№ T    Cp"));
+        const QString book = QString::fromStdString((dir / "t.xlsx").string());
+        w->SaveWorkbook(book);
+        QVERIFY(QFileInfo(book).size() > 1000);
+        // Clipboard texts: all rows, and the selected rows only.
+        QCOMPARE(w->ClipboardAll().count(QStringLiteral("\r\n")), 28);
+        w->tabl1->selectRow(2);
+        const QString selected = w->ClipboardSelected();
+        QVERIFY(!selected.contains(QLatin1Char('\n')));
+        QVERIFY(selected.startsWith(QStringLiteral("1\t500\t")));
+        // Clicking row 2 and Ctrl-clicking row 5 cannot leave a gap: what is copied is exactly the
+        // block the grid shows selected.
+        const auto click = [w](int row, Qt::KeyboardModifiers mods) {
+            QTest::mouseClick(w->tabl1->viewport(), Qt::LeftButton, mods,
+                w->tabl1->visualRect(w->tabl1->model()->index(row, 1)).center());
+        };
+        w->PageControl2->setCurrentIndex(1);
+        click(1, Qt::NoModifier);
+        click(4, Qt::ControlModifier);
+        QList<int> rows;
+        for (const QModelIndex& i : w->tabl1->selectionModel()->selectedRows())
+            rows << i.row();
+        std::sort(rows.begin(), rows.end());
+        QVERIFY(!rows.isEmpty());
+        QCOMPARE(rows.back() - rows.front() + 1, rows.size());
+        const QStringList copied = w->ClipboardSelected().split(QStringLiteral("\r\n"));
+        QCOMPARE(copied.size(), rows.size());
+        for (int k = 0; k < rows.size(); ++k)
+            QVERIFY(copied[k].startsWith(QStringLiteral("1\t") + w->tabl1->item(rows[k], 1)->text() + QLatin1Char('\t')));
+        click(1, Qt::NoModifier);
+        click(4, Qt::ShiftModifier);
+        QCOMPARE(w->ClipboardSelected().split(QStringLiteral("\r\n")).size(), 4);
+        // A file that cannot be written reaches the error report.
+        w->SaveText(QString::fromStdString((dir / "no" / "dir" / "t.txt").string()));
+        QCOMPARE(errors_.size(), 1);
+    }
+
+    void savingAsksBeforeReplacingAFileNamedWithoutItsExtension()
+    {
+        const auto water = Water();
+        InformationWindow* w = Open(*water);
+        w->Button1Click();
+        TempDir dir;
+        const std::string path = (dir / "table.txt").string();
+        std::ofstream(path) << "old";
+        QString question, suffix;
+        QTimer::singleShot(0, this, [&] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            if (!dialog)
+                return;
+            suffix = dialog->defaultSuffix();
+            dialog->setDirectory(QString::fromStdString(dir.Path().string()));
+            // The question comes while Return is being handled: answer it from the event loop.
+            QTimer::singleShot(0, this, [&] {
+                if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                    question = box->text();
+                    box->button(QMessageBox::Yes) ? box->button(QMessageBox::Yes)->click() : box->accept();
+                }
+            });
+            auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            edit->clear();
+            QTest::keyClicks(edit, QStringLiteral("table"));
+            QTest::keyClick(edit, Qt::Key_Return);
+            if (dialog->isVisible())
+                dialog->reject(); // never leave the test waiting on the dialog
+        });
+        QMenu* save = w->TableMenu->actions().at(0)->menu();
+        save->actions().at(1)->trigger(); // "Текстовый файл"
+        QCOMPARE(suffix, QStringLiteral("txt"));
+        QVERIFY2(question.contains(QStringLiteral("table.txt")), qPrintable(question));
+        std::ifstream in(path, std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        QVERIFY(QString::fromUtf8(bytes).startsWith(QStringLiteral("№ T    Cp")));
+        QCOMPARE(errors_.size(), 0);
+    }
+
+    void wholePlotAndNumbersShow()
+    {
+        auto wide = Water();
+        wide->Poly(2).Tmax = 13000;
+        InformationWindow* w = Open(*wide);
+        w->PageControl2->setCurrentIndex(2);
+        QWidget* page = w->PageControl2->currentWidget();
+        QVERIFY(page->rect().contains(w->Image1->geometry()));
+        QCOMPARE(w->Image1->size(), QSize(kPlotWidth, kPlotHeight));
+        QVERIFY(w->PageControl1->geometry().top() > w->PageControl2->geometry().bottom());
+        QVERIFY(w->rect().contains(w->PageControl1->geometry()));
+        // No number is elided: every number column is wider than its longest text.
+        for (QTableWidget* g : w->StringGrid)
+            for (int c = 2; c < g->columnCount(); ++c)
+                for (int r = 0; r < g->rowCount(); ++r)
+                    QVERIFY2(g->columnWidth(c) > g->fontMetrics().horizontalAdvance(g->item(r, c)->text()) + 4,
+                        qPrintable(g->item(r, c)->text()));
+        QCOMPARE(w->StringGrid[0]->item(1, 3)->text(), QStringLiteral("13000.0"));
+    }
+
+    void focusedGridKeepsTheYellowNumberCell()
+    {
+        const auto iron = Iron();
+        InformationWindow* w = Open(*iron);
+        QTableWidget* grid = w->StringGrid[0];
+        const auto cellColour = [grid](int row, int column) {
+            const QRect r = grid->visualRect(grid->model()->index(row, column));
+            return grid->viewport()->grab().toImage().pixelColor(r.left() + 2, r.top() + 2);
+        };
+        // The style lays a faint tint of its own over the current cell of a focused grid.
+        const auto yellow = [](const QColor& c) { return c.red() > 220 && c.green() > 220 && c.blue() < 60; };
+        w->EditEName->setFocus();
+        QTRY_VERIFY(w->EditEName->hasFocus());
+        // Without the focus the selected cell keeps the selection colours; other rows are yellow.
+        QVERIFY(!yellow(cellColour(0, 0)));
+        QCOMPARE(cellColour(1, 0), QColor(255, 255, 0));
+        grid->setFocus();
+        QTRY_VERIFY(grid->hasFocus());
+        QVERIFY2(yellow(cellColour(0, 0)), qPrintable(cellColour(0, 0).name()));
+        QVERIFY(!yellow(cellColour(0, 2))); // the rest of the row is still selected
+    }
+
+    void magnifierAtBothEdges()
+    {
+        const auto water = Water();
+        InformationWindow* w = Open(*water);
+        const int W = w->Magnifier.width(), H = w->Magnifier.height();
+        const auto whiteColumns = [&](int from, int to) {
+            for (int x = from; x <= to; ++x)
+                for (int y = 0; y < H; ++y)
+                    if (y != H / 2 && x != W / 2 && w->Magnifier.pixelColor(x, y) != QColor(Qt::white))
+                        return false;
+            return true;
+        };
+        const auto anyInk = [&](int from, int to) { return !whiteColumns(from, to); };
+        // The cursor on the composite Cp curve: at the left end it lies at 112 units (row 188), at
+        // the right end at 562 units (row 38).
+        w->PlotMouseMove(0, 188);
+        QCOMPARE(w->Label31->text(), QStringLiteral("298"));
+        QVERIFY(whiteColumns(0, W / 2 - 4));
+        QVERIFY(anyInk(W / 2 + 2, W - 1));
+        w->PlotMouseMove(424, 38);
+        QVERIFY(whiteColumns(W / 2 + 4, W - 1));
+        QVERIFY(anyInk(0, W / 2 - 2));
+        // The cross hair is black.
+        QCOMPARE(w->Magnifier.pixelColor(W / 2, 3), QColor(Qt::black));
+        // With the check box cleared a mouse move changes nothing, not even the read-out.
+        const QString before = w->Label31->text();
+        const QImage magnified = w->Magnifier.copy();
+        w->CB1->setChecked(false);
+        w->PlotMouseMove(212, 112);
+        QCOMPARE(w->Label31->text(), before);
+        QVERIFY(w->Magnifier == magnified);
+        SetCelsius();
+        w->CB1->setChecked(true);
+        w->PlotMouseMove(0, 112);
+        QCOMPARE(w->Label31->text(), QStringLiteral("25"));
+        SetKelvin();
+    }
+
+    void escapeClosesTheWindow()
+    {
+        const auto water = Water();
+        InformationWindow* w = Open(*water);
+        QCOMPARE(mdi_->subWindowList().size(), 1);
+        QTest::keyClick(w->EditEName, Qt::Key_Escape);
+        QTRY_COMPARE(mdi_->subWindowList().size(), 0);
+    }
+
+    void aSingleTemperatureAndNoPolynomial()
+    {
+        auto fresh = std::make_unique<TGasSubstance>();
+        fresh->Name = "X_0";
+        fresh->PolyCount = 1;
+        fresh->Poly(1).Tmin = 298.15f;
+        fresh->Poly(1).Tmax = 298.15f;
+        InformationWindow* w = Open(*fresh);
+        QVERIFY(w->Filled);
+        QCOMPARE(w->EditFormula->text(), QStringLiteral("X_0"));
+        QCOMPARE(w->Plot.pixelColor(200, 100), QColor(Qt::white));
+        // Another program's file may hold a substance without polynomials: no error box, the names
+        // and state shown, values and grids empty, one page of state constants.
+        auto empty = std::make_unique<TGasSubstance>();
+        empty->Name = "Y_0";
+        empty->EngName = "Nothing";
+        InformationWindow* e = Open(*empty);
+        QVERIFY(errors_.isEmpty());
+        QCOMPARE(e->EditEName->text(), QStringLiteral("Nothing"));
+        QCOMPARE(e->EditState->text(), QStringLiteral("газообразное"));
+        QCOMPARE(e->LabelPoly->text(), QStringLiteral("У вещества нет полиномов"));
+        QVERIFY(e->EditS->text().isEmpty() && e->EditH->text().isEmpty() && e->EditCp->text().isEmpty());
+        for (QTableWidget* g : e->StringGrid)
+            QCOMPARE(g->rowCount(), 0);
+        QVERIFY(e->TSGas->isVisibleTo(e) && !e->TSCond->isVisibleTo(e));
+    }
+};
+
+QTEST_MAIN(InformationWindowTest)
+#include "information_window_test.moc"

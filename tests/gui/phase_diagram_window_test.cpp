@@ -1,0 +1,280 @@
+// The phase diagram window and its chooser, driven through their widgets, with the computation on
+// its worker thread, offscreen.
+
+#include "fixture_db.h"
+#include "when_modal.h"
+#include "foundation/codepage.h"
+#include "foundation/units.h"
+#include "phase/phase_diagram_window.h"
+#include "phase/transition_chooser.h"
+#include "widgets/error_report.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTimer>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QtTest>
+#include <memory>
+
+using namespace termika;
+using namespace termika::testing;
+
+namespace {
+
+// A condensed substance with a transition 1 → 2 at dH/dS.
+void AddCondensed(const char* name, double dH, double dS, int polys = 2)
+{
+    auto s = std::make_unique<TCondSubstance>();
+    s->Name = W(name);
+    s->PolyCount = polys;
+    const double Tt = dH / dS;
+    s->Poly(1) = ConstantCpPoly(5, static_cast<float>(Tt), 30, 298.15, 0, 50);
+    if (polys > 1)
+        s->Poly(2) = ConstantCpPoly(static_cast<float>(Tt), 6000, 30, 298.15, dH, 50 + dS);
+    SubstanceList.Add(std::move(s));
+}
+
+} // namespace
+
+class PhaseDiagramWindowTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TransitionChooser> chooser_;
+    StartupSettings settings_;
+
+    std::unique_ptr<PhaseDiagramWindow> Window()
+    {
+        auto w = std::make_unique<PhaseDiagramWindow>(chooser_.get(), settings_);
+        w->show();
+        return w;
+    }
+
+    // Picks list rows in the chooser and confirms (or checks that it cannot be confirmed).
+    void Choose(PhaseDiagramWindow& w, int row1, int row2, bool expectOk = true)
+    {
+        WhenModal(this, [this, row1, row2, expectOk](QWidget*) {
+            chooser_->List1->setCurrentRow(row1);
+            chooser_->List2->setCurrentRow(row2);
+            QCOMPARE(chooser_->ButtonOk->isEnabled(), expectOk);
+            if (expectOk)
+                QTest::mouseClick(chooser_->ButtonOk, Qt::LeftButton);
+            else
+                chooser_->reject();
+        });
+        QTest::mouseClick(w.Button2, Qt::LeftButton);
+    }
+
+    static bool Drawn(const PhaseDiagramWindow& w) { return w.Series1->visible() && w.Series2->data()->size() > 0; }
+
+private slots:
+    void init()
+    {
+        ApplyEnergyUnit(false);
+        SubstanceList.ClearSubstances();
+        AddCondensed("A[к]_1", 10000, 10); // 1000 K
+        AddCondensed("B[к]_1", 12000, 10); // 1200 K
+        AddCondensed("C[к]_1", 0, 1, 1); // no transition
+        settings_ = StartupSettings();
+        chooser_ = std::make_unique<TransitionChooser>(SubstanceList);
+        SetErrorSink([](const QString&) {});
+    }
+
+    void cleanup()
+    {
+        chooser_.reset();
+        SubstanceList.ClearSubstances();
+        SetErrorSink(nullptr);
+    }
+
+    void chooserListsAndTransitions()
+    {
+        // A gas with a transition of its polynomials is no component of a phase diagram.
+        auto gas = std::make_unique<TGasSubstance>();
+        gas->Name = "G_1";
+        gas->PolyCount = 2;
+        gas->Poly(1) = ConstantCpPoly(5, 1000, 30, 298.15, 0, 50);
+        gas->Poly(2) = ConstantCpPoly(1000, 6000, 30, 298.15, 0, 50);
+        SubstanceList.Add(std::move(gas));
+        chooser_->Reset();
+        QCOMPARE(chooser_->List1->count(), 3);
+        QVERIFY(chooser_->List1->findItems(QStringLiteral("G_1"), Qt::MatchExactly).isEmpty());
+        QVERIFY(chooser_->List2->findItems(QStringLiteral("G_1"), Qt::MatchExactly).isEmpty());
+        QCOMPARE(chooser_->List1->item(0)->text(), QStringLiteral("A[к]_1"));
+        QVERIFY(!chooser_->StG1->isEnabled());
+        QCOMPARE(chooser_->StG1->item(0, 1)->text(), QStringLiteral("<нет>"));
+        chooser_->List1->setCurrentRow(0);
+        QVERIFY(chooser_->StG1->isEnabled());
+        QCOMPARE(chooser_->StG1->rowCount(), 1);
+        QCOMPARE(chooser_->StG1->item(0, 0)->text(), QStringLiteral(" 1-2"));
+        QCOMPARE(chooser_->StG1->item(0, 1)->text(), QStringLiteral("1000,0"));
+        chooser_->List2->setCurrentRow(0); // the same substance: no
+        QVERIFY(!chooser_->ButtonOk->isEnabled());
+        chooser_->List2->setCurrentRow(2); // no transition: no
+        QVERIFY(!chooser_->ButtonOk->isEnabled());
+        QCOMPARE(chooser_->StG2->item(0, 0)->text(), QStringLiteral("---"));
+        chooser_->List2->setCurrentRow(1);
+        QVERIFY(chooser_->ButtonOk->isEnabled());
+        QCOMPARE(chooser_->TTrans2, 1200.0);
+        chooser_->StG2->setCurrentCell(-1, -1); // no transition row selected: no
+        QVERIFY(!chooser_->ButtonOk->isEnabled());
+    }
+
+    void anIdealCigarThenTheEutectic()
+    {
+        auto w = Window();
+        QCOMPARE(w->windowTitle().left(10), QStringLiteral("Диаграмма "));
+        QVERIFY(!w->Edit[0]->isEnabled());
+        Choose(*w, 0, 1);
+        QCOMPARE(w->TabbedNotebook1->tabText(0), QStringLiteral("A"));
+        QCOMPARE(w->TabbedNotebook1->tabText(1), QStringLiteral("B"));
+        QCOMPARE(w->Title->text(), QStringLiteral("A - B"));
+        QTRY_VERIFY(Drawn(*w));
+        QCOMPARE(w->Chart1->yAxis->range().lower, 980.0);
+        QCOMPARE(w->Chart1->yAxis->range().upper, 1220.0);
+        QVERIFY(w->Series2->data()->size() > 200);
+        QCOMPARE(w->Series1->data()->constBegin()->key, 0.0); // kept in order of composition
+        // The eutectic: the model and the constants are off.
+        QTest::mouseClick(w->EutecticKind, Qt::LeftButton, {}, QPoint(6, w->EutecticKind->height() / 2));
+        QVERIFY(!w->Quasi->isEnabled());
+        QTRY_VERIFY(Drawn(*w) && w->Series1->data()->size() == 2);
+        QCOMPARE(w->Series2->data()->size(), 202);
+        // Back to the cigar: the constants stay off with the ideal model, come on with the other.
+        QTest::mouseClick(w->Cigar, Qt::LeftButton, {}, QPoint(6, w->Cigar->height() / 2));
+        QVERIFY(w->Quasi->isEnabled());
+        QVERIFY(!w->Edit[0]->isEnabled());
+        QTest::mouseClick(w->Quasi, Qt::LeftButton, {}, QPoint(6, w->Quasi->height() / 2));
+        QVERIFY(w->Edit[7]->isEnabled());
+        QTRY_VERIFY(Drawn(*w));
+    }
+
+    void eachDrawnPairSatisfiesTheModelWithTheTypedConstants()
+    {
+        auto w = Window();
+        Choose(*w, 0, 1);
+        w->Quasi->click();
+        // Typed where a user sees them: row "Конст. A"/"Конст. B", column "Фаза 1"/"Фаза 2".
+        const double typed[2][2][2] = { { { 2000, 1 }, { 3000, 0.5 } }, { { 1000, 0 }, { 2500, 2 } } }; // [substance][phase][A, B]
+        for (int page = 0; page < 2; ++page) {
+            auto* grid = qobject_cast<QGridLayout*>(w->TabbedNotebook1->widget(page)->layout());
+            QVERIFY(grid);
+            QCOMPARE(qobject_cast<QLabel*>(grid->itemAtPosition(0, 1)->widget())->text(), QStringLiteral("Фаза 1"));
+            QCOMPARE(qobject_cast<QLabel*>(grid->itemAtPosition(2, 0)->widget())->text(), QStringLiteral("Конст. B"));
+            for (int phase = 0; phase < 2; ++phase)
+                for (int c = 0; c < 2; ++c) {
+                    auto* e = qobject_cast<QLineEdit*>(grid->itemAtPosition(1 + c, 1 + phase)->widget());
+                    e->clear();
+                    QTest::keyClicks(e, QString::number(typed[page][phase][c]));
+                }
+        }
+        QTRY_VERIFY(Drawn(*w));
+        // ln y − ln x + α(2,2)(1 − y²) − α(2,1)(1 − x²) + g2 = 0 and
+        // ln(1 − y) − ln(1 − x) + α(1,2) y(2 − y) − α(1,1) x(2 − x) + g1 = 0, α(j,p) = (A/T − B)/R.
+        const double R = 8.31441;
+        const auto alpha = [&](int j, int p, double T) { return (typed[j - 1][p - 1][0] / T - typed[j - 1][p - 1][1]) / R; };
+        const auto g = [R](double dH, double dS, double T) { return (dS - dH / T) / R; };
+        int checked = 0;
+        for (auto up = w->Series2->data()->constBegin(); up != w->Series2->data()->constEnd(); ++up) {
+            const double x = up->key, T = up->value;
+            if (x <= 0 || x >= 1)
+                continue; // the pure substances
+            auto low = std::find_if(w->Series1->data()->constBegin(), w->Series1->data()->constEnd(),
+                [T](const QCPGraphData& d) { return d.value == T; });
+            QVERIFY(low != w->Series1->data()->constEnd());
+            const double y = low->key;
+            const double F1 = std::log(y) - std::log(x) + alpha(2, 2, T) * (1 - y * y) - alpha(2, 1, T) * (1 - x * x) + g(12000, 10, T);
+            const double F2 = std::log(1 - y) - std::log(1 - x) + alpha(1, 2, T) * y * (2 - y) - alpha(1, 1, T) * x * (2 - x)
+                + g(10000, 10, T);
+            QVERIFY2(std::fabs(F1) < 1e-3 && std::fabs(F2) < 1e-3, qPrintable(QStringLiteral("x %1 T %2: %3 %4").arg(x).arg(T).arg(F1).arg(F2)));
+            ++checked;
+        }
+        QVERIFY(checked > 100);
+    }
+
+    void anImpossibleEutecticSaysWhy()
+    {
+        auto w = Window();
+        Choose(*w, 0, 1);
+        QTest::mouseClick(w->EutecticKind, Qt::LeftButton, {}, QPoint(6, w->EutecticKind->height() / 2));
+        QTRY_VERIFY(Drawn(*w));
+        QVERIFY(!w->EmptyReason->visible());
+        // The lower phases begin above the eutectic (near 692 K): nothing to draw, and the reason.
+        for (int i = 0; i < 2; ++i)
+            SubstanceList.At(static_cast<std::size_t>(i)).Poly(1).Tmin = 900;
+        QTest::mouseClick(w->Cigar, Qt::LeftButton, {}, QPoint(6, w->Cigar->height() / 2));
+        QTest::mouseClick(w->EutecticKind, Qt::LeftButton, {}, QPoint(6, w->EutecticKind->height() / 2));
+        QTRY_VERIFY(w->EmptyReason->visible());
+        QVERIFY(w->EmptyReason->text().startsWith(QStringLiteral("Уравнение эвтектики")));
+        QCOMPARE(w->Series2->data()->size(), 0);
+    }
+
+    void constantsThatAreNoNumberLeaveTheDiagramEmpty()
+    {
+        auto w = Window();
+        Choose(*w, 0, 1);
+        w->Quasi->click();
+        QTRY_VERIFY(Drawn(*w));
+        w->Edit[0]->clear();
+        QTest::keyClicks(w->Edit[0], QStringLiteral("1e")); // "1" draws, "1e" is no number
+        QTest::qWait(50);
+        QCOMPARE(w->Series2->data()->size(), 0);
+        QTest::keyClicks(w->Edit[0], QStringLiteral("3"));
+        QTRY_VERIFY(Drawn(*w));
+        // A cancelled chooser computes again with the same pair.
+        WhenModal(this, [this](QWidget*) { chooser_->reject(); });
+        QTest::mouseClick(w->Button2, Qt::LeftButton);
+        QTRY_VERIFY(Drawn(*w));
+        QCOMPARE(w->Title->text(), QStringLiteral("A - B"));
+    }
+
+    void theChooserKeepsItsChoiceForACompletePair()
+    {
+        auto w = Window();
+        Choose(*w, 0, 1);
+        // A window whose pair is complete opens the chooser as it was left.
+        bool kept = false;
+        WhenModal(this, [&](QWidget*) {
+            kept = chooser_->List1->currentRow() == 0 && chooser_->List2->currentRow() == 1 && chooser_->ButtonOk->isEnabled();
+            chooser_->reject();
+        });
+        QTest::mouseClick(w->Button2, Qt::LeftButton);
+        QVERIFY(kept);
+        // A new window (no pair yet) resets it.
+        auto v = Window();
+        WhenModal(this, [&](QWidget*) {
+            kept = chooser_->List1->selectedItems().size() == 1;
+            chooser_->reject();
+        });
+        QTest::mouseClick(v->Button2, Qt::LeftButton);
+        QVERIFY(!kept);
+    }
+
+    void closingMidComputationNeitherHangsNorCrashes()
+    {
+        settings_.RedrawDelay = 1000000; // a start delay of many hours
+        auto w = Window();
+        Choose(*w, 0, 1);
+        QVERIFY(w->Solver().Running());
+        w.reset(); // the window goes: the worker is stopped and joined, its tasks dropped
+        settings_.RedrawDelay = 0;
+        auto v = Window();
+        Choose(*v, 1, 0);
+        v.reset(); // possibly in the middle of the sweep
+        QTest::qWait(20); // anything still queued for the windows is gone with them
+    }
+};
+
+int main(int argc, char** argv)
+{
+    qputenv("LC_ALL", "ru_RU.UTF-8"); // the decimal comma of the description's examples
+    QApplication app(argc, argv);
+    PhaseDiagramWindowTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+#include "phase_diagram_window_test.moc"
