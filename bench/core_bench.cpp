@@ -22,8 +22,8 @@ struct SyntheticDatabase {
     {
         std::vector<FixtureSubstance> subs;
         subs.reserve(static_cast<std::size_t>(n));
-        const TPolyRec p1 = ConstantCpPoly(298.15f, 1000, 33.6, 298.15, -241826, 188.83);
-        const TPolyRec p2 = ConstantCpPoly(1000, 3000, 41.3, 1000, -218244, 229.5);
+        const PolyRec p1 = ConstantCpPoly(298.15f, 1000, 33.6, 298.15, -241826, 188.83);
+        const PolyRec p2 = ConstantCpPoly(1000, 3000, 41.3, 1000, -218244, 229.5);
         for (int i = 0; i < n; ++i) {
             const bool match = i % matchEvery == 0;
             subs.push_back({ match ? "H2O" : "FeO", match ? std::vector<std::pair<int, int>> { { 1, 2 }, { 8, 1 } }
@@ -56,7 +56,7 @@ BENCHMARK(BM_PreviewScan100k)->Unit(benchmark::kMillisecond);
 void BM_SearchLoad10k(benchmark::State& state)
 {
     static SyntheticDatabase db(10000, 1);
-    TSubstanceList list;
+    SubstanceList list;
     for (auto _ : state) {
         SearchSubstances(db.set, HydrogenOxygen(), DatabaseMask(0b0010), list);
         benchmark::DoNotOptimize(list.Count());
@@ -67,7 +67,7 @@ BENCHMARK(BM_SearchLoad10k)->Unit(benchmark::kMillisecond);
 
 void BM_CalcCpWithPolyIndex(benchmark::State& state)
 {
-    TGasSubstance s;
+    GasSubstance s;
     s.PolyCount = 3;
     s.Poly(1) = ConstantCpPoly(298.15f, 1000, 33.6, 298.15, -241826, 188.83);
     s.Poly(2) = ConstantCpPoly(1000, 3000, 41.3, 1000, -218244, 229.5);
@@ -84,7 +84,7 @@ BENCHMARK(BM_CalcCpWithPolyIndex);
 
 void BM_CalcPhiWithPolyIndex(benchmark::State& state)
 {
-    TGasSubstance s;
+    GasSubstance s;
     s.PolyCount = 2;
     s.Poly(1) = ConstantCpPoly(298.15f, 1000, 33.6, 298.15, -241826, 188.83);
     s.Poly(2) = ConstantCpPoly(1000, 3000, 41.3, 1000, -218244, 229.5);
@@ -116,7 +116,7 @@ BENCHMARK(BM_ShippedPreviewHO)->Unit(benchmark::kMicrosecond);
 void BM_ShippedSearchHO(benchmark::State& state)
 {
     const DatabaseSet set(TERMIKA_SOURCE_DATA_DIR);
-    TSubstanceList list;
+    SubstanceList list;
     for (auto _ : state) {
         SearchSubstances(set, HydrogenOxygen(), DatabaseMask(0b0010), list);
         benchmark::DoNotOptimize(list.Count());
@@ -130,7 +130,7 @@ namespace {
 
 // Phase diagrams of the shipped Si–Ge (cigars) and NaCl–KCl (eutectic), into a sink that only
 // counts: the computation a worker does before any drawing.
-struct CountingSink : TPhaseSink {
+struct CountingSink : PhaseSink {
     int points = 0;
     void AddPoint1(long double, long double) override { ++points; }
     void AddPoint2(long double, long double) override { ++points; }
@@ -139,9 +139,9 @@ struct CountingSink : TPhaseSink {
     void ClearSeries() override {}
 };
 
-const TSubstanceList& ShippedPhaseSubstances()
+const SubstanceList& ShippedPhaseSubstances()
 {
-    static TSubstanceList list;
+    static SubstanceList list;
     if (list.Count() == 0) {
         ElementSet set;
         for (int n : { 11, 14, 17, 19, 32 }) // Na, Si, Cl, K, Ge
@@ -153,10 +153,10 @@ const TSubstanceList& ShippedPhaseSubstances()
 
 void PhaseBench(benchmark::State& state, const char* n1, int k1, const char* n2, int k2, bool quasi, PhaseKind kind)
 {
-    const TSubstanceList& list = ShippedPhaseSubstances();
-    const TPhaseJob job = MakeJob(MakeComponent(*list.FindByName(n1), k1), MakeComponent(*list.FindByName(n2), k2), quasi,
+    const SubstanceList& list = ShippedPhaseSubstances();
+    const PhaseJob job = MakeJob(MakeComponent(*list.FindByName(n1), k1), MakeComponent(*list.FindByName(n2), k2), quasi,
         kind, 600, 700, 0);
-    TStopSignal stop;
+    StopSignal stop;
     CountingSink sink;
     for (auto _ : state)
         RunPhaseJob(job, sink, stop);

@@ -22,8 +22,8 @@ namespace {
 constexpr int kPoints = 501;
 
 struct Shipped {
-    TSubstanceList list;
-    const TSubstance *h2o, *h2oLiquid, *co2, *carbon, *o2;
+    SubstanceList list;
+    const Substance *h2o, *h2oLiquid, *co2, *carbon, *o2;
     Shipped()
     {
         ApplyEnergyUnit(false);
@@ -38,9 +38,9 @@ struct Shipped {
         carbon = Find("C[к]_1");
         o2 = Find("O2_1");
     }
-    const TSubstance* Find(const char* name)
+    const Substance* Find(const char* name)
     {
-        const TSubstance* s = list.FindByName(W(name));
+        const Substance* s = list.FindByName(W(name));
         if (!s)
             throw std::runtime_error(std::string("no ") + name + " in the shipped database");
         return s;
@@ -60,7 +60,7 @@ double Temperature(int k) { return 300 + 2700.0 * k / (kPoints - 1); }
 
 void BM_Engine(benchmark::State& state)
 {
-    TExpr e(Data().list);
+    Expr e(Data().list);
     e.SetText(W(kTexts[state.range(0)]));
     e.Commands.ShareLogarithm = state.range(1) != 0;
     if (!e.ErrorText.empty())
@@ -81,13 +81,13 @@ BENCHMARK(BM_Engine)->ArgsProduct({ { 0, 1, 2, 3 }, { 1 } })->Args({ 1, 0 })->Ar
 // A graph line as one series: the same runs under one hold of the lock.
 void BM_EngineSeries(benchmark::State& state)
 {
-    TExpr e(Data().list);
+    Expr e(Data().list);
     e.SetText(W(kTexts[state.range(0)]));
     std::array<double, kPoints> temps;
     for (int k = 0; k < kPoints; ++k)
         temps[static_cast<std::size_t>(k)] = Temperature(k);
     std::array<long double, kPoints> values;
-    std::array<TCommandList::Outcome, kPoints> outcomes;
+    std::array<CommandList::Outcome, kPoints> outcomes;
     for (auto _ : state) {
         e.EvaluateSeries(temps.data(), kPoints, values.data(), outcomes.data());
         benchmark::DoNotOptimize(values.data());
@@ -102,11 +102,11 @@ BENCHMARK(BM_EngineSeries)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond);
 using Ext = long double;
 
 struct Poly {
-    const TPolyRec* p;
+    const PolyRec* p;
     Ext w, lnW;
 };
 
-inline Poly Pick(const TSubstance& s, Ext T)
+inline Poly Pick(const Substance& s, Ext T)
 {
     int i = 0;
     while (i < s.PolyCount && T > s.Polys[static_cast<std::size_t>(i)].Tmax)
@@ -118,7 +118,7 @@ inline Poly Pick(const TSubstance& s, Ext T)
 }
 
 // Each function value is rounded to a double, as the substance model defines its results.
-inline std::array<Ext, 7> Widened(const TPolyRec& p)
+inline std::array<Ext, 7> Widened(const PolyRec& p)
 {
     return { p.f[0], p.f[1], p.f[2], p.f[3], p.f[4], p.f[5], p.f[6] };
 }
@@ -180,7 +180,7 @@ BENCHMARK(BM_Hand)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond);
 
 void BM_Compile(benchmark::State& state)
 {
-    TExpr e(Data().list);
+    Expr e(Data().list);
     const std::string text = W(kTexts[state.range(0)]);
     for (auto _ : state) {
         e.SetText(text);
@@ -193,7 +193,7 @@ BENCHMARK(BM_Compile)->DenseRange(0, 3);
 // The fixed cost of a run: the lock and the shared stack around a single constant.
 void BM_RunOverhead(benchmark::State& state)
 {
-    TCommandList list;
+    CommandList list;
     list.AddConstant(1);
     for (auto _ : state)
         benchmark::DoNotOptimize(list.Run());
@@ -211,7 +211,7 @@ BENCHMARK(BM_LockAlone);
 
 #ifdef TERMIKA_HAVE_MUPARSER
 // muparser, 64-bit, with each substance function a callback of T.
-double Fn(const TSubstance* s, int kind, double T)
+double Fn(const Substance* s, int kind, double T)
 {
     const int i = s->PolyIndex(T);
     return s->FunctionOf(kind)(i, T / 10000);

@@ -42,7 +42,7 @@ namespace {
 void BM_PreviewAfterClick(benchmark::State& state)
 {
     IniFile ini("/nonexistent/termika.ini");
-    TEnvironment env;
+    Environment env;
     env.Settings = &ini;
     env.Databases = DatabaseSet(TERMIKA_SOURCE_DATA_DIR);
     ElementSelectionWindow window(env, [] { return false; }, [](int) {});
@@ -61,9 +61,9 @@ BENCHMARK(BM_PreviewAfterClick)->Unit(benchmark::kMillisecond);
 
 // The information window of iron (nine polynomials): the curves computed when it is filled, and
 // one magnifier redraw while the mouse moves.
-const TSubstance& Iron()
+const Substance& Iron()
 {
-    static TSubstanceList list;
+    static SubstanceList list;
     if (list.Count() == 0) {
         ApplyEnergyUnit(false);
         ElementSet fe;
@@ -78,9 +78,9 @@ const TSubstance& Iron()
 
 void BM_InfoCurves(benchmark::State& state)
 {
-    const TSubstance& fe = Iron();
+    const Substance& fe = Iron();
     for (auto _ : state) {
-        auto c = std::make_unique<TCurves>(ComputeCurves(fe));
+        auto c = std::make_unique<Curves>(ComputeCurves(fe));
         benchmark::DoNotOptimize(c.get());
     }
     state.counters["polynomials"] = fe.PolyCount;
@@ -103,13 +103,13 @@ BENCHMARK(BM_MagnifierRedraw)->Unit(benchmark::kMicrosecond);
 // The chooser filled with 5000 substances, as a large search would give, and painted.
 void BM_ChooserFill(benchmark::State& state)
 {
-    TSubstanceList list;
+    SubstanceList list;
     for (int i = 0; i < state.range(0); ++i) {
-        std::unique_ptr<TSubstance> s;
+        std::unique_ptr<Substance> s;
         if (i % 3 == 0)
-            s = std::make_unique<TCondSubstance>();
+            s = std::make_unique<CondSubstance>();
         else
-            s = std::make_unique<TGasSubstance>();
+            s = std::make_unique<GasSubstance>();
         s->Name = "C" + std::to_string(i % 60 + 1) + "H" + std::to_string(i % 120 + 2) + "O2_1";
         s->DbIndex = 1;
         list.Add(std::move(s));
@@ -166,9 +166,9 @@ void BM_KeypadKey(benchmark::State& state)
 BENCHMARK(BM_KeypadKey)->Unit(benchmark::kMicrosecond);
 
 // The shipped substances of H, O and C, for the graph and table figures.
-const TSubstanceList& Hoc()
+const SubstanceList& Hoc()
 {
-    static TSubstanceList list;
+    static SubstanceList list;
     if (list.Count() == 0) {
         ApplyEnergyUnit(false);
         ElementSet hoc;
@@ -186,10 +186,10 @@ constexpr const char* kHeaviest = "101325*EXP((H2O_1.\xD4-H2O[\xEA]_1.\xD4)/R)";
 void BM_GraphTenLines(benchmark::State& state)
 {
     GraphSettings settings;
-    GraphWindow g(TGraphContext { nullptr, nullptr, nullptr, nullptr, &settings });
+    GraphWindow g(GraphContext { nullptr, nullptr, nullptr, nullptr, &settings });
     g.Chart1->xAxis->setRange(300, 3000);
     for (int k = 0; k < 10; ++k) {
-        auto e = std::make_unique<TExpr>(Hoc());
+        auto e = std::make_unique<Expr>(Hoc());
         e->SetText(kHeaviest);
         g.Lines[static_cast<std::size_t>(k)] = std::make_unique<GraphLine>(g.Chart1, Qt::black, "x", std::move(e));
     }
@@ -203,11 +203,11 @@ BENCHMARK(BM_GraphTenLines)->Unit(benchmark::kMicrosecond);
 // The evaluations alone, without segments or chart: the baseline of the figure above.
 void BM_GraphTenLinesEvaluatedOnly(benchmark::State& state)
 {
-    TExpr e(Hoc());
+    Expr e(Hoc());
     e.SetText(kHeaviest);
     const auto t = LineTemperatures(300, 3000, 0);
     std::array<long double, kLineSamples> v {};
-    std::array<TCommandList::Outcome, kLineSamples> o {};
+    std::array<CommandList::Outcome, kLineSamples> o {};
     for (auto _ : state)
         for (int k = 0; k < 10; ++k)
             e.EvaluateSeries(t.data(), t.size(), v.data(), o.data());
@@ -218,14 +218,14 @@ BENCHMARK(BM_GraphTenLinesEvaluatedOnly)->Unit(benchmark::kMicrosecond);
 void BM_GraphRepaint(benchmark::State& state)
 {
     GraphSettings settings;
-    GraphWindow g(TGraphContext { nullptr, nullptr, nullptr, nullptr, &settings });
+    GraphWindow g(GraphContext { nullptr, nullptr, nullptr, nullptr, &settings });
     g.resize(GraphWindow::kWidth, GraphWindow::kHeight);
     g.show();
     g.Chart1->xAxis->setRange(300, 3000);
     const char* texts[] = { "H2O_1.Cp", "H2O_1.S", "CO2_1.Cp", "CO2_1.S", "O2_1.Cp", "O2_1.S", "H2_1.Cp", "H2_1.S",
         "CO_1.Cp", "CO_1.S" };
     for (int k = 0; k < 10; ++k) {
-        auto e = std::make_unique<TExpr>(Hoc());
+        auto e = std::make_unique<Expr>(Hoc());
         e->SetText(texts[k]);
         g.Lines[static_cast<std::size_t>(k)] = std::make_unique<GraphLine>(g.Chart1, Qt::black, texts[k], std::move(e));
     }
@@ -238,11 +238,11 @@ BENCHMARK(BM_GraphRepaint)->Unit(benchmark::kMillisecond);
 // A table column of 1000 rows: the values, and the grid filled from them.
 void BM_TableColumn(benchmark::State& state)
 {
-    TTableData data;
+    TableData data;
     data.SetTemperatures({ 1000, 300, 2.7f }, ',');
-    auto e = std::make_unique<TExpr>(Hoc());
+    auto e = std::make_unique<Expr>(Hoc());
     e->SetText(kHeaviest);
-    TGridColoumn& column = data.AddColumn("p", std::move(e), ',');
+    TableColumn& column = data.AddColumn("p", std::move(e), ',');
     for (auto _ : state)
         column.Recalculate(data.Temperatures, ',');
     state.counters["rows"] = static_cast<double>(column.Cells.size());
@@ -251,11 +251,11 @@ BENCHMARK(BM_TableColumn)->Unit(benchmark::kMillisecond);
 
 void BM_TableWindowColumn(benchmark::State& state)
 {
-    TableWindow t(TTableContext {});
+    TableWindow t(TableContext {});
     t.Data.SetTemperatures({ 1000, 300, 2.7f }, ',');
     t.show();
     for (auto _ : state) {
-        auto e = std::make_unique<TExpr>(Hoc());
+        auto e = std::make_unique<Expr>(Hoc());
         e->SetText(kHeaviest);
         t.AddColumn("p", std::move(e));
         state.PauseTiming();
@@ -269,18 +269,18 @@ BENCHMARK(BM_TableWindowColumn)->Unit(benchmark::kMillisecond);
 // substances near the end of the list (the longest look-ups), compiled, evaluated and shown.
 void BM_CalculatorRecalculation(benchmark::State& state)
 {
-    SubstanceList.ClearSubstances();
+    FoundSubstances.ClearSubstances();
     for (int i = 0; i < 5000; ++i) {
-        auto s = std::make_unique<TGasSubstance>();
+        auto s = std::make_unique<GasSubstance>();
         s->Name = "S" + std::to_string(i) + "_1";
         s->PolyCount = 1;
         s->Poly(1) = Hoc().At(0).Poly(1);
-        SubstanceList.Add(std::move(s));
+        FoundSubstances.Add(std::move(s));
     }
     std::string text = "S4999_1.Cp";
-    for (int i = 4998; text.size() + 12 <= TExpr::kMaxTextLength; --i)
+    for (int i = 4998; text.size() + 12 <= Expr::kMaxTextLength; --i)
         text += "+S" + std::to_string(i) + "_1.Cp";
-    CalculatorWindow w(TToolsContext {});
+    CalculatorWindow w(ToolsContext {});
     w.show();
     w.EditExpr->setText(QString::fromStdString(text));
     for (auto _ : state)
@@ -288,7 +288,7 @@ void BM_CalculatorRecalculation(benchmark::State& state)
     state.counters["characters"] = static_cast<double>(text.size());
     if (w.EditRes->text().isEmpty())
         state.SkipWithError("no value");
-    SubstanceList.ClearSubstances();
+    FoundSubstances.ClearSubstances();
 }
 BENCHMARK(BM_CalculatorRecalculation)->Unit(benchmark::kMicrosecond);
 
@@ -296,17 +296,17 @@ BENCHMARK(BM_CalculatorRecalculation)->Unit(benchmark::kMicrosecond);
 void BM_RecalcTwentyCalculators(benchmark::State& state)
 {
     QMdiArea mdi;
-    SubstanceList.ClearSubstances();
+    FoundSubstances.ClearSubstances();
     for (std::size_t i = 0; i < Hoc().Count(); ++i) {
-        std::unique_ptr<TSubstance> copy;
+        std::unique_ptr<Substance> copy;
         if (Hoc().At(i).IsGas())
-            copy = std::make_unique<TGasSubstance>(static_cast<const TGasSubstance&>(Hoc().At(i)));
+            copy = std::make_unique<GasSubstance>(static_cast<const GasSubstance&>(Hoc().At(i)));
         else
-            copy = std::make_unique<TCondSubstance>(static_cast<const TCondSubstance&>(Hoc().At(i)));
-        SubstanceList.Add(std::move(copy));
+            copy = std::make_unique<CondSubstance>(static_cast<const CondSubstance&>(Hoc().At(i)));
+        FoundSubstances.Add(std::move(copy));
     }
     for (int k = 0; k < 20; ++k) {
-        auto* w = new CalculatorWindow(TToolsContext {});
+        auto* w = new CalculatorWindow(ToolsContext {});
         w->EditExpr->setText(ToQ(kHeaviest));
         mdi.addSubWindow(w)->show();
     }
@@ -315,7 +315,7 @@ void BM_RecalcTwentyCalculators(benchmark::State& state)
         BroadcastToChildren(&mdi, UM_RECALC, 0, 0);
     mdi.closeAllSubWindows();
     QApplication::processEvents();
-    SubstanceList.ClearSubstances();
+    FoundSubstances.ClearSubstances();
 }
 BENCHMARK(BM_RecalcTwentyCalculators)->Unit(benchmark::kMillisecond);
 
@@ -328,7 +328,7 @@ void BM_TileThirtyWindows(benchmark::State& state)
     mdi.setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     mdi.resize(1600, 900);
     for (int k = 0; k < 30; ++k)
-        mdi.addSubWindow(new CalculatorWindow(TToolsContext {}))->show();
+        mdi.addSubWindow(new CalculatorWindow(ToolsContext {}))->show();
     mdi.show();
     for (auto _ : state) {
         state.PauseTiming();
@@ -346,8 +346,8 @@ BENCHMARK(BM_TileThirtyWindows)->Unit(benchmark::kMillisecond);
 // The vapour pressure window's recalculation for water, and the boiling temperature.
 void BM_VapourRecalculation(benchmark::State& state)
 {
-    const TSubstance* liquid = Hoc().FindByName("H2O[\xEA]_1");
-    const TSubstance* gas = Hoc().FindByName("H2O_1");
+    const Substance* liquid = Hoc().FindByName("H2O[\xEA]_1");
+    const Substance* gas = Hoc().FindByName("H2O_1");
     for (auto _ : state)
         benchmark::DoNotOptimize(VapourRecalculate(liquid, gas, "350,5", PressureUnit::Pascal, true, ','));
 }
@@ -355,17 +355,17 @@ BENCHMARK(BM_VapourRecalculation)->Unit(benchmark::kMicrosecond);
 
 void BM_BoilingTemperature(benchmark::State& state)
 {
-    const TSubstance* liquid = Hoc().FindByName("H2O[\xEA]_1");
-    const TSubstance* gas = Hoc().FindByName("H2O_1");
+    const Substance* liquid = Hoc().FindByName("H2O[\xEA]_1");
+    const Substance* gas = Hoc().FindByName("H2O_1");
     for (auto _ : state)
         benchmark::DoNotOptimize(BoilingTemperature(*gas, *liquid, 1, PressureUnit::Atmosphere));
 }
 BENCHMARK(BM_BoilingTemperature)->Unit(benchmark::kMicrosecond);
 
 // Silicon and germanium of the shipped database, once for every benchmark that wants them.
-TSubstanceList& SiliconAndGermanium()
+SubstanceList& SiliconAndGermanium()
 {
-    static TSubstanceList list;
+    static SubstanceList list;
     if (list.Count() == 0) {
         ElementSet set;
         for (int n : { 14, 32 }) // Si, Ge
@@ -376,7 +376,7 @@ TSubstanceList& SiliconAndGermanium()
 }
 
 // The quasi-ideal Si–Ge diagram at the transitions 2-3 of both.
-void ChooseSiliconAndGermanium(PhaseDiagramWindow& w, const TSubstanceList& list)
+void ChooseSiliconAndGermanium(PhaseDiagramWindow& w, const SubstanceList& list)
 {
     w.Pair[0] = { list.FindByName("Si[\xEA]_1"), 2 };
     w.Pair[1] = { list.FindByName("Ge[\xEA]_1"), 2 };
@@ -387,7 +387,7 @@ void ChooseSiliconAndGermanium(PhaseDiagramWindow& w, const TSubstanceList& list
 // old worker stopped and joined, a new one started), and a stop in the middle of a computation.
 void BM_DiagramRestart(benchmark::State& state)
 {
-    TSubstanceList& list = SiliconAndGermanium();
+    SubstanceList& list = SiliconAndGermanium();
     TransitionChooser chooser(list);
     PhaseDiagramWindow w(&chooser, StartupSettings {});
     ChooseSiliconAndGermanium(w, list);
@@ -400,7 +400,7 @@ BENCHMARK(BM_DiagramRestart)->Unit(benchmark::kMicrosecond);
 
 void BM_DiagramStopMidComputation(benchmark::State& state)
 {
-    TSubstanceList& list = SiliconAndGermanium();
+    SubstanceList& list = SiliconAndGermanium();
     TransitionChooser chooser(list);
     PhaseDiagramWindow w(&chooser, StartupSettings {});
     ChooseSiliconAndGermanium(w, list);

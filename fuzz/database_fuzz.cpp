@@ -63,11 +63,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
         PreviewSearch(set, all, DatabaseMask(0b0010));
     } catch (const Error&) {
     }
-    TSubstanceList list;
+    SubstanceList list;
     try {
         SearchSubstances(set, all, DatabaseMask(0b0010), list);
         for (std::size_t i = 0; i < list.Count(); ++i) {
-            const TSubstance& s = list.At(i);
+            const Substance& s = list.At(i);
             try {
                 ComputeStandardValues(s);
             } catch (const Error&) {
@@ -79,7 +79,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
     Write(Dir() / "element.bas", body, rest);
     Write(Dir() / "izotop.bas", body, rest);
     try {
-        const TElementInfo e = ReadElementInfo(Dir() / "element.bas", 1 + data[1] % 109);
+        const ElementInfo e = ReadElementInfo(Dir() / "element.bas", 1 + data[1] % 109);
         ReadIsotopes(Dir() / "izotop.bas", e);
     } catch (const Error&) {
     }

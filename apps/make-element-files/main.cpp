@@ -55,7 +55,7 @@ int main(int argc, char** argv)
         int withData = 0;
         std::vector<std::string> unlisted;
         for (int n = 1; n <= kElementCount; ++n) {
-            TElementInfo info;
+            ElementInfo info;
             std::vector<BodrIsotope> own;
             if (const auto it = elements.find(n); it != elements.end()) {
                 ++withData;
@@ -101,12 +101,12 @@ int main(int argc, char** argv)
             info.FirstIsotope = nextIsotope;
             info.IsotopeCount = static_cast<uint8_t>(own.size());
             for (const auto& iso : own) {
-                std::array<uint8_t, TIsotopeRec::Size> rec {};
+                std::array<uint8_t, IsotopeRec::Size> rec {};
                 IsotopeRecord(iso).Encode(rec);
                 isotopeFile.insert(isotopeFile.end(), rec.begin(), rec.end());
             }
             nextIsotope += static_cast<int32_t>(own.size());
-            std::array<uint8_t, TElementInfo::Size> rec {};
+            std::array<uint8_t, ElementInfo::Size> rec {};
             info.Encode(rec);
             elementFile.insert(elementFile.end(), rec.begin(), rec.end());
         }

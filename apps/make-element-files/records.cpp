@@ -110,9 +110,9 @@ std::string DecayText(const std::map<std::string, std::string>& s)
 
 } // namespace
 
-TIsotopeRec IsotopeRecord(const BodrIsotope& iso)
+IsotopeRec IsotopeRecord(const BodrIsotope& iso)
 {
-    TIsotopeRec r;
+    IsotopeRec r;
     const double mass = Number(iso.scalars, "exactMass");
     r.Mass = mass > 0 ? Fit(mass, 10) : std::to_string(iso.massNumber);
     const double abundance = Number(iso.scalars, "relativeAbundance");

@@ -21,7 +21,7 @@ double Number(const std::map<std::string, std::string>& m, const char* key, doub
 double HalfLifeSeconds(const std::map<std::string, std::string>& scalars);
 //! The texts of an isotope record (Windows-1251), each at most 10 characters: "n/a" for a value
 //! not known, "стабилен" and "нет" for a stable natural isotope.
-TIsotopeRec IsotopeRecord(const BodrIsotope& iso);
+IsotopeRec IsotopeRecord(const BodrIsotope& iso);
 //! At most 20 isotopes: the natural ones, then the longest-lived; in order of mass number.
 std::vector<BodrIsotope> Choose(std::vector<BodrIsotope> all);
 

@@ -19,7 +19,7 @@ namespace {
 
     std::string TempUnit() { return U(TrimText(TempUnitName)); }
 
-    std::string Range(const TSubstance& s, char sep)
+    std::string Range(const Substance& s, char sep)
     {
         if (s.PolyCount == 0)
             return "-";
@@ -40,21 +40,21 @@ namespace {
 
 } // namespace
 
-std::string FormatSearch(const std::vector<PreviewRow>& preview, const TSubstanceList& list, char sep)
+std::string FormatSearch(const std::vector<PreviewRow>& preview, const SubstanceList& list, char sep)
 {
     std::string out = "Найдено записей: " + std::to_string(preview.size()) + "\n";
     for (const auto& row : preview)
         out += std::to_string(row.Number) + "\t" + U(row.Formula) + "\t" + U(row.Caption) + "\n";
     out += "\nЗагружено веществ: " + std::to_string(list.Count()) + " (температуры в " + TempUnit() + ")\n";
     for (std::size_t i = 0; i < list.Count(); ++i) {
-        const TSubstance& s = list.At(i);
+        const Substance& s = list.At(i);
         out += U(s.Name) + "\t" + (s.IsGas() ? "газ" : "конд") + "\t" + U(Databases(s.DbIndex).Caption) + "\t"
             + std::to_string(s.PolyCount) + "\t" + Range(s, sep) + "\n";
     }
     return out;
 }
 
-std::string FormatInfo(const TSubstance& s, char sep)
+std::string FormatInfo(const Substance& s, char sep)
 {
     const std::string e = U(EnergyUnitName);
     std::string out;
@@ -65,17 +65,17 @@ std::string FormatInfo(const TSubstance& s, char sep)
     Line(out, "Агрегатное состояние", s.IsGas() ? "газообразное" : "конденсированное");
     Line(out, "Химическая формула", U(CutQualifier(s.Name)));
     Line(out, "Молекулярная масса", RealToStrG(3, s.Mass, sep), "а.е.м");
-    if (const auto* gas = dynamic_cast<const TGasSubstance*>(&s)) {
+    if (const auto* gas = dynamic_cast<const GasSubstance*>(&s)) {
         Line(out, "Диаметр молекулы", RealToStrF3(gas->Diameter, sep), "Å");
         Line(out, "Характеристическая Т", RealToStrF1(gas->CharTemp, sep), "K");
-    } else if (const auto* cond = dynamic_cast<const TCondSubstance*>(&s)) {
+    } else if (const auto* cond = dynamic_cast<const CondSubstance*>(&s)) {
         Line(out, "Плотность", cond->Density > 0.001f ? RealToStrF3(cond->Density, sep) : std::string(), "г/см^3");
     }
 
     out += "\nПолиномы Ф(w), " + e + "/моль/K, w=T/10000:\n";
     out += "№\tФаза\tTmin, " + TempUnit() + "\tTmax, " + TempUnit() + "\tf1\tf2\tf3\tf4\tf5\tf6\tf7\n";
     for (int i = 1; i <= s.PolyCount; ++i) {
-        const TPolyRec& p = s.Poly(i);
+        const PolyRec& p = s.Poly(i);
         out += std::to_string(i) + "\t" + PhaseName(p.Phase) + "\t" + Temperature(p.Tmin, sep) + "\t"
             + Temperature(p.Tmax, sep);
         for (float f : p.f)

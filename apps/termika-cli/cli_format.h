@@ -11,9 +11,9 @@ namespace termika::cli {
 
 //! The preview rows, then the loaded substances with their state, database, number of
 //! polynomials and temperature range (in the current temperature unit).
-std::string FormatSearch(const std::vector<PreviewRow>& preview, const TSubstanceList& list, char sep);
+std::string FormatSearch(const std::vector<PreviewRow>& preview, const SubstanceList& list, char sep);
 
 //! Everything the information window shows of a substance except its plot and table.
-std::string FormatInfo(const TSubstance& s, char sep);
+std::string FormatInfo(const Substance& s, char sep);
 
 } // namespace termika::cli

@@ -275,7 +275,7 @@ void PrintError(const std::exception& e)
 }
 
 // The message of a compilation error and the expression with a caret under the fault.
-[[noreturn]] void CompileFailed(const TExpr& e)
+[[noreturn]] void CompileFailed(const Expr& e)
 {
     const std::string text = EscapeControls(WinToUtf8(e.Text));
     // The caret under the character where compilation stopped, counted as the terminal shows the
@@ -291,12 +291,12 @@ void PrintError(const std::exception& e)
 // The value of each expression at --T (298.15 K by default), one a line, marked when a polynomial
 // was used outside its interval; or, with --T-from, --T-to and --T-step, a table: the temperature
 // column, then a column an expression headed by its name.
-int PrintValues(const Options& o, const std::vector<TExpr*>& exprs, const std::vector<std::string>& names, char sep)
+int PrintValues(const Options& o, const std::vector<Expr*>& exprs, const std::vector<std::string>& names, char sep)
 {
     const bool table = o.tFrom || o.tTo || o.tStep;
     if (!table) {
         const double T = o.t ? Kelvins(*o.t, "--T") : 298.15;
-        for (TExpr* e : exprs) {
+        for (Expr* e : exprs) {
             e->T = T;
             const long double v = e->Evaluate();
             Print(WinToUtf8(RealToStrG(7, v, sep)) + (e->InRange ? "" : "\t(вне интервалов полиномов)") + "\n");
@@ -317,7 +317,7 @@ int PrintValues(const Options& o, const std::vector<TExpr*>& exprs, const std::v
     for (long i = 0; i < count; ++i) {
         const long double T = from + static_cast<long double>(i) * step;
         std::vector<std::string> row { RealToStrF3(static_cast<double>(T - TempOffset), sep) };
-        for (TExpr* e : exprs) {
+        for (Expr* e : exprs) {
             e->T = static_cast<double>(T);
             try {
                 row.push_back(RealToStrG(7, e->Evaluate(), sep));
@@ -336,18 +336,18 @@ int Eval(const Options& o, const DatabaseSet& set, DatabaseMask dbs, char sep)
     if (o.positional.empty())
         throw UsageError { "eval ждёт выражение" };
     if (o.elements)
-        SearchSubstances(set, ParseElements(SplitList(*o.elements)), dbs, SubstanceList);
-    std::vector<std::unique_ptr<TExpr>> exprs;
+        SearchSubstances(set, ParseElements(SplitList(*o.elements)), dbs, FoundSubstances);
+    std::vector<std::unique_ptr<Expr>> exprs;
     for (const auto& text : o.positional) {
-        auto e = std::make_unique<TExpr>(SubstanceList);
+        auto e = std::make_unique<Expr>(FoundSubstances);
         const std::string win = Utf8ToWin(text);
-        TExpr::CheckLength(win);
+        Expr::CheckLength(win);
         e->SetText(win);
         if (!e->ErrorText.empty())
             CompileFailed(*e);
         exprs.push_back(std::move(e));
     }
-    std::vector<TExpr*> list;
+    std::vector<Expr*> list;
     std::vector<std::string> names;
     for (const auto& e : exprs) {
         list.push_back(e.get());
@@ -374,14 +374,14 @@ int Vapour(const Options& o, const DatabaseSet& set, DatabaseMask dbs, char sep)
     if (!o.elements)
         throw UsageError { "vapour требует --elements" };
     const PressureUnit unit = ParseUnit(o);
-    SearchSubstances(set, ParseElements(SplitList(*o.elements)), dbs, SubstanceList);
+    SearchSubstances(set, ParseElements(SplitList(*o.elements)), dbs, FoundSubstances);
     const std::string name = Utf8ToWin(o.positional[0]);
-    const TSubstance* cond = SubstanceList.FindByName(name);
+    const Substance* cond = FoundSubstances.FindByName(name);
     if (!cond)
         throw Error(W("Вещество ") + name + W(" не найдено среди веществ из указанных элементов"));
     if (cond->IsGas())
         throw Error(W("Вещество ") + name + W(" не конденсированное"));
-    const TSubstance* gas = FindGasPartner(SubstanceList, *cond);
+    const Substance* gas = FindGasPartner(FoundSubstances, *cond);
     if (!gas)
         throw Error(W("Среди найденных веществ нет газа того же состава, что ") + name);
     if (!PairUsable(*gas, *cond))
@@ -415,7 +415,7 @@ int Vapour(const Options& o, const DatabaseSet& set, DatabaseMask dbs, char sep)
 }
 
 // The points of the two series in the order the diagram keeps them (by composition).
-struct PhaseRecorder : TPhaseSink {
+struct PhaseRecorder : PhaseSink {
     std::vector<std::pair<long double, long double>> series[2];
     long double axisLo = 0, axisHi = 0;
     bool axis = false, cleared = false;
@@ -483,23 +483,23 @@ int Phase(const Options& o, const DatabaseSet& set, DatabaseMask dbs, char sep)
         throw UsageError { "номер полинома перехода — целое от 1 до 8, а не " + text };
     };
     const int k1 = transition(o.positional[1]), k2 = transition(o.positional[3]);
-    SearchSubstances(set, ParseElements(SplitList(*o.elements)), dbs, SubstanceList);
-    const auto find = [](const std::string& utf8) -> const TSubstance& {
+    SearchSubstances(set, ParseElements(SplitList(*o.elements)), dbs, FoundSubstances);
+    const auto find = [](const std::string& utf8) -> const Substance& {
         const std::string name = Utf8ToWin(utf8);
-        const TSubstance* s = SubstanceList.FindByName(name);
+        const Substance* s = FoundSubstances.FindByName(name);
         if (!s)
             throw Error(W("Вещество ") + name + W(" не найдено среди веществ из указанных элементов"));
         if (s->IsGas())
             throw Error(W("Вещество ") + name + W(" не конденсированное"));
         return *s;
     };
-    const TSubstance &s1 = find(o.positional[0]), &s2 = find(o.positional[2]);
-    TPhaseComponent c1 = MakeComponent(s1, k1), c2 = MakeComponent(s2, k2);
+    const Substance &s1 = find(o.positional[0]), &s2 = find(o.positional[2]);
+    PhaseComponent c1 = MakeComponent(s1, k1), c2 = MakeComponent(s2, k2);
     const auto consts1 = ParseConstants(o.const1, "--const1"), consts2 = ParseConstants(o.const2, "--const2");
     // The constants are energies of the current unit, as the window's fields take them.
     c1.A1 = consts1[0], c1.B1 = consts1[1], c1.A2 = consts1[2], c1.B2 = consts1[3];
     c2.A1 = consts2[0], c2.B1 = consts2[1], c2.A2 = consts2[2], c2.B2 = consts2[3];
-    for (const TSubstance* s : { &s1, &s2 }) {
+    for (const Substance* s : { &s1, &s2 }) {
         const int k = s == &s1 ? k1 : k2;
         if (s->Poly(k).Phase == s->Poly(k + 1).Phase)
             std::fprintf(stderr, "termika-cli: предупреждение: у %s полиномы %d и %d одной фазы (%s)\n",
@@ -507,17 +507,17 @@ int Phase(const Options& o, const DatabaseSet& set, DatabaseMask dbs, char sep)
     }
     const IniFile ini(UserConfigDir() / "termika.ini");
     const StartupSettings st = LoadSettings(ini);
-    const TPhaseJob job = MakeJob(c1, c2, model == "quasi", kind == "eutectic" ? PhaseKind::Eutectic : PhaseKind::Cigar,
+    const PhaseJob job = MakeJob(c1, c2, model == "quasi", kind == "eutectic" ? PhaseKind::Eutectic : PhaseKind::Cigar,
         st.SecantT1, st.SecantT2, 0);
     PhaseRecorder r;
-    TStopSignal stop;
+    StopSignal stop;
     RunPhaseJob(job, r, stop);
 
     const auto num = [sep](long double v) { return WinToUtf8(RealToStrG(7, v, sep)); };
     const auto temp = [&num](long double T) { return num(T - TempOffset); }; // in the unit of --celsius
     std::string out = kind == "eutectic" ? "# Эвтектика\tсовершенные растворы\n"
                                          : std::string("# Сигара\t") + (model == "quasi" ? "квазирегулярные растворы\n" : "совершенные растворы\n");
-    for (const TPhaseComponent* c : { &c1, &c2 })
+    for (const PhaseComponent* c : { &c1, &c2 })
         out += "# " + WinToUtf8(c->Name) + "\t" + std::to_string(c->LowerPoly) + "-" + std::to_string(c->UpperPoly) + "\t"
             + temp(c->TTrans) + "\n";
     if (r.series[0].empty() && r.series[1].empty()) {
@@ -563,14 +563,14 @@ int Add(const Options& o, const DatabaseSet& set)
             throw UsageError { std::string("не число (или вне диапазона одинарной точности): ") + what + " " + text };
         }
     };
-    std::unique_ptr<TSubstance> s;
+    std::unique_ptr<Substance> s;
     if (gas) {
-        auto g = std::make_unique<TGasSubstance>();
+        auto g = std::make_unique<GasSubstance>();
         g->Diameter = o.diameter ? static_cast<float>(number(*o.diameter, "--diameter")) : 0.0f;
         g->CharTemp = o.charT ? static_cast<float>(number(*o.charT, "--char-T")) : 0.0f;
         s = std::move(g);
     } else {
-        auto c = std::make_unique<TCondSubstance>();
+        auto c = std::make_unique<CondSubstance>();
         c->Density = o.density ? static_cast<float>(number(*o.density, "--density")) : 0.0f;
         s = std::move(c);
     }
@@ -594,7 +594,7 @@ int Add(const Options& o, const DatabaseSet& set)
         const auto items = SplitList(text);
         if (items.size() != 9)
             throw UsageError { "--poly ждёт девять чисел: Tmin,Tmax,f1,...,f7 (" + text + ")" };
-        TPolyRec& p = s->Poly(++s->PolyCount);
+        PolyRec& p = s->Poly(++s->PolyCount);
         p.Tmin = static_cast<float>(number(items[0], "Tmin"));
         p.Tmax = static_cast<float>(number(items[1], "Tmax"));
         for (std::size_t k = 0; k < 7; ++k) { // typed in the unit of --calorie, stored in joules
@@ -604,7 +604,7 @@ int Add(const Options& o, const DatabaseSet& set)
             p.f[k] = static_cast<float>(f);
         }
     }
-    CheckPolynomials(std::span<const TPolyRec>(s->Polys.data(), static_cast<std::size_t>(s->PolyCount)));
+    CheckPolynomials(std::span<const PolyRec>(s->Polys.data(), static_cast<std::size_t>(s->PolyCount)));
     s->Name = CheckNewName(formula, NamesInDatabase(set, 0));
     SaveSubstance(set, *s);
     Print(WinToUtf8(s->Name) + "\n");
@@ -623,8 +623,8 @@ int ElementCommand(const Options& o, const DatabaseSet& set, char sep)
         throw UsageError { "неизвестный элемент " + what + " (символ, например Fe, или номер от 1 до 109)" };
     // The element files lie with the shipped databases.
     const fs::path dir = set.Directory(1);
-    const TElementInfo info = ReadElementInfo(dir / "element.bas", n);
-    const std::vector<TIsotopeRec> isotopes = ReadIsotopes(dir / "izotop.bas", info);
+    const ElementInfo info = ReadElementInfo(dir / "element.bas", n);
+    const std::vector<IsotopeRec> isotopes = ReadIsotopes(dir / "izotop.bas", info);
     const ElementTexts t = MakeElementTexts(n, info, sep);
     std::string out;
     const auto line = [&out](const std::string& name, const std::string& value, const std::string& unit = {}) {
@@ -641,7 +641,7 @@ int ElementCommand(const Options& o, const DatabaseSet& set, char sep)
     line(W("Производство"), info.Production);
     line(W("Использование"), info.Use);
     out += W("Изотопы") + ":\n";
-    for (const TIsotopeRec& i : isotopes) {
+    for (const IsotopeRec& i : isotopes) {
         std::string massNumber = "?";
         try {
             massNumber = std::to_string(std::lround(StrToReal(i.Mass))); // the mass as stored, then rounded
@@ -676,8 +676,8 @@ int Run(int argc, char** argv)
             throw UsageError { "search ждёт символы элементов: termika-cli search H O" };
         const ElementSet selection = ParseElements(o.positional);
         const auto preview = PreviewSearch(set, selection, dbs);
-        SearchSubstances(set, selection, dbs, SubstanceList);
-        Print(cli::FormatSearch(preview, SubstanceList, sep));
+        SearchSubstances(set, selection, dbs, FoundSubstances);
+        Print(cli::FormatSearch(preview, FoundSubstances, sep));
         return 0;
     }
     if (o.command == "info") {
@@ -686,9 +686,9 @@ int Run(int argc, char** argv)
         if (!o.elements)
             throw UsageError { "info требует --elements" };
         const ElementSet selection = ParseElements(SplitList(*o.elements));
-        SearchSubstances(set, selection, dbs, SubstanceList);
+        SearchSubstances(set, selection, dbs, FoundSubstances);
         const std::string name = Utf8ToWin(o.positional[0]);
-        const TSubstance* s = SubstanceList.FindByName(name);
+        const Substance* s = FoundSubstances.FindByName(name);
         if (!s)
             throw Error(W("Вещество ") + name + W(" не найдено среди веществ из указанных элементов"));
         Print(cli::FormatInfo(*s, sep));

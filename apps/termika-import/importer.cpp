@@ -105,7 +105,7 @@ namespace {
         int group = 0;
         double t0 = 0, t1 = 0;
         bool join = false; //!< H continuous with the previous piece (one phase)
-        TPolyRec poly;
+        PolyRec poly;
     };
 
     //! Fits every piece: first the one that holds 298.15 K, pinned to the standard values, then

@@ -39,7 +39,7 @@ struct ImportedSubstance {
     bool condensed = false;
     std::string rusName, engName; //!< UTF-8
     float stateValue1 = 0, stateValue2 = 0;
-    std::vector<TPolyRec> polys;
+    std::vector<PolyRec> polys;
     std::vector<IntervalReport> intervals;
     FitError worst;
     //! The NASA reference the fit was made to, for checks: Cp, H, S (1 atm for gases) at T.

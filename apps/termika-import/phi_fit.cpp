@@ -101,9 +101,9 @@ namespace {
             f[freeCols[j]] = x(static_cast<Eigen::Index>(j)) * scale(static_cast<Eigen::Index>(j));
     }
 
-    TPolyRec ToPoly(const std::array<double, kCoefs>& f, double t0, double t1)
+    PolyRec ToPoly(const std::array<double, kCoefs>& f, double t0, double t1)
     {
-        TPolyRec p;
+        PolyRec p;
         p.Tmin = static_cast<float>(t0);
         p.Tmax = static_cast<float>(t1);
         for (int c = 0; c < kCoefs; ++c)
@@ -112,8 +112,8 @@ namespace {
     }
 
     struct Evaluator {
-        TGasSubstance s;
-        explicit Evaluator(const TPolyRec& p)
+        GasSubstance s;
+        explicit Evaluator(const PolyRec& p)
         {
             s.PolyCount = 1;
             s.Poly(1) = p;
@@ -122,7 +122,7 @@ namespace {
 
 } // namespace
 
-double ProgramH(const TPolyRec& poly, double T)
+double ProgramH(const PolyRec& poly, double T)
 {
     const Evaluator e(poly);
     return e.s.CalcH(1, T / 10000);
@@ -168,7 +168,7 @@ namespace {
     }
 
     // Steps f4 one unit in the last place at a time until `ok` holds (a larger f4 lowers H).
-    template <class Ok> float StepF4(TPolyRec& p, float f4, float direction, Ok&& ok)
+    template <class Ok> float StepF4(PolyRec& p, float f4, float direction, Ok&& ok)
     {
         for (int step = 0; step < 64; ++step) {
             p.f[3] = f4;
@@ -180,7 +180,7 @@ namespace {
     }
 
     // One fit with the shape coefficients outside `shape` held at 0; f1 and f4 are always free.
-    TPolyRec FitWithShape(const System& sys, const ReferenceFn& ref, const std::array<bool, kCoefs>& shape, double t0,
+    PolyRec FitWithShape(const System& sys, const ReferenceFn& ref, const std::array<bool, kCoefs>& shape, double t0,
         double t1, const FitConstraints& con)
     {
         std::array<double, kCoefs> f {};
@@ -197,15 +197,15 @@ namespace {
             fixed[c] = true;
             SolveFree(weighted, f, fixed);
         }
-        TPolyRec p = ToPoly(f, t0, t1);
+        PolyRec p = ToPoly(f, t0, t1);
         if (con.hAtT0NotAbove) {
             const double h = *con.hAtT0NotAbove;
             f[3] = StepF4(p, static_cast<float>(F4For(f, t0, h)), INFINITY,
-                [&](const TPolyRec& q) { return ProgramH(q, t0) <= h; });
+                [&](const PolyRec& q) { return ProgramH(q, t0) <= h; });
         } else if (con.hAtT1NotBelow) {
             const double h = *con.hAtT1NotBelow;
             f[3] = StepF4(p, static_cast<float>(F4For(f, t1, h)), -INFINITY,
-                [&](const TPolyRec& q) { return ProgramH(q, t1) >= h; });
+                [&](const PolyRec& q) { return ProgramH(q, t1) >= h; });
         } else if (con.anchorT) {
             // The standard enthalpy as exactly as single precision allows.
             const double T = *con.anchorT;
@@ -239,7 +239,7 @@ namespace {
 namespace {
 
     struct Scored {
-        TPolyRec poly;
+        PolyRec poly;
         double score = INFINITY;
     };
 
@@ -255,7 +255,7 @@ namespace {
             std::array<bool, kCoefs> shape {};
             for (int j = 0; j < kShapeSizes[k]; ++j)
                 shape[kShapes[k][j]] = true;
-            const TPolyRec p = FitWithShape(sys, ref, shape, t0, t1, con);
+            const PolyRec p = FitWithShape(sys, ref, shape, t0, t1, con);
             const FitError e = MeasureFit(p, ref, t0, t1, 100);
             const double score = std::max(e.cpRel / tol.cpRel, e.g / tol.g);
             if (score < best.score)
@@ -266,7 +266,7 @@ namespace {
 
 } // namespace
 
-TPolyRec FitPhi(const ReferenceFn& ref, double t0, double t1, const FitConstraints& con, const FitTolerance& tol)
+PolyRec FitPhi(const ReferenceFn& ref, double t0, double t1, const FitConstraints& con, const FitTolerance& tol)
 {
     // The stored bounds are singles: fit and join exactly where the program will look.
     t0 = static_cast<float>(t0);
@@ -299,7 +299,7 @@ void FitError::Merge(const FitError& o)
     }
 }
 
-FitError MeasureFit(const TPolyRec& poly, const ReferenceFn& ref, double t0, double t1, int points)
+FitError MeasureFit(const PolyRec& poly, const ReferenceFn& ref, double t0, double t1, int points)
 {
     const Evaluator e(poly);
     FitError err;

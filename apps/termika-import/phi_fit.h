@@ -39,7 +39,7 @@ struct FitConstraints {
 };
 
 //! Fits one polynomial over [t0, t1].
-TPolyRec FitPhi(const ReferenceFn& ref, double t0, double t1, const FitConstraints& c = {}, const FitTolerance& tol = {});
+PolyRec FitPhi(const ReferenceFn& ref, double t0, double t1, const FitConstraints& c = {}, const FitTolerance& tol = {});
 
 struct FitError {
     double cpRel = 0; //!< worst relative Cp error
@@ -50,9 +50,9 @@ struct FitError {
 };
 
 //! Worst errors of a polynomial against the reference at `points` evenly spaced temperatures.
-FitError MeasureFit(const TPolyRec& poly, const ReferenceFn& ref, double t0, double t1, int points = 1000);
+FitError MeasureFit(const PolyRec& poly, const ReferenceFn& ref, double t0, double t1, int points = 1000);
 
 //! H of a polynomial at T exactly as the program computes it (joules).
-double ProgramH(const TPolyRec& poly, double T);
+double ProgramH(const PolyRec& poly, double T);
 
 } // namespace termika::import

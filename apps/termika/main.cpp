@@ -48,7 +48,7 @@ int main(int argc, char** argv)
     IniFile ini(configDir / "termika.ini");
     if (!ini.Problem().empty())
         QMessageBox::warning(nullptr, QStringLiteral("Термика"), ToQ(ini.Problem()));
-    TEnvironment env;
+    Environment env;
     env.Settings = &ini;
     env.Startup = LoadSettings(ini);
     env.Graph = LoadGraphSettings(ini);
@@ -74,6 +74,6 @@ int main(int argc, char** argv)
     } catch (const std::exception& e) {
         QMessageBox::critical(nullptr, QStringLiteral("Термика"), ToQ(e.what()));
     }
-    SubstanceList.ClearSubstances();
+    FoundSubstances.ClearSubstances();
     return code;
 }

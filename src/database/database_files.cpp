@@ -78,9 +78,9 @@ std::string CannotOpenMessage(const std::filesystem::path& path, int err)
 
 // ---- records ----
 
-TIndexRec TIndexRec::Decode(std::span<const uint8_t, Size> b)
+IndexRec IndexRec::Decode(std::span<const uint8_t, Size> b)
 {
-    TIndexRec r;
+    IndexRec r;
     std::copy_n(b.data(), 12, r.Comp.data());
     r.HeaderNo = GetU16(b.data() + 12);
     r.PolyRef = static_cast<int32_t>(GetU32(b.data() + 14));
@@ -89,7 +89,7 @@ TIndexRec TIndexRec::Decode(std::span<const uint8_t, Size> b)
     return r;
 }
 
-void TIndexRec::Encode(std::span<uint8_t, Size> b) const
+void IndexRec::Encode(std::span<uint8_t, Size> b) const
 {
     std::copy_n(Comp.data(), 12, b.data());
     PutU16(b.data() + 12, HeaderNo);
@@ -98,9 +98,9 @@ void TIndexRec::Encode(std::span<uint8_t, Size> b) const
     PutText(b.data() + 28, Formula);
 }
 
-THeaderRec THeaderRec::Decode(std::span<const uint8_t, Size> b)
+HeaderRec HeaderRec::Decode(std::span<const uint8_t, Size> b)
 {
-    THeaderRec r;
+    HeaderRec r;
     r.RusName = GetText<45>(b.data());
     r.EngName = GetText<45>(b.data() + 46);
     r.StateValue1 = GetF32(b.data() + 92);
@@ -109,7 +109,7 @@ THeaderRec THeaderRec::Decode(std::span<const uint8_t, Size> b)
     return r;
 }
 
-void THeaderRec::Encode(std::span<uint8_t, Size> b) const
+void HeaderRec::Encode(std::span<uint8_t, Size> b) const
 {
     PutText(b.data(), RusName);
     PutText(b.data() + 46, EngName);
@@ -118,7 +118,7 @@ void THeaderRec::Encode(std::span<uint8_t, Size> b) const
     std::copy_n(Unused.data(), 44, b.data() + 100);
 }
 
-std::array<uint8_t, TPolyRec::MemorySize> TPolyRec::Bytes() const
+std::array<uint8_t, PolyRec::MemorySize> PolyRec::Bytes() const
 {
     std::array<uint8_t, MemorySize> b {};
     PutF32(b.data(), Tmin);
@@ -129,9 +129,9 @@ std::array<uint8_t, TPolyRec::MemorySize> TPolyRec::Bytes() const
     return b;
 }
 
-TPolyRec TPolyRec::FromBytes(std::span<const uint8_t, MemorySize> b)
+PolyRec PolyRec::FromBytes(std::span<const uint8_t, MemorySize> b)
 {
-    TPolyRec r;
+    PolyRec r;
     r.Tmin = GetF32(b.data());
     r.Tmax = GetF32(b.data() + 4);
     for (std::size_t k = 0; k < 7; ++k)
@@ -140,7 +140,7 @@ TPolyRec TPolyRec::FromBytes(std::span<const uint8_t, MemorySize> b)
     return r;
 }
 
-void TPolyRec::OverlayDisk(std::span<const uint8_t> bytes)
+void PolyRec::OverlayDisk(std::span<const uint8_t> bytes)
 {
     auto image = Bytes();
     std::copy_n(bytes.data(), std::min(bytes.size(), image.size()), image.data());
@@ -207,25 +207,25 @@ void DatabaseReader::ReadExact(BinaryFile& file, uint64_t offset, std::span<uint
             + std::to_string(offset) + W(" выходит за конец файла"));
 }
 
-TIndexRec DatabaseReader::ReadIndex(int64_t position)
+IndexRec DatabaseReader::ReadIndex(int64_t position)
 {
     auto& file = Open(index_, set_.IndexPath(db_));
     if (position < 0)
         throw Error(W("Недопустимая позиция записи индекса: ") + std::to_string(position));
-    std::array<uint8_t, TIndexRec::Size> buf;
+    std::array<uint8_t, IndexRec::Size> buf;
     ReadExact(file, static_cast<uint64_t>(position), buf, "запись индекса");
-    return TIndexRec::Decode(buf);
+    return IndexRec::Decode(buf);
 }
 
-THeaderRec DatabaseReader::ReadHeader(uint16_t headerNo)
+HeaderRec DatabaseReader::ReadHeader(uint16_t headerNo)
 {
     auto& file = Open(header_, set_.HeaderPath(db_));
-    std::array<uint8_t, THeaderRec::Size> buf;
-    ReadExact(file, uint64_t { headerNo } * THeaderRec::Size, buf, "запись заголовка");
-    return THeaderRec::Decode(buf);
+    std::array<uint8_t, HeaderRec::Size> buf;
+    ReadExact(file, uint64_t { headerNo } * HeaderRec::Size, buf, "запись заголовка");
+    return HeaderRec::Decode(buf);
 }
 
-void DatabaseReader::ReadPolys(int64_t first, int count, std::span<TPolyRec> out)
+void DatabaseReader::ReadPolys(int64_t first, int count, std::span<PolyRec> out)
 {
     set_.CheckRec3Size();
     if (count < 0 || count > kMaxPolys || static_cast<std::size_t>(count) > out.size())
@@ -266,12 +266,12 @@ void CheckNameForDatabase(const std::string& name) { NameForHeader(name); }
 
 namespace {
 
-    std::vector<uint8_t> PolyBytes(int rec3Size, std::span<const TPolyRec> polys)
+    std::vector<uint8_t> PolyBytes(int rec3Size, std::span<const PolyRec> polys)
     {
         const auto size = static_cast<std::size_t>(rec3Size);
         std::vector<uint8_t> buf;
         buf.reserve(size * polys.size());
-        for (const TPolyRec& p : polys) {
+        for (const PolyRec& p : polys) {
             const auto image = p.Bytes();
             buf.insert(buf.end(), image.begin(), image.begin() + static_cast<std::ptrdiff_t>(size));
         }
@@ -292,29 +292,29 @@ DatabaseWriter::DatabaseWriter(const DatabaseSet& set, int db)
 }
 
 int32_t DatabaseWriter::Append(const Composition& comp, const std::string& formula, const std::string& rusName,
-    const std::string& engName, float stateValue1, float stateValue2, std::span<const TPolyRec> polys)
+    const std::string& engName, float stateValue1, float stateValue2, std::span<const PolyRec> polys)
 {
     if (polys.size() > static_cast<std::size_t>(kMaxPolys))
         throw Error(W("Недопустимое число полиномов: ") + std::to_string(polys.size()));
-    const uint64_t headerNo = header_.Size() / THeaderRec::Size;
+    const uint64_t headerNo = header_.Size() / HeaderRec::Size;
     if (headerNo > 0xFFFF)
         throw Error(W("Файл ") + FileText(header_.Path()) + W(" переполнен: больше 65536 записей"));
     const uint64_t first = poly_.Size() / static_cast<uint64_t>(set_.Rec3Size());
     if (first > static_cast<uint64_t>(INT32_MAX / 10 - 1))
         throw Error(W("Файл ") + FileText(poly_.Path()) + W(" переполнен"));
-    const uint64_t position = index_.Size() / TIndexRec::Size * TIndexRec::Size;
+    const uint64_t position = index_.Size() / IndexRec::Size * IndexRec::Size;
     if (position > static_cast<uint64_t>(INT32_MAX))
         throw Error(W("Файл ") + FileText(index_.Path()) + W(" переполнен"));
 
     if (!batch_)
         CheckFreeRecords(position, headerNo, first);
 
-    THeaderRec header;
+    HeaderRec header;
     header.RusName.Set(NameForHeader(rusName));
     header.EngName.Set(NameForHeader(engName));
     header.StateValue1 = stateValue1;
     header.StateValue2 = stateValue2;
-    TIndexRec index;
+    IndexRec index;
     index.Comp = comp;
     index.HeaderNo = static_cast<uint16_t>(headerNo);
     index.PolyRef = static_cast<int32_t>(first * 10 + polys.size());
@@ -322,14 +322,14 @@ int32_t DatabaseWriter::Append(const Composition& comp, const std::string& formu
 
     // Data first, the index record that points at it last.
     poly_.WriteAt(first * static_cast<uint64_t>(set_.Rec3Size()), PolyBytes(set_.Rec3Size(), polys));
-    std::array<uint8_t, THeaderRec::Size> hbuf;
+    std::array<uint8_t, HeaderRec::Size> hbuf;
     header.Encode(hbuf);
-    header_.WriteAt(headerNo * THeaderRec::Size, hbuf);
+    header_.WriteAt(headerNo * HeaderRec::Size, hbuf);
     if (!batch_) {
         poly_.Sync();
         header_.Sync();
     }
-    std::array<uint8_t, TIndexRec::Size> ibuf;
+    std::array<uint8_t, IndexRec::Size> ibuf;
     index.Encode(ibuf);
     index_.WriteAt(position, ibuf);
     if (!batch_)
@@ -337,13 +337,13 @@ int32_t DatabaseWriter::Append(const Composition& comp, const std::string& formu
     return static_cast<int32_t>(position);
 }
 
-void DatabaseWriter::RewritePolys(int32_t indexPos, std::span<const TPolyRec> polys)
+void DatabaseWriter::RewritePolys(int32_t indexPos, std::span<const PolyRec> polys)
 {
-    std::array<uint8_t, TIndexRec::Size> buf;
+    std::array<uint8_t, IndexRec::Size> buf;
     if (indexPos < 0 || index_.ReadAt(static_cast<uint64_t>(indexPos), buf) != buf.size())
         throw Error(W("Файл ") + FileText(index_.Path()) + W(" повреждён: нет записи индекса по смещению ")
             + std::to_string(indexPos));
-    const TIndexRec rec = TIndexRec::Decode(buf);
+    const IndexRec rec = IndexRec::Decode(buf);
     // The rewrite must cover exactly the substance's own records, never its neighbours'.
     if (static_cast<std::size_t>(rec.PolyCount()) != polys.size())
         throw Error(W("Число полиномов вещества не совпадает с записью в базе данных ") + FileText(index_.Path()));
@@ -357,11 +357,11 @@ void DatabaseWriter::CheckFreeRecords(uint64_t indexEnd, uint64_t headerNo, uint
 {
     // A header or polynomial file cut shorter than the index refers to would hand the new
     // substance records that older substances still use.
-    std::vector<uint8_t> block(4096 * TIndexRec::Size);
+    std::vector<uint8_t> block(4096 * IndexRec::Size);
     for (uint64_t at = 0; at < indexEnd; at += block.size()) {
         const std::size_t got = index_.ReadAt(at, block);
-        for (std::size_t k = 0; k + TIndexRec::Size <= got && at + k < indexEnd; k += TIndexRec::Size) {
-            const TIndexRec rec = TIndexRec::Decode(std::span<const uint8_t, TIndexRec::Size>(block.data() + k, TIndexRec::Size));
+        for (std::size_t k = 0; k + IndexRec::Size <= got && at + k < indexEnd; k += IndexRec::Size) {
+            const IndexRec rec = IndexRec::Decode(std::span<const uint8_t, IndexRec::Size>(block.data() + k, IndexRec::Size));
             const bool header = rec.HeaderNo >= headerNo;
             const bool polys = rec.PolyCount() > 0 && static_cast<uint64_t>(rec.FirstPoly() + rec.PolyCount()) > firstPoly;
             if (header || polys)
@@ -381,7 +381,7 @@ void DatabaseWriter::Sync()
     index_.Sync();
 }
 
-void SaveSubstance(const DatabaseSet& set, TSubstance& s)
+void SaveSubstance(const DatabaseSet& set, Substance& s)
 {
     if (s.PolyCount < 0 || s.PolyCount > kMaxPolys)
         throw Error(W("Недопустимое число полиномов: ") + std::to_string(s.PolyCount));
@@ -401,7 +401,7 @@ void SaveSubstance(const DatabaseSet& set, TSubstance& s)
     } catch (const Error&) {
         std::throw_with_nested(LeadingError(W("Работа с базой данных невозможна")));
     }
-    const std::span<const TPolyRec> polys(s.Polys.data(), static_cast<std::size_t>(s.PolyCount));
+    const std::span<const PolyRec> polys(s.Polys.data(), static_cast<std::size_t>(s.PolyCount));
     if (s.IndexPos >= 0) {
         writer->RewritePolys(s.IndexPos, polys);
         return;

@@ -56,7 +56,7 @@ inline constexpr uint8_t kStateCondensed = 1;
 inline constexpr uint8_t kStateGas = 2;
 
 //! 49-byte record of the index file; record k starts at byte 49·k, its position.
-struct TIndexRec {
+struct IndexRec {
     static constexpr std::size_t Size = 49;
     Composition Comp {};
     uint16_t HeaderNo = 0; //!< header record, at byte 144·HeaderNo
@@ -64,16 +64,16 @@ struct TIndexRec {
     std::array<uint8_t, 10> Unused {};
     ShortText<20> Formula; //!< Windows-1251
 
-    static TIndexRec Decode(std::span<const uint8_t, Size> bytes);
+    static IndexRec Decode(std::span<const uint8_t, Size> bytes);
     void Encode(std::span<uint8_t, Size> bytes) const;
     //! Number of polynomials: PolyRef mod 10, 0 for a negative PolyRef.
     int PolyCount() const { return PolyRef < 0 ? 0 : PolyRef % 10; }
     int64_t FirstPoly() const { return PolyRef / 10; }
-    friend bool operator==(const TIndexRec&, const TIndexRec&) = default;
+    friend bool operator==(const IndexRec&, const IndexRec&) = default;
 };
 
 //! 144-byte record of the header file.
-struct THeaderRec {
+struct HeaderRec {
     static constexpr std::size_t Size = 144;
     ShortText<45> RusName; //!< DOS-866
     ShortText<45> EngName; //!< DOS-866 rules
@@ -81,13 +81,13 @@ struct THeaderRec {
     float StateValue2 = 0; //!< gas: characteristic temperature [K]
     std::array<uint8_t, 44> Unused {};
 
-    static THeaderRec Decode(std::span<const uint8_t, Size> bytes);
+    static HeaderRec Decode(std::span<const uint8_t, Size> bytes);
     void Encode(std::span<uint8_t, Size> bytes) const;
-    friend bool operator==(const THeaderRec&, const THeaderRec&) = default;
+    friend bool operator==(const HeaderRec&, const HeaderRec&) = default;
 };
 
 //! One temperature polynomial of Ф. In memory 37 bytes; on disk its first Rec3Size bytes.
-struct TPolyRec {
+struct PolyRec {
     static constexpr std::size_t MemorySize = 37;
     float Tmin = 0; //!< [K]
     float Tmax = 0; //!< [K]
@@ -95,11 +95,11 @@ struct TPolyRec {
     uint8_t Phase = 0; //!< 0 gas, 1..8 condensed phases, 9 the last polynomial of a condensed substance
 
     std::array<uint8_t, MemorySize> Bytes() const;
-    static TPolyRec FromBytes(std::span<const uint8_t, MemorySize> bytes);
+    static PolyRec FromBytes(std::span<const uint8_t, MemorySize> bytes);
     //! Overlays the first bytes.size() bytes of the record with a disk record; the rest keeps
     //! what it held.
     void OverlayDisk(std::span<const uint8_t> bytes);
-    friend bool operator==(const TPolyRec&, const TPolyRec&) = default;
+    friend bool operator==(const PolyRec&, const PolyRec&) = default;
 };
 
 inline constexpr int kMinRec3Size = 1;
@@ -137,11 +137,11 @@ public:
     const DatabaseSet& Set() const { return set_; }
 
     //! The index record at a byte position; throws Error when the record is not whole in the file.
-    TIndexRec ReadIndex(int64_t position);
-    THeaderRec ReadHeader(uint16_t headerNo);
+    IndexRec ReadIndex(int64_t position);
+    HeaderRec ReadHeader(uint16_t headerNo);
     //! Reads `count` polynomial records starting at record `first` into out[0..count), each
     //! overlaying the in-memory record.
-    void ReadPolys(int64_t first, int count, std::span<TPolyRec> out);
+    void ReadPolys(int64_t first, int count, std::span<PolyRec> out);
 
 private:
     BinaryFile& Open(BinaryFile& file, const std::filesystem::path& path);
@@ -163,10 +163,10 @@ public:
     //! interrupted append leaves at most unused bytes. Names are Windows-1251 and stored in code
     //! page 866; a name that code page cannot hold is refused. Returns the index position.
     int32_t Append(const Composition& comp, const std::string& formula, const std::string& rusName,
-        const std::string& engName, float stateValue1, float stateValue2, std::span<const TPolyRec> polys);
+        const std::string& engName, float stateValue1, float stateValue2, std::span<const PolyRec> polys);
     //! Overwrites the polynomial records of the substance whose index record is at `indexPos`;
     //! their number must be the one the index record gives.
-    void RewritePolys(int32_t indexPos, std::span<const TPolyRec> polys);
+    void RewritePolys(int32_t indexPos, std::span<const PolyRec> polys);
     //! Flushes the three files to the device.
     void Sync();
     //! In batch mode (a new database being written) an append does not wait for the device.
@@ -181,14 +181,14 @@ private:
     bool batch_ = false;
 };
 
-class TSubstance;
+class Substance;
 
 //! Writes a substance to the three files of its database. A substance read from the database
 //! (IndexPos ≥ 0) has its polynomial records rewritten in place; a new one (IndexPos < 0) is
 //! appended: polynomials, then header, then index record last, so an interrupted save leaves at
 //! most unused bytes, and its IndexPos becomes the new record's position. Throws Error
 //! "Работа с базой данных невозможна" (with the cause nested) when a file cannot be opened.
-void SaveSubstance(const DatabaseSet& set, TSubstance& s);
+void SaveSubstance(const DatabaseSet& set, Substance& s);
 
 //! Creates the three files of a database that are missing, empty (the user's database on first use).
 void CreateEmptyDatabase(const DatabaseSet& set, int db);

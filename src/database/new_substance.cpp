@@ -24,11 +24,11 @@ std::string CheckNewName(const std::string& formula, const std::vector<std::stri
     return name;
 }
 
-void CheckPolynomials(std::span<const TPolyRec> polys)
+void CheckPolynomials(std::span<const PolyRec> polys)
 {
     float previousMax = 0;
     for (std::size_t k = 0; k < polys.size(); ++k) {
-        const TPolyRec& p = polys[k];
+        const PolyRec& p = polys[k];
         const std::string which = W("Полином ") + std::to_string(k + 1) + ": ";
         for (std::size_t j = 0; j < p.f.size(); ++j)
             if (!std::isfinite(p.f[j]))

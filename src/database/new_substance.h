@@ -17,7 +17,7 @@ std::string CheckNewName(const std::string& formula, const std::vector<std::stri
 
 //! Polynomials that PolyIndex can use: each 0 < Tmin < Tmax, each Tmax above the one before
 //! (gaps and overlaps allowed), every number finite. Throws Error naming the polynomial and field.
-void CheckPolynomials(std::span<const TPolyRec> polys);
+void CheckPolynomials(std::span<const PolyRec> polys);
 
 //! The names of the substances already in database `db` (all its index records).
 std::vector<std::string> NamesInDatabase(const DatabaseSet& set, int db);

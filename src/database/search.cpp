@@ -32,17 +32,17 @@ namespace {
         if (!index.Open(set.IndexPath(db), BinaryFile::Mode::Read))
             throw IndexUnavailable(AccessErrorMessage(set, db, errno));
         constexpr std::size_t kBlockRecords = 4096;
-        std::vector<uint8_t> block(kBlockRecords * TIndexRec::Size);
+        std::vector<uint8_t> block(kBlockRecords * IndexRec::Size);
         uint64_t position = 0;
         for (;;) {
             const std::size_t got = index.ReadAt(position, block);
-            const std::size_t records = got / TIndexRec::Size;
-            for (std::size_t k = 0; k < records; ++k, position += TIndexRec::Size) {
-                const std::span<const uint8_t, TIndexRec::Size> bytes(block.data() + k * TIndexRec::Size, TIndexRec::Size);
+            const std::size_t records = got / IndexRec::Size;
+            for (std::size_t k = 0; k < records; ++k, position += IndexRec::Size) {
+                const std::span<const uint8_t, IndexRec::Size> bytes(block.data() + k * IndexRec::Size, IndexRec::Size);
                 const uint8_t state = bytes[10];
                 if (state != kStateCondensed && state != kStateGas)
                     continue;
-                const TIndexRec rec = TIndexRec::Decode(bytes);
+                const IndexRec rec = IndexRec::Decode(bytes);
                 if (!MatchesSelection(rec, selection))
                     continue;
                 if (position > static_cast<uint64_t>(INT32_MAX))
@@ -87,7 +87,7 @@ std::string SelectionToText(const ElementSet& selection)
     return text;
 }
 
-bool MatchesSelection(const TIndexRec& rec, const ElementSet& selection)
+bool MatchesSelection(const IndexRec& rec, const ElementSet& selection)
 {
     for (std::size_t k = 0; k < 10; k += 2) {
         const uint8_t element = rec.Comp[k];
@@ -114,32 +114,32 @@ void PreviewSearch(
         if (!databases.test(static_cast<std::size_t>(db)))
             continue;
         const std::string& caption = Databases(db).Caption;
-        ScanChecked(set, db, selection, [&](const TIndexRec& rec, int32_t) {
+        ScanChecked(set, db, selection, [&](const IndexRec& rec, int32_t) {
             rows.push_back({ static_cast<int>(rows.size()) + 1, rec.Formula.Str(), caption });
         });
     }
 }
 
-void SearchSubstances(const DatabaseSet& set, const ElementSet& selection, DatabaseMask databases, TSubstanceList& list)
+void SearchSubstances(const DatabaseSet& set, const ElementSet& selection, DatabaseMask databases, SubstanceList& list)
 {
     list.ClearSubstances();
     for (int db = 0; db < kDatabaseCount; ++db) {
         if (!databases.test(static_cast<std::size_t>(db)))
             continue;
         DatabaseReader reader(set, db);
-        ScanChecked(set, db, selection, [&](const TIndexRec& rec, int32_t position) {
-            std::unique_ptr<TSubstance> s;
+        ScanChecked(set, db, selection, [&](const IndexRec& rec, int32_t position) {
+            std::unique_ptr<Substance> s;
             if (rec.Comp[10] == kStateGas)
-                s = std::make_unique<TGasSubstance>();
+                s = std::make_unique<GasSubstance>();
             else
-                s = std::make_unique<TCondSubstance>();
+                s = std::make_unique<CondSubstance>();
             s->DbIndex = static_cast<uint8_t>(db);
             try {
                 s->Load(reader, position);
             } catch (const Error&) {
                 // Which substance could not be read, beside what was wrong with it.
                 std::throw_with_nested(Error(W("Не читается вещество ") + rec.Formula.Str() + W(" (запись индекса ")
-                    + std::to_string(position / static_cast<int32_t>(TIndexRec::Size) + 1) + ")"));
+                    + std::to_string(position / static_cast<int32_t>(IndexRec::Size) + 1) + ")"));
             }
             list.Add(std::move(s));
         });

@@ -21,7 +21,7 @@ std::string SelectionToText(const ElementSet& selection);
 
 //! True when every element of the record's composition is in the selection (a record without
 //! elements matches every selection).
-bool MatchesSelection(const TIndexRec& rec, const ElementSet& selection);
+bool MatchesSelection(const IndexRec& rec, const ElementSet& selection);
 
 struct PreviewRow {
     int Number = 0; //!< 1, 2, … across all databases
@@ -41,6 +41,6 @@ void PreviewSearch(
 //! what was appended before; and "Для указанных элементов информация в базе данных не найдена"
 //! when nothing was found.
 void SearchSubstances(
-    const DatabaseSet& set, const ElementSet& selection, DatabaseMask databases, TSubstanceList& list = SubstanceList);
+    const DatabaseSet& set, const ElementSet& selection, DatabaseMask databases, SubstanceList& list = FoundSubstances);
 
 } // namespace termika

@@ -13,7 +13,7 @@
 
 namespace termika {
 
-TSubstanceList SubstanceList;
+SubstanceList FoundSubstances;
 
 namespace {
 
@@ -62,52 +62,52 @@ std::string FunctionName(int kind)
 
 
 
-SubstanceFunction TSubstance::FunctionOf(int kind) const
+SubstanceFunction Substance::FunctionOf(int kind) const
 {
     switch (kind) {
     case kFuncCp:
-        return { this, &TSubstance::CalcCp };
+        return { this, &Substance::CalcCp };
     case kFuncS:
-        return { this, &TSubstance::CalcS };
+        return { this, &Substance::CalcS };
     case kFuncH:
-        return { this, &TSubstance::CalcH };
+        return { this, &Substance::CalcH };
     case kFuncG:
-        return { this, &TSubstance::CalcG };
+        return { this, &Substance::CalcG };
     case kFuncPhi:
-        return { this, &TSubstance::CalcPhi };
+        return { this, &Substance::CalcPhi };
     default:
         throw std::out_of_range("function kind outside 1..5");
     }
 }
 
 
-double TSubstance::MinT() const
+double Substance::MinT() const
 {
     if (PolyCount <= 0)
         throw Error(W("У вещества ") + Name + W(" нет полиномов, а значит и интервала температур"));
     return Polys[0].Tmin;
 }
 
-double TSubstance::MaxT() const
+double Substance::MaxT() const
 {
     if (PolyCount <= 0)
         throw Error(W("У вещества ") + Name + W(" нет полиномов, а значит и интервала температур"));
     return Poly(std::min(PolyCount, kMaxPolys)).Tmax;
 }
 
-void TSubstance::Load(DatabaseReader& reader, int32_t position) { LoadCommon(reader, position); }
+void Substance::Load(DatabaseReader& reader, int32_t position) { LoadCommon(reader, position); }
 
-void TSubstance::Load(const DatabaseSet& set, int32_t position)
+void Substance::Load(const DatabaseSet& set, int32_t position)
 {
     DatabaseReader reader(set, DbIndex);
     Load(reader, position);
 }
 
-THeaderRec TSubstance::LoadCommon(DatabaseReader& reader, int32_t position)
+HeaderRec Substance::LoadCommon(DatabaseReader& reader, int32_t position)
 {
     IndexPos = position;
-    const TIndexRec index = reader.ReadIndex(position);
-    const THeaderRec header = reader.ReadHeader(index.HeaderNo);
+    const IndexRec index = reader.ReadIndex(position);
+    const HeaderRec header = reader.ReadHeader(index.HeaderNo);
     const int count = index.PolyCount();
     reader.ReadPolys(index.FirstPoly(), count, Polys);
 
@@ -128,20 +128,20 @@ THeaderRec TSubstance::LoadCommon(DatabaseReader& reader, int32_t position)
     return header;
 }
 
-void TCondSubstance::Load(DatabaseReader& reader, int32_t position)
+void CondSubstance::Load(DatabaseReader& reader, int32_t position)
 {
-    const THeaderRec header = LoadCommon(reader, position);
+    const HeaderRec header = LoadCommon(reader, position);
     Density = header.StateValue1 > 0.001f ? Mass / header.StateValue1 : 0.0f;
     if (DbIndex != 0)
         NumberPhases();
 }
 
-std::pair<float, float> TCondSubstance::StateValues() const
+std::pair<float, float> CondSubstance::StateValues() const
 {
     return { Density > 0 ? Mass / Density : 0.0f, 0.0f };
 }
 
-void TCondSubstance::NumberPhases()
+void CondSubstance::NumberPhases()
 {
     if (PolyCount < 1)
         return;
@@ -162,22 +162,22 @@ void TCondSubstance::NumberPhases()
     }
 }
 
-void TGasSubstance::Load(DatabaseReader& reader, int32_t position)
+void GasSubstance::Load(DatabaseReader& reader, int32_t position)
 {
-    const THeaderRec header = LoadCommon(reader, position);
+    const HeaderRec header = LoadCommon(reader, position);
     Diameter = header.StateValue1;
     CharTemp = header.StateValue2;
     for (int i = 1; i <= PolyCount; ++i)
         Poly(i).Phase = 0;
 }
 
-TSubstance& TSubstanceList::Add(std::unique_ptr<TSubstance> s)
+Substance& SubstanceList::Add(std::unique_ptr<Substance> s)
 {
     items_.push_back(std::move(s));
     return *items_.back();
 }
 
-TSubstance* TSubstanceList::FindByName(const std::string& name) const
+Substance* SubstanceList::FindByName(const std::string& name) const
 {
     for (const auto& s : items_)
         if (s->Name == name)
@@ -185,13 +185,13 @@ TSubstance* TSubstanceList::FindByName(const std::string& name) const
     return nullptr;
 }
 
-void TSubstanceList::ClearSubstances()
+void SubstanceList::ClearSubstances()
 {
     while (!items_.empty())
         items_.pop_back();
 }
 
-StandardValues ComputeStandardValues(const TSubstance& s, int poly)
+StandardValues ComputeStandardValues(const Substance& s, int poly)
 {
     StandardValues v;
     v.Poly = poly > 0 ? poly : s.PolyIndex(kStandardT);

@@ -30,27 +30,27 @@ enum FunctionKind : int { kFuncCp = 1, kFuncS = 2, kFuncH = 3, kFuncG = 4, kFunc
 //! "Cp", "S", "H", "G", "Ф" for kinds 1..5 (Windows-1251); the empty text otherwise.
 std::string FunctionName(int kind);
 
-class TSubstance;
+class Substance;
 
 //! Ф and dФ/dT of one polynomial record at w, times `factor` (EnergyFactor for the current unit):
 //! for callers that work on their own copies of the records (the phase diagram worker).
-inline double PolyPhi(const TPolyRec& p, double w, long double factor);
-inline double PolyPhiLn(const TPolyRec& p, double w, long double lnW, long double factor);
-inline double PolyDPhiDT(const TPolyRec& p, double w, long double factor);
+inline double PolyPhi(const PolyRec& p, double w, long double factor);
+inline double PolyPhiLn(const PolyRec& p, double w, long double lnW, long double factor);
+inline double PolyDPhiDT(const PolyRec& p, double w, long double factor);
 
 //! A thermodynamic function bound to a substance, called with (polynomial number, w).
 struct SubstanceFunction {
-    const TSubstance* substance = nullptr;
-    double (TSubstance::*fn)(int, double) const = nullptr;
+    const Substance* substance = nullptr;
+    double (Substance::*fn)(int, double) const = nullptr;
     double operator()(int i, double w) const { return (substance->*fn)(i, w); }
 };
 
-class TSubstance {
+class Substance {
 public:
-    TSubstance() = default;
-    TSubstance(const TSubstance&) = default;
-    TSubstance& operator=(const TSubstance&) = default;
-    virtual ~TSubstance() = default;
+    Substance() = default;
+    Substance(const Substance&) = default;
+    Substance& operator=(const Substance&) = default;
+    virtual ~Substance() = default;
 
     std::string RusName; //!< Windows-1251, at most 45 characters
     std::string EngName;
@@ -58,7 +58,7 @@ public:
     std::string Name; //!< identifier in expressions and lists, e.g. H2O_1; at most 20 characters
     std::string Formula; //!< as typed by the user; only for a new substance
     int32_t PolyCount = 0;
-    std::array<TPolyRec, kMaxPolys> Polys {}; //!< polynomial i is Polys[i − 1]
+    std::array<PolyRec, kMaxPolys> Polys {}; //!< polynomial i is Polys[i − 1]
     Composition Comp {};
     uint8_t DbIndex = 0;
     std::string Source; //!< literature source of a new substance; never stored in the files
@@ -74,8 +74,8 @@ public:
     virtual std::pair<float, float> StateValues() const = 0;
 
     //! Polynomial i (1..9); throws std::out_of_range otherwise.
-    const TPolyRec& Poly(int i) const;
-    TPolyRec& Poly(int i);
+    const PolyRec& Poly(int i) const;
+    PolyRec& Poly(int i);
 
     double CalcCp(int i, double w) const;
     double CalcS(int i, double w) const;
@@ -103,15 +103,15 @@ public:
 
 protected:
     //! The reading shared by both states; returns the header for the state's own completion.
-    THeaderRec LoadCommon(DatabaseReader& reader, int32_t position);
+    HeaderRec LoadCommon(DatabaseReader& reader, int32_t position);
 };
 
-class TCondSubstance : public TSubstance {
+class CondSubstance : public Substance {
 public:
     float Density = 0; //!< [g/cm³]; 0 when the molar volume is missing
 
     void Load(DatabaseReader& reader, int32_t position) override;
-    using TSubstance::Load;
+    using Substance::Load;
     bool IsGas() const override { return false; }
     std::pair<float, float> StateValues() const override;
 
@@ -120,13 +120,13 @@ public:
     void NumberPhases();
 };
 
-class TGasSubstance : public TSubstance {
+class GasSubstance : public Substance {
 public:
     float Diameter = 0; //!< [Å]
     float CharTemp = 0; //!< [K]
 
     void Load(DatabaseReader& reader, int32_t position) override;
-    using TSubstance::Load;
+    using Substance::Load;
     bool IsGas() const override { return true; }
     std::pair<float, float> StateValues() const override { return { Diameter, CharTemp }; }
 };
@@ -152,7 +152,7 @@ namespace detail {
     //! arithmetic: an integer times a float (3·f6) would otherwise be rounded to single precision.
     struct Coefficients {
         std::array<long double, 7> v;
-        explicit Coefficients(const TPolyRec& p)
+        explicit Coefficients(const PolyRec& p)
             : v { p.f[0], p.f[1], p.f[2], p.f[3], p.f[4], p.f[5], p.f[6] }
         {
         }
@@ -160,16 +160,16 @@ namespace detail {
     };
 } // namespace detail
 
-inline const TPolyRec& TSubstance::Poly(int i) const
+inline const PolyRec& Substance::Poly(int i) const
 {
     if (i < 1 || i > kMaxPolys) [[unlikely]]
         detail::ThrowPolyNumber(i);
     return Polys[static_cast<std::size_t>(i - 1)];
 }
 
-inline TPolyRec& TSubstance::Poly(int i) { return const_cast<TPolyRec&>(std::as_const(*this).Poly(i)); }
+inline PolyRec& Substance::Poly(int i) { return const_cast<PolyRec&>(std::as_const(*this).Poly(i)); }
 
-inline double PolyPhiLn(const TPolyRec& p, double w, long double lnW, long double factor)
+inline double PolyPhiLn(const PolyRec& p, double w, long double lnW, long double factor)
 {
     const detail::Coefficients f(p);
     const long double x = w;
@@ -177,9 +177,9 @@ inline double PolyPhiLn(const TPolyRec& p, double w, long double lnW, long doubl
         (f[0] + f[1] * lnW + f[2] / (x * x) + f[3] / x + f[4] * x + f[5] * x * x + f[6] * x * x * x) * factor);
 }
 
-inline double TSubstance::CalcPhiLn(int i, double w, long double lnW) const { return PolyPhiLn(Poly(i), w, lnW, EnergyFactor); }
+inline double Substance::CalcPhiLn(int i, double w, long double lnW) const { return PolyPhiLn(Poly(i), w, lnW, EnergyFactor); }
 
-inline double TSubstance::CalcSLn(int i, double w, long double lnW) const
+inline double Substance::CalcSLn(int i, double w, long double lnW) const
 {
     const detail::Coefficients f(Poly(i));
     const long double x = w;
@@ -188,34 +188,34 @@ inline double TSubstance::CalcSLn(int i, double w, long double lnW) const
         * EnergyFactor);
 }
 
-inline double TSubstance::CalcGLn(int i, double w, long double lnW) const
+inline double Substance::CalcGLn(int i, double w, long double lnW) const
 {
     const long double phi = CalcPhiLn(i, w, lnW);
     return detail::Checked(-10000 * static_cast<long double>(w) * phi);
 }
 
-inline double TSubstance::CalcPhi(int i, double w) const
+inline double Substance::CalcPhi(int i, double w) const
 {
     if (!(w > 0)) [[unlikely]]
         detail::ThrowNoValueAt(w);
     return CalcPhiLn(i, w, std::log(static_cast<long double>(w)));
 }
 
-inline double TSubstance::CalcS(int i, double w) const
+inline double Substance::CalcS(int i, double w) const
 {
     if (!(w > 0)) [[unlikely]]
         detail::ThrowNoValueAt(w);
     return CalcSLn(i, w, std::log(static_cast<long double>(w)));
 }
 
-inline double TSubstance::CalcG(int i, double w) const
+inline double Substance::CalcG(int i, double w) const
 {
     if (!(w > 0)) [[unlikely]]
         detail::ThrowNoValueAt(w);
     return CalcGLn(i, w, std::log(static_cast<long double>(w)));
 }
 
-inline double TSubstance::CalcH(int i, double w) const
+inline double Substance::CalcH(int i, double w) const
 {
     if (w == 0) [[unlikely]]
         detail::ThrowNoValueAt(w);
@@ -226,7 +226,7 @@ inline double TSubstance::CalcH(int i, double w) const
         * EnergyFactor);
 }
 
-inline double TSubstance::CalcCp(int i, double w) const
+inline double Substance::CalcCp(int i, double w) const
 {
     if (w == 0) [[unlikely]]
         detail::ThrowNoValueAt(w);
@@ -236,7 +236,7 @@ inline double TSubstance::CalcCp(int i, double w) const
         (f[1] + 2 * f[2] / (x * x) + 2 * f[4] * x + 6 * f[5] * x * x + 12 * f[6] * x * x * x) * EnergyFactor);
 }
 
-inline double PolyDPhiDT(const TPolyRec& p, double w, long double factor)
+inline double PolyDPhiDT(const PolyRec& p, double w, long double factor)
 {
     if (w == 0) [[unlikely]]
         detail::ThrowNoValueAt(w);
@@ -246,16 +246,16 @@ inline double PolyDPhiDT(const TPolyRec& p, double w, long double factor)
         * (f[1] / x - 2 * f[2] / (x * x * x) - f[3] / (x * x) + f[4] + 2 * f[5] * x + 3 * f[6] * x * x) * factor);
 }
 
-inline double PolyPhi(const TPolyRec& p, double w, long double factor)
+inline double PolyPhi(const PolyRec& p, double w, long double factor)
 {
     if (!(w > 0)) [[unlikely]]
         detail::ThrowNoValueAt(w);
     return PolyPhiLn(p, w, std::log(static_cast<long double>(w)), factor);
 }
 
-inline double TSubstance::CalcDPhiDT(int i, double w) const { return PolyDPhiDT(Poly(i), w, EnergyFactor); }
+inline double Substance::CalcDPhiDT(int i, double w) const { return PolyDPhiDT(Poly(i), w, EnergyFactor); }
 
-inline int TSubstance::PolyIndex(double T, bool* inRange) const
+inline int Substance::PolyIndex(double T, bool* inRange) const
 {
     if (PolyCount <= 0) [[unlikely]]
         detail::ThrowNoPolynomials();
@@ -277,27 +277,27 @@ inline int TSubstance::PolyIndex(double T, bool* inRange) const
 }
 
 //! The substances of the last search and new ones entered by the user; owns them.
-class TSubstanceList {
+class SubstanceList {
 public:
-    TSubstanceList() = default;
-    TSubstanceList(const TSubstanceList&) = delete;
-    TSubstanceList& operator=(const TSubstanceList&) = delete;
-    ~TSubstanceList() { ClearSubstances(); }
+    SubstanceList() = default;
+    SubstanceList(const SubstanceList&) = delete;
+    SubstanceList& operator=(const SubstanceList&) = delete;
+    ~SubstanceList() { ClearSubstances(); }
 
-    TSubstance& Add(std::unique_ptr<TSubstance> s);
-    TSubstance& At(std::size_t position) const { return *items_.at(position); }
+    Substance& Add(std::unique_ptr<Substance> s);
+    Substance& At(std::size_t position) const { return *items_.at(position); }
     std::size_t Count() const { return items_.size(); }
     //! The substance with this Name, or null.
-    TSubstance* FindByName(const std::string& name) const;
+    Substance* FindByName(const std::string& name) const;
     //! Destroys every substance, from the last to the first.
     void ClearSubstances();
 
 private:
-    std::vector<std::unique_ptr<TSubstance>> items_;
+    std::vector<std::unique_ptr<Substance>> items_;
 };
 
 //! The process-wide substance list.
-extern TSubstanceList SubstanceList;
+extern SubstanceList FoundSubstances;
 
 //! The standard temperature 298.15 K as the system holds it (single precision).
 inline constexpr float kStandardT = 298.15f;
@@ -314,7 +314,7 @@ struct StandardValues {
 };
 //! With poly 0 the polynomial PolyIndex gives for 298.15 K (throws MathError when the substance has
 //! no polynomial); otherwise that polynomial.
-StandardValues ComputeStandardValues(const TSubstance& s, int poly = 0);
+StandardValues ComputeStandardValues(const Substance& s, int poly = 0);
 
 //! The texts of the standard values as the information window shows them: 4 significant digits,
 //! H in kilo-units ("0" below 0.001), the empty text for a value that failed.

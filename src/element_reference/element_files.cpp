@@ -79,9 +79,9 @@ namespace {
 
 } // namespace
 
-TElementInfo TElementInfo::Decode(std::span<const uint8_t, Size> b)
+ElementInfo ElementInfo::Decode(std::span<const uint8_t, Size> b)
 {
-    TElementInfo e;
+    ElementInfo e;
     e.Use = GetText(b.data(), 128);
     e.Production = GetText(b.data() + 129, 128);
     e.ProductionPerYear = GetText(b.data() + 258, 128);
@@ -96,7 +96,7 @@ TElementInfo TElementInfo::Decode(std::span<const uint8_t, Size> b)
     return e;
 }
 
-void TElementInfo::Encode(std::span<uint8_t, Size> b) const
+void ElementInfo::Encode(std::span<uint8_t, Size> b) const
 {
     std::fill(b.begin(), b.end(), uint8_t { 0 });
     PutText(b.data(), 128, Use);
@@ -114,12 +114,12 @@ void TElementInfo::Encode(std::span<uint8_t, Size> b) const
     b[530] = IsotopeCount;
 }
 
-TIsotopeRec TIsotopeRec::Decode(std::span<const uint8_t, Size> b)
+IsotopeRec IsotopeRec::Decode(std::span<const uint8_t, Size> b)
 {
     return { GetText(b.data(), 10), GetText(b.data() + 11, 10), GetText(b.data() + 22, 10), GetText(b.data() + 33, 10) };
 }
 
-void TIsotopeRec::Encode(std::span<uint8_t, Size> b) const
+void IsotopeRec::Encode(std::span<uint8_t, Size> b) const
 {
     PutText(b.data(), 10, Mass);
     PutText(b.data() + 11, 10, Abundance);
@@ -127,33 +127,33 @@ void TIsotopeRec::Encode(std::span<uint8_t, Size> b) const
     PutText(b.data() + 33, 10, Decay);
 }
 
-TElementInfo ReadElementInfo(const std::filesystem::path& elementFile, int n)
+ElementInfo ReadElementInfo(const std::filesystem::path& elementFile, int n)
 {
     BinaryFile f;
-    std::array<uint8_t, TElementInfo::Size> buf;
+    std::array<uint8_t, ElementInfo::Size> buf;
     if (n >= 1 && n <= 109 && !f.Open(elementFile, BinaryFile::Mode::Read))
         throw Error(FileAccessMessage(elementFile, errno));
-    if (n < 1 || n > 109 || f.ReadAt(static_cast<uint64_t>(n - 1) * TElementInfo::Size, buf) != buf.size())
+    if (n < 1 || n > 109 || f.ReadAt(static_cast<uint64_t>(n - 1) * ElementInfo::Size, buf) != buf.size())
         throw Error(FileAccessMessage(elementFile));
-    TElementInfo e = TElementInfo::Decode(buf);
+    ElementInfo e = ElementInfo::Decode(buf);
     if (e.IsotopeCount > kMaxIsotopes || e.FirstIsotope < 0)
         throw Error(FileAccessMessage(elementFile));
     return e;
 }
 
-std::vector<TIsotopeRec> ReadIsotopes(const std::filesystem::path& isotopeFile, const TElementInfo& element)
+std::vector<IsotopeRec> ReadIsotopes(const std::filesystem::path& isotopeFile, const ElementInfo& element)
 {
-    std::vector<TIsotopeRec> list;
+    std::vector<IsotopeRec> list;
     if (element.IsotopeCount == 0)
         return list;
     BinaryFile f;
     if (!f.Open(isotopeFile, BinaryFile::Mode::Read))
         throw Error(FileAccessMessage(isotopeFile, errno));
-    std::vector<uint8_t> buf(TIsotopeRec::Size * element.IsotopeCount);
-    if (f.ReadAt(static_cast<uint64_t>(element.FirstIsotope) * TIsotopeRec::Size, buf) != buf.size())
+    std::vector<uint8_t> buf(IsotopeRec::Size * element.IsotopeCount);
+    if (f.ReadAt(static_cast<uint64_t>(element.FirstIsotope) * IsotopeRec::Size, buf) != buf.size())
         throw Error(FileAccessMessage(isotopeFile));
     for (std::size_t k = 0; k < element.IsotopeCount; ++k)
-        list.push_back(TIsotopeRec::Decode(std::span<const uint8_t, TIsotopeRec::Size>(buf.data() + k * TIsotopeRec::Size, TIsotopeRec::Size)));
+        list.push_back(IsotopeRec::Decode(std::span<const uint8_t, IsotopeRec::Size>(buf.data() + k * IsotopeRec::Size, IsotopeRec::Size)));
     return list;
 }
 

@@ -22,7 +22,7 @@ double DecodeReal48(std::span<const uint8_t, 6> bytes);
 inline constexpr double kUnknown = -1;
 
 //! One record of element.bas. Texts are Windows-1251.
-struct TElementInfo {
+struct ElementInfo {
     static constexpr std::size_t Size = 531;
     std::string Use; //!< at most 128 characters
     std::string Production; //!< at most 128
@@ -49,17 +49,17 @@ struct TElementInfo {
     int32_t FirstIsotope = 0; //!< record number in izotop.bas, from 0
     uint8_t IsotopeCount = 0; //!< at most 20
 
-    static TElementInfo Decode(std::span<const uint8_t, Size> bytes);
+    static ElementInfo Decode(std::span<const uint8_t, Size> bytes);
     //! Texts longer than their field are cut.
     void Encode(std::span<uint8_t, Size> bytes) const;
 };
 
 //! One record of izotop.bas: four texts of at most 10 characters, shown as stored.
-struct TIsotopeRec {
+struct IsotopeRec {
     static constexpr std::size_t Size = 44;
     std::string Mass, Abundance, HalfLife, Decay;
 
-    static TIsotopeRec Decode(std::span<const uint8_t, Size> bytes);
+    static IsotopeRec Decode(std::span<const uint8_t, Size> bytes);
     void Encode(std::span<uint8_t, Size> bytes) const;
 };
 
@@ -67,9 +67,9 @@ inline constexpr int kMaxIsotopes = 20;
 
 //! Record n (1..109) of element.bas. Throws Error "Ошибка при обращении к файлу element.bas" when
 //! the file cannot be read or the record is not whole, and for an isotope count above 20.
-TElementInfo ReadElementInfo(const std::filesystem::path& elementFile, int n);
+ElementInfo ReadElementInfo(const std::filesystem::path& elementFile, int n);
 //! The isotope records of an element; reads nothing when it has none. Throws Error naming the
 //! file when they cannot be read.
-std::vector<TIsotopeRec> ReadIsotopes(const std::filesystem::path& isotopeFile, const TElementInfo& element);
+std::vector<IsotopeRec> ReadIsotopes(const std::filesystem::path& isotopeFile, const ElementInfo& element);
 
 } // namespace termika

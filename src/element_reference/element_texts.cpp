@@ -23,9 +23,9 @@ namespace {
 std::string BoilingCaption() { return W("Т кипения [") + TempUnitName + "]"; }
 std::string MeltingCaption() { return W("Т плавления [") + TempUnitName + "]"; }
 
-ElementTexts MakeElementTexts(int n, const TElementInfo& e, char sep)
+ElementTexts MakeElementTexts(int n, const ElementInfo& e, char sep)
 {
-    const TElementRec& rec = Element(n);
+    const ElementRec& rec = Element(n);
     ElementTexts t;
     t.Symbol = TrimText(rec.Symbol);
     t.RusName = "  " + TrimText(rec.RusName);

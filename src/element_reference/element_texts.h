@@ -28,7 +28,7 @@ struct ElementTexts {
 
 //! The texts of element n (1..109) from its record; temperatures in the unit of the moment
 //! (TempOffset, TempUnitName), the Debye temperature always in kelvins.
-ElementTexts MakeElementTexts(int n, const TElementInfo& info, char separator);
+ElementTexts MakeElementTexts(int n, const ElementInfo& info, char separator);
 
 //! The captions of the boiling and melting points in the unit of the moment.
 std::string BoilingCaption();

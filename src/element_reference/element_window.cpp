@@ -91,7 +91,7 @@ ElementWindow::ElementWindow(std::filesystem::path dataDir, QWidget* parent)
         PageControl1->addTab(w, QString::fromUtf8(title));
         return w;
     };
-    const ElementTexts captions = MakeElementTexts(1, TElementInfo {}, '.');
+    const ElementTexts captions = MakeElementTexts(1, ElementInfo {}, '.');
     const std::map<std::string, QLineEdit**> named = { { "Edit2", &Edit2 }, { "Edit3", &Edit3 }, { "Edit4", &Edit4 },
         { "Edit5", &Edit5 }, { "Edit6", &Edit6 }, { "Edit7", &Edit7 }, { "Edit8", &Edit8 }, { "Edit9", &Edit9 },
         { "Edit10", &Edit10 }, { "Edit11", &Edit11 }, { "Edit12", &Edit12 }, { "Edit13", &Edit13 }, { "Edit14", &Edit14 },
@@ -198,16 +198,16 @@ bool ElementWindow::ShowElement(int n) { return Fill(n, true); }
 
 bool ElementWindow::Fill(int n, bool report)
 {
-    const TElementRec& rec = Element(n);
-    const ElementTexts blank = MakeElementTexts(n, TElementInfo {}, DecimalSeparator());
+    const ElementRec& rec = Element(n);
+    const ElementTexts blank = MakeElementTexts(n, ElementInfo {}, DecimalSeparator());
     Edit21->setText(ToQ(blank.Number));
     Edit1->setText(ToQ(blank.EngName));
     Edit20->setText(ToQ(blank.RusName));
     Edit22->setText(ToQ(blank.Mass));
     Label1->setText(ToQ(TrimText(rec.Symbol)));
 
-    TElementInfo info;
-    std::vector<TIsotopeRec> isotopes;
+    ElementInfo info;
+    std::vector<IsotopeRec> isotopes;
     try { // read everything first: the pages never mix two elements
         info = ReadElementInfo(dataDir_ / "element.bas", n);
         isotopes = ReadIsotopes(dataDir_ / "izotop.bas", info);
@@ -234,7 +234,7 @@ bool ElementWindow::Fill(int n, bool report)
     CB1->clear();
     for (QLineEdit* e : { Edit25, Edit26, Edit27 })
         e->clear();
-    for (const TIsotopeRec& i : isotopes_)
+    for (const IsotopeRec& i : isotopes_)
         CB1->addItem(ToQ(i.Mass));
     return true;
 }
@@ -249,7 +249,7 @@ void ElementWindow::CB1Change(int row)
 {
     if (row < 0 || row >= static_cast<int>(isotopes_.size()))
         return; // a click that selects no isotope
-    const TIsotopeRec& i = isotopes_[static_cast<std::size_t>(row)];
+    const IsotopeRec& i = isotopes_[static_cast<std::size_t>(row)];
     Edit25->setText(ToQ(i.Abundance));
     Edit26->setText(ToQ(i.HalfLife));
     Edit27->setText(ToQ(i.Decay));

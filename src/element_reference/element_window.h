@@ -53,7 +53,7 @@ private:
     void ClearPages();
     bool Fill(int n, bool report);
     std::filesystem::path dataDir_;
-    std::vector<TIsotopeRec> isotopes_;
+    std::vector<IsotopeRec> isotopes_;
     int shown_ = 0;
 };
 

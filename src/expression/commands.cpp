@@ -9,10 +9,10 @@
 
 namespace termika {
 
-TStack EvalStack;
-TCriticalSection EvalLock;
+Stack EvalStack;
+CriticalSection EvalLock;
 
-void TStack::StackError(int code)
+void Stack::StackError(int code)
 {
     switch (code) {
     case 1:
@@ -26,7 +26,7 @@ void TStack::StackError(int code)
     }
 }
 
-void TCommandList::Track(uint8_t opcode)
+void CommandList::Track(uint8_t opcode)
 {
     int pops = 0, pushes = 1;
     switch (opcode) {
@@ -58,39 +58,39 @@ void TCommandList::Track(uint8_t opcode)
     if (depth_ < 0)
         stackSafe_ = false;
     depth_ += pushes;
-    if (depth_ >= TStack::kSlots) // 49 values fit, the 50th push fails
+    if (depth_ >= Stack::kSlots) // 49 values fit, the 50th push fails
         stackSafe_ = false;
 }
 
-void TCommandList::AddCommand(uint8_t opcode, uint16_t argument, const TSubstance* substance)
+void CommandList::AddCommand(uint8_t opcode, uint16_t argument, const Substance* substance)
 {
-    TCommand c;
-    c.Opcode = opcode;
+    Command c;
+    c.Op = opcode;
     c.Argument = argument;
-    c.Substance = substance;
+    c.Subject = substance;
     commands_.push_back(c);
     Track(opcode);
 }
 
-void TCommandList::AddConstant(double value)
+void CommandList::AddConstant(double value)
 {
-    TCommand c;
-    c.Opcode = cmdConst;
+    Command c;
+    c.Op = cmdConst;
     c.Value = value;
     commands_.push_back(c);
     Track(cmdConst);
 }
 
-void TCommandList::Clear()
+void CommandList::Clear()
 {
     commands_.clear();
     depth_ = 0;
     stackSafe_ = true;
 }
 
-long double TCommandList::Run()
+long double CommandList::Run()
 {
-    const std::lock_guard<TCriticalSection> lock(EvalLock);
+    const std::lock_guard<CriticalSection> lock(EvalLock);
     if (stackSafe_ && depth_ == 1)
         return Execute<false>();
     return Execute<true>();
@@ -155,9 +155,9 @@ namespace {
 
 } // namespace
 
-void TCommandList::RunSeries(const double* temperatures, std::size_t count, long double* values, Outcome* outcomes)
+void CommandList::RunSeries(const double* temperatures, std::size_t count, long double* values, Outcome* outcomes)
 {
-    const std::lock_guard<TCriticalSection> lock(EvalLock);
+    const std::lock_guard<CriticalSection> lock(EvalLock);
     const bool safe = stackSafe_ && depth_ == 1;
     for (std::size_t k = 0; k < count; ++k) {
         T = temperatures[k];
@@ -171,9 +171,9 @@ void TCommandList::RunSeries(const double* temperatures, std::size_t count, long
     }
 }
 
-template <bool kCheckStack> long double TCommandList::Execute()
+template <bool kCheckStack> long double CommandList::Execute()
 {
-    TStack& st = EvalStack;
+    Stack& st = EvalStack;
     st.Clear();
     InRange = true;
     // The top of the stack is kept in a register (tos), the values below it in EvalStack's slots.
@@ -184,8 +184,8 @@ template <bool kCheckStack> long double TCommandList::Execute()
     int32_t depth = 0;
     const auto push = [&](Ext v) {
         if constexpr (kCheckStack) {
-            if (depth + 1 >= TStack::kSlots)
-                TStack::StackError(1);
+            if (depth + 1 >= Stack::kSlots)
+                Stack::StackError(1);
             ++depth;
         }
         *sp++ = tos;
@@ -194,7 +194,7 @@ template <bool kCheckStack> long double TCommandList::Execute()
     const auto need = [&](int32_t n) {
         if constexpr (kCheckStack) {
             if (depth < n)
-                TStack::StackError(2);
+                Stack::StackError(2);
         }
     };
     // Replaces the top two values a (below) and b (on top) by op(a, b).
@@ -215,19 +215,19 @@ template <bool kCheckStack> long double TCommandList::Execute()
     const double w = static_cast<double>(T * Ext(0.0001L));
     Ext lnW = 0;
     bool haveLnW = false;
-    for (const TCommand& c : commands_) {
-        switch (c.Opcode) {
+    for (const Command& c : commands_) {
+        switch (c.Op) {
         case cmdFunc: {
-            const TSubstance* s = c.Substance;
+            const Substance* s = c.Subject;
             const int n = c.Argument >> 8;
             const int f = c.Argument & 0xFF;
             if (!s || f < kFuncCp || f > kFuncPhi || n > kMaxPolys) [[unlikely]]
-                TStack::StackError(3);
+                Stack::StackError(3);
             int poly = n;
             if (n == 0) {
                 poly = s->PolyIndex(tD, &InRange);
             } else {
-                const TPolyRec& p = s->Polys[static_cast<std::size_t>(n - 1)];
+                const PolyRec& p = s->Polys[static_cast<std::size_t>(n - 1)];
                 if (T > p.Tmax || T < p.Tmin)
                     InRange = false;
             }
@@ -306,13 +306,13 @@ template <bool kCheckStack> long double TCommandList::Execute()
             push(T);
             break;
         default:
-            TStack::StackError(3);
+            Stack::StackError(3);
         }
     }
     need(1);
     if constexpr (kCheckStack)
         if (depth != 1)
-            TStack::StackError(4);
+            Stack::StackError(4);
     return tos;
 }
 

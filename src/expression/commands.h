@@ -12,9 +12,9 @@
 
 namespace termika {
 
-class TSubstance;
+class Substance;
 
-enum TOpcode : uint8_t {
+enum Opcode : uint8_t {
     cmdFunc = 0, //!< thermodynamic function of a substance: argument = polynomial × 256 + function index
     cmdAdd = 1,
     cmdSub = 2,
@@ -32,16 +32,16 @@ enum TOpcode : uint8_t {
     cmdTemp = 14, //!< the run's temperature [K]
 };
 
-struct TCommand {
-    uint8_t Opcode = cmdConst;
+struct Command {
+    uint8_t Op = cmdConst;
     uint16_t Argument = 0; //!< for cmdFunc: polynomial number × 256 + function index (1 Cp … 5 Ф)
     double Value = 0; //!< for cmdConst
-    const TSubstance* Substance = nullptr; //!< for cmdFunc
+    const Substance* Subject = nullptr; //!< for cmdFunc
 };
 
 //! The operand stack: 50 slots of which at most 49 are ever filled.
-class TStack {
-    friend class TCommandList;
+class Stack {
+    friend class CommandList;
 
 public:
     static constexpr int32_t kSlots = 50;
@@ -72,7 +72,7 @@ private:
 //! A critical section for the short runs of expressions: taken with one atomic exchange and
 //! released with a plain store, so an uncontended run pays little; a waiter spins briefly, then
 //! yields its time slice.
-class TCriticalSection {
+class CriticalSection {
 public:
     void lock()
     {
@@ -89,12 +89,12 @@ private:
 };
 
 //! The one evaluation stack and the lock that serialises its use.
-extern TStack EvalStack;
-extern TCriticalSection EvalLock;
+extern Stack EvalStack;
+extern CriticalSection EvalLock;
 
-class TCommandList {
+class CommandList {
 public:
-    TCommandList() { commands_.reserve(5); }
+    CommandList() { commands_.reserve(5); }
 
     long double T = 0; //!< [K] temperature of the next run
     bool InRange = false; //!< after a run: false when a function was evaluated outside its polynomial's interval
@@ -102,11 +102,11 @@ public:
     //! measure what the sharing buys.
     bool ShareLogarithm = true;
 
-    void AddCommand(uint8_t opcode, uint16_t argument = 0, const TSubstance* substance = nullptr);
+    void AddCommand(uint8_t opcode, uint16_t argument = 0, const Substance* substance = nullptr);
     void AddConstant(double value);
     void Clear();
     std::size_t Count() const { return commands_.size(); }
-    const TCommand& operator[](std::size_t i) const { return commands_[i]; }
+    const Command& operator[](std::size_t i) const { return commands_[i]; }
 
     //! Runs the program at T under EvalLock. Math errors (logarithm, square root, the
     //! floating-point messages) are MathError, stack errors Error; the lock is released on every path.
@@ -122,7 +122,7 @@ private:
     template <bool kCheckStack> long double Execute();
     void Track(uint8_t opcode);
 
-    std::vector<TCommand> commands_;
+    std::vector<Command> commands_;
     // What the stack will do, known from the commands alone: a list that can neither overflow nor
     // underflow and ends with one value runs without a check on every push and pop.
     int32_t depth_ = 0;

@@ -46,16 +46,16 @@ namespace {
 
     struct Function {
         const char* name;
-        TOpcode opcode;
+        Opcode opcode;
     };
     constexpr Function kFunctions[] = { { "LN", cmdLn }, { "LOG", cmdLog }, { "EXP", cmdExp }, { "SQR", cmdSqr },
         { "SQRT", cmdSqrt }, { "ABS", cmdAbs } };
 
 } // namespace
 
-struct TExpr::DepthGuard {
-    TExpr& e;
-    explicit DepthGuard(TExpr& expr)
+struct Expr::DepthGuard {
+    Expr& e;
+    explicit DepthGuard(Expr& expr)
         : e(expr)
     {
         if (++e.depth_ > kMaxDepth) {
@@ -68,21 +68,21 @@ struct TExpr::DepthGuard {
     DepthGuard& operator=(const DepthGuard&) = delete;
 };
 
-TExpr::TExpr(const TSubstanceList& substances)
+Expr::Expr(const SubstanceList& substances)
     : list_(&substances)
 {
     SetText("");
     Position = 0;
 }
 
-TExpr::TExpr(std::vector<const TSubstance*> substances)
+Expr::Expr(std::vector<const Substance*> substances)
     : chosen_(std::move(substances))
 {
     SetText("");
     Position = 0;
 }
 
-const TSubstance* TExpr::FindSubstance(const std::string& name) const
+const Substance* Expr::FindSubstance(const std::string& name) const
 {
     if (list_) {
         for (std::size_t i = 0; i < list_->Count(); ++i)
@@ -90,13 +90,13 @@ const TSubstance* TExpr::FindSubstance(const std::string& name) const
                 return &list_->At(i);
         return nullptr;
     }
-    for (const TSubstance* s : chosen_)
+    for (const Substance* s : chosen_)
         if (s && s->Name == name)
             return s;
     return nullptr;
 }
 
-void TExpr::CompileError(int code)
+void Expr::CompileError(int code)
 {
     std::string message;
     switch (code) {
@@ -134,14 +134,14 @@ void TExpr::CompileError(int code)
     throw CompileFailure(code, message);
 }
 
-void TExpr::CheckLength(std::string_view text)
+void Expr::CheckLength(std::string_view text)
 {
     if (text.size() > kMaxTextLength)
         throw Error(W("Выражение длиннее ") + std::to_string(kMaxTextLength) + W(" символов (") + std::to_string(text.size())
             + ")");
 }
 
-void TExpr::SetText(std::string_view text)
+void Expr::SetText(std::string_view text)
 {
     Commands.Clear();
     ErrorText.clear();
@@ -164,7 +164,7 @@ void TExpr::SetText(std::string_view text)
     }
 }
 
-long double TExpr::Evaluate()
+long double Expr::Evaluate()
 {
     CheckError();
     if (Commands.Count() == 0) {
@@ -177,33 +177,33 @@ long double TExpr::Evaluate()
     return v;
 }
 
-void TExpr::EvaluateSeries(
-    const double* temperatures, std::size_t count, long double* values, TCommandList::Outcome* outcomes)
+void Expr::EvaluateSeries(
+    const double* temperatures, std::size_t count, long double* values, CommandList::Outcome* outcomes)
 {
     CheckError();
     if (Commands.Count() == 0) {
         for (std::size_t k = 0; k < count; ++k) {
             values[k] = 0;
-            outcomes[k] = TCommandList::Outcome::Outside;
+            outcomes[k] = CommandList::Outcome::Outside;
         }
         return;
     }
     Commands.RunSeries(temperatures, count, values, outcomes);
 }
 
-void TExpr::CheckError() const
+void Expr::CheckError() const
 {
     if (!ErrorText.empty())
         throw Error(ErrorText);
 }
 
-void TExpr::SkipBlanks()
+void Expr::SkipBlanks()
 {
     while (!AtEnd() && IsBlank(Cur()))
         ++Position;
 }
 
-void TExpr::ReadIdent()
+void Expr::ReadIdent()
 {
     Ident.clear();
     while (!AtEnd() && !IsDelimiter(Cur())) {
@@ -213,7 +213,7 @@ void TExpr::ReadIdent()
     }
 }
 
-bool TExpr::ReadDigits(int32_t& value)
+bool Expr::ReadDigits(int32_t& value)
 {
     SkipBlanks();
     const int32_t start = Position;
@@ -233,7 +233,7 @@ bool TExpr::ReadDigits(int32_t& value)
     return Position > start;
 }
 
-void TExpr::ParseSum(Context ctx)
+void Expr::ParseSum(Context ctx)
 {
     SkipBlanks();
     if (AtEnd())
@@ -250,14 +250,14 @@ void TExpr::ParseSum(Context ctx)
         SkipBlanks();
         if (!NotLast() || (Cur() != '+' && Cur() != '-'))
             return;
-        const TOpcode op = Cur() == '+' ? cmdAdd : cmdSub;
+        const Opcode op = Cur() == '+' ? cmdAdd : cmdSub;
         ++Position;
         ParseTerm(ctx);
         Commands.AddCommand(op);
     }
 }
 
-void TExpr::ParseTerm(Context ctx)
+void Expr::ParseTerm(Context ctx)
 {
     SkipBlanks();
     if (AtEnd())
@@ -267,14 +267,14 @@ void TExpr::ParseTerm(Context ctx)
         SkipBlanks();
         if (!NotLast() || (Cur() != '*' && Cur() != '/'))
             return;
-        const TOpcode op = Cur() == '*' ? cmdMul : cmdDiv;
+        const Opcode op = Cur() == '*' ? cmdMul : cmdDiv;
         ++Position;
         ParsePower(ctx);
         Commands.AddCommand(op);
     }
 }
 
-void TExpr::ParsePower(Context ctx)
+void Expr::ParsePower(Context ctx)
 {
     const DepthGuard guard(*this);
     SkipBlanks();
@@ -289,7 +289,7 @@ void TExpr::ParsePower(Context ctx)
     }
 }
 
-void TExpr::ParseParen(Context ctx)
+void Expr::ParseParen(Context ctx)
 {
     ParseSum(ctx);
     SkipBlanks();
@@ -298,7 +298,7 @@ void TExpr::ParseParen(Context ctx)
     ++Position;
 }
 
-void TExpr::ParsePrimary(Context ctx)
+void Expr::ParsePrimary(Context ctx)
 {
     const DepthGuard guard(*this);
     SkipBlanks();
@@ -317,7 +317,7 @@ void TExpr::ParsePrimary(Context ctx)
     }
 }
 
-void TExpr::ParseNumber(Context ctx)
+void Expr::ParseNumber(Context ctx)
 {
     int32_t n = 0;
     ReadDigits(n);
@@ -361,13 +361,13 @@ void TExpr::ParseNumber(Context ctx)
     Commands.AddConstant(static_cast<double>(value));
 }
 
-void TExpr::ParseName(Context ctx)
+void Expr::ParseName(Context ctx)
 {
     ReadIdent();
     const char next = AtEnd() ? '\0' : Cur();
     if (next == ',' || next == '.') {
         // A substance prefix: the first substance of the list with exactly this name.
-        const TSubstance* found = FindSubstance(Ident);
+        const Substance* found = FindSubstance(Ident);
         if (!found)
             CompileError(11);
         ++Position;

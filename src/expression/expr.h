@@ -17,9 +17,9 @@
 namespace termika {
 
 //! An expression evaluated at a temperature.
-class TExpression {
+class TemperatureFunction {
 public:
-    virtual ~TExpression() = default;
+    virtual ~TemperatureFunction() = default;
     bool InRange = false; //!< after Evaluate: every function was inside its polynomial's interval
     double T = 0; //!< [K] temperature of the next evaluation
 
@@ -28,16 +28,16 @@ public:
     virtual std::string GetText() const = 0;
 };
 
-class TExpr : public TExpression {
+class Expr : public TemperatureFunction {
 public:
     //! A new expression holds the empty text, so it is in the error state "Неожиданный конец строки ".
     //! Substances are looked up in `substances` when a text is compiled.
-    explicit TExpr(const TSubstanceList& substances = SubstanceList);
+    explicit Expr(const SubstanceList& substances = FoundSubstances);
     //! Substances are looked up among these only, in order: an expression that must name exactly
     //! these objects (two substances of one name in the list would otherwise give the first).
-    explicit TExpr(std::vector<const TSubstance*> substances);
+    explicit Expr(std::vector<const Substance*> substances);
 
-    TCommandList Commands;
+    CommandList Commands;
     std::string ErrorText; //!< message of the last compilation error; empty after a success
     int ErrorCode = 0; //!< its code (2, 3, 6, 7, 8, 11, 13, 14, 15, 16), −1 for another error, 0 none
     //! How deep brackets, powers and prefixes may nest before the compiler refuses the text.
@@ -61,11 +61,11 @@ public:
     //! Evaluates at every temperature of a series under one hold of the evaluation lock (a graph
     //! line): each point is a full run as Evaluate does it. Raises the compilation error, if any.
     void EvaluateSeries(const double* temperatures, std::size_t count, long double* values,
-        TCommandList::Outcome* outcomes);
+        CommandList::Outcome* outcomes);
 
 private:
     struct Context {
-        const TSubstance* substance = nullptr;
+        const Substance* substance = nullptr;
         int poly = 0; //!< 0: chosen by temperature
     };
 
@@ -93,9 +93,9 @@ private:
     int depth_ = 0;
 
     //! The first substance of this name, or null; the list itself or a chosen few.
-    const TSubstanceList* list_ = nullptr;
-    std::vector<const TSubstance*> chosen_;
-    const TSubstance* FindSubstance(const std::string& name) const;
+    const SubstanceList* list_ = nullptr;
+    std::vector<const Substance*> chosen_;
+    const Substance* FindSubstance(const std::string& name) const;
 };
 
 } // namespace termika

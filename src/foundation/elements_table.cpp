@@ -97,10 +97,10 @@ namespace {
         return text;
     }
 
-    const std::array<TElementRec, kElementCount>& Table()
+    const std::array<ElementRec, kElementCount>& Table()
     {
-        static const std::array<TElementRec, kElementCount> table = [] {
-            std::array<TElementRec, kElementCount> t;
+        static const std::array<ElementRec, kElementCount> table = [] {
+            std::array<ElementRec, kElementCount> t;
             for (std::size_t i = 0; i < kRows.size(); ++i) {
                 t[i].Symbol = kRows[i].symbol;
                 t[i].RusName = Padded(W(kRows[i].rus), 11);
@@ -128,7 +128,7 @@ namespace {
 
 } // namespace
 
-const TElementRec& Element(int n)
+const ElementRec& Element(int n)
 {
     CheckNumber(n);
     return Table()[static_cast<std::size_t>(n - 1)];

@@ -8,7 +8,7 @@ namespace termika {
 
 inline constexpr int kElementCount = 109;
 
-struct TElementRec {
+struct ElementRec {
     std::string Symbol; //!< one or two letters
     std::string RusName; //!< Windows-1251, padded with blanks to 11 characters
     std::string EngName; //!< padded with blanks to 12 characters, longer names cut to 12
@@ -21,7 +21,7 @@ struct Rgb {
 };
 
 //! The element with number n (1..109); throws std::out_of_range otherwise.
-const TElementRec& Element(int n);
+const ElementRec& Element(int n);
 //! The font colour of element n's button.
 Rgb ElementColor(int n);
 //! Element number by symbol (exact case), 0 when there is none.

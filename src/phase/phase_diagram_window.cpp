@@ -117,15 +117,15 @@ void PhaseDiagramWindow::Restart()
     Series1->data()->clear();
     Series2->data()->clear();
     EmptyReason->setVisible(false);
-    if (!Pair[0].Substance || !Pair[1].Substance) {
+    if (!Pair[0].Subject || !Pair[1].Subject) {
         Chart1->replot();
         return;
     }
-    Title->setText(ToQ(CutQualifier(Pair[0].Substance->Name)) + QStringLiteral(" - ")
-        + ToQ(CutQualifier(Pair[1].Substance->Name)));
+    Title->setText(ToQ(CutQualifier(Pair[0].Subject->Name)) + QStringLiteral(" - ")
+        + ToQ(CutQualifier(Pair[1].Subject->Name)));
     try {
-        TPhaseComponent c[2] = { MakeComponent(*Pair[0].Substance, Pair[0].LowerPoly),
-            MakeComponent(*Pair[1].Substance, Pair[1].LowerPoly) };
+        PhaseComponent c[2] = { MakeComponent(*Pair[0].Subject, Pair[0].LowerPoly),
+            MakeComponent(*Pair[1].Subject, Pair[1].LowerPoly) };
         const bool quasi = Quasi->isChecked() && Cigar->isChecked();
         if (Quasi->isChecked()) {
             long double v[8];
@@ -169,12 +169,12 @@ void PhaseDiagramWindow::RGModelClick()
 
 void PhaseDiagramWindow::Button2Click()
 {
-    const bool keep = Pair[0].Substance && Pair[1].Substance;
+    const bool keep = Pair[0].Subject && Pair[1].Subject;
     if (chooser_ && chooser_->Execute(keep)) {
         Pair[0] = { chooser_->Subst1, chooser_->Lower1 };
         Pair[1] = { chooser_->Subst2, chooser_->Lower2 };
-        TabbedNotebook1->setTabText(0, ToQ(CutQualifier(Pair[0].Substance->Name)));
-        TabbedNotebook1->setTabText(1, ToQ(CutQualifier(Pair[1].Substance->Name)));
+        TabbedNotebook1->setTabText(0, ToQ(CutQualifier(Pair[0].Subject->Name)));
+        TabbedNotebook1->setTabText(1, ToQ(CutQualifier(Pair[1].Subject->Name)));
     }
     Restart(); // also after a cancel
 }

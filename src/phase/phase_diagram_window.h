@@ -19,7 +19,7 @@ namespace termika {
 
 class TransitionChooser;
 
-class PhaseDiagramWindow : public QWidget, public TPhaseSink {
+class PhaseDiagramWindow : public QWidget, public PhaseSink {
 public:
     //! `chooser` is the shared TransitionChooser; `settings` holds the eutectic search starts and the delay.
     PhaseDiagramWindow(TransitionChooser* chooser, const StartupSettings& settings, QWidget* parent = nullptr);
@@ -27,7 +27,7 @@ public:
 
     //! The chosen pair: a component without a substance is not chosen.
     struct Component {
-        const TSubstance* Substance = nullptr;
+        const Substance* Subject = nullptr;
         int LowerPoly = 0;
     } Pair[2];
 
@@ -49,7 +49,7 @@ public:
     void RGModelClick();
     void SavePictureClick();
     //! The computation in progress (or last started).
-    TPhaseRunner& Solver() { return runner_; }
+    PhaseRunner& Solver() { return runner_; }
 
     // The hand-offs, on the window's thread.
     void AddPoint1(long double x, long double T) override;
@@ -62,7 +62,7 @@ public:
 private:
     TransitionChooser* chooser_;
     StartupSettings settings_;
-    TPhaseRunner runner_; // last: stopped and joined first when the window goes
+    PhaseRunner runner_; // last: stopped and joined first when the window goes
 };
 
 } // namespace termika

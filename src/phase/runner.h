@@ -15,18 +15,18 @@
 
 namespace termika {
 
-class TPhaseRunner {
+class PhaseRunner {
 public:
     //! Posts a task to the window's thread (queued; never runs it on the calling thread).
     using Post = std::function<void(std::function<void()>)>;
 
-    TPhaseRunner(TPhaseSink& window, Post post);
-    ~TPhaseRunner();
-    TPhaseRunner(const TPhaseRunner&) = delete;
-    TPhaseRunner& operator=(const TPhaseRunner&) = delete;
+    PhaseRunner(PhaseSink& window, Post post);
+    ~PhaseRunner();
+    PhaseRunner(const PhaseRunner&) = delete;
+    PhaseRunner& operator=(const PhaseRunner&) = delete;
 
     //! Stops a running computation and starts this one.
-    void Start(TPhaseJob job);
+    void Start(PhaseJob job);
     //! Requests the stop, wakes the start delay and waits for the thread; what it posted is dropped.
     void Stop();
     //! True while a computation's thread has not been joined.
@@ -35,10 +35,10 @@ public:
 
 private:
     class Forwarder;
-    TPhaseSink& window_;
+    PhaseSink& window_;
     Post post_;
     std::atomic<unsigned> generation_ { 0 };
-    std::unique_ptr<TStopSignal> stop_;
+    std::unique_ptr<StopSignal> stop_;
     std::thread thread_;
 };
 

@@ -11,40 +11,40 @@
 namespace termika {
 namespace {
 
-    long double Phi(const TPhaseJob& job, const TPolyRec& p, long double T)
+    long double Phi(const PhaseJob& job, const PolyRec& p, long double T)
     {
         return PolyPhi(p, static_cast<double>(T * 0.0001L), job.EnergyFactor);
     }
 
-    long double DPhiDT(const TPhaseJob& job, const TPolyRec& p, long double T)
+    long double DPhiDT(const PhaseJob& job, const PolyRec& p, long double T)
     {
         return PolyDPhiDT(p, static_cast<double>(T * 0.0001L), job.EnergyFactor);
     }
 
-    long double DG(const TPhaseJob& job, const TPhaseComponent& c, long double T)
+    long double DG(const PhaseJob& job, const PhaseComponent& c, long double T)
     {
         return (DPhiDT(job, c.Upper, T) - DPhiDT(job, c.Lower, T)) / job.R;
     }
 
     // α and α' of "Фаза p" of a component.
-    long double Alpha(const TPhaseJob& job, const TPhaseComponent& c, int p, long double T)
+    long double Alpha(const PhaseJob& job, const PhaseComponent& c, int p, long double T)
     {
         return ((p == 1 ? c.A1 : c.A2) / T - (p == 1 ? c.B1 : c.B2)) / job.R;
     }
 
-    long double AlphaPrime(const TPhaseJob& job, const TPhaseComponent& c, int p, long double T)
+    long double AlphaPrime(const PhaseJob& job, const PhaseComponent& c, int p, long double T)
     {
         return -(p == 1 ? c.A1 : c.A2) / (T * T * job.R);
     }
 
     bool Finite(long double v) { return std::isfinite(v); }
 
-    void AxisRange(TPhaseJob& job, TPhaseSink& sink)
+    void AxisRange(PhaseJob& job, PhaseSink& sink)
     {
         sink.SetAxisRange(std::min(job.Comp1.AxisBound, job.Comp2.AxisBound), std::max(job.Comp1.AxisBound, job.Comp2.AxisBound));
     }
 
-    void ToBoth(TPhaseSink& sink, long double x, long double T)
+    void ToBoth(PhaseSink& sink, long double x, long double T)
     {
         sink.AddPoint1(x, T);
         sink.AddPoint2(x, T);
@@ -52,14 +52,14 @@ namespace {
 
 } // namespace
 
-TPhaseComponent MakeComponent(const TSubstance& s, int lowerPoly)
+PhaseComponent MakeComponent(const Substance& s, int lowerPoly)
 {
     if (lowerPoly < 1 || lowerPoly >= s.PolyCount || lowerPoly + 1 > kMaxPolys)
         throw Error(W("У вещества ") + s.Name + W(" нет перехода ") + std::to_string(lowerPoly) + "-"
             + std::to_string(lowerPoly + 1));
-    TPhaseComponent c;
+    PhaseComponent c;
     c.Name = s.Name;
-    c.Substance = &s;
+    c.Subject = &s;
     c.LowerPoly = lowerPoly;
     c.UpperPoly = lowerPoly + 1;
     c.Lower = s.Poly(lowerPoly);
@@ -71,10 +71,10 @@ TPhaseComponent MakeComponent(const TSubstance& s, int lowerPoly)
     return c;
 }
 
-TPhaseJob MakeJob(const TPhaseComponent& c1, const TPhaseComponent& c2, bool quasiRegular, PhaseKind kind,
+PhaseJob MakeJob(const PhaseComponent& c1, const PhaseComponent& c2, bool quasiRegular, PhaseKind kind,
     int secantT1, int secantT2, int redrawDelay)
 {
-    TPhaseJob job;
+    PhaseJob job;
     job.Comp1 = c1;
     job.Comp2 = c2;
     job.QuasiRegular = quasiRegular;
@@ -87,7 +87,7 @@ TPhaseJob MakeJob(const TPhaseComponent& c1, const TPhaseComponent& c2, bool qua
     return job;
 }
 
-void TStopSignal::Request()
+void StopSignal::Request()
 {
     {
         const std::lock_guard<std::mutex> lock(mutex_);
@@ -96,18 +96,18 @@ void TStopSignal::Request()
     cv_.notify_all();
 }
 
-bool TStopSignal::WaitFor(std::chrono::milliseconds d)
+bool StopSignal::WaitFor(std::chrono::milliseconds d)
 {
     std::unique_lock<std::mutex> lock(mutex_);
     return cv_.wait_for(lock, d, [this] { return stop_.load(std::memory_order_acquire); });
 }
 
-long double G(const TPhaseJob& job, const TPhaseComponent& c, long double T)
+long double G(const PhaseJob& job, const PhaseComponent& c, long double T)
 {
     return (Phi(job, c.Upper, T) - Phi(job, c.Lower, T)) / job.R;
 }
 
-long double K(const TPhaseJob& job, const TPhaseComponent& c, long double T)
+long double K(const PhaseJob& job, const PhaseComponent& c, long double T)
 {
     const long double k = std::exp(G(job, c, T));
     if (!Finite(k))
@@ -115,7 +115,7 @@ long double K(const TPhaseJob& job, const TPhaseComponent& c, long double T)
     return k;
 }
 
-bool IdealSplit(const TPhaseJob& job, long double T, long double& xUp, long double& xLow)
+bool IdealSplit(const PhaseJob& job, long double T, long double& xUp, long double& xLow)
 {
     try {
         const long double k1 = K(job, job.Comp1, T), k2 = K(job, job.Comp2, T);
@@ -131,7 +131,7 @@ bool IdealSplit(const TPhaseJob& job, long double T, long double& xUp, long doub
     return xUp >= 0 && xUp <= 1 && xLow >= 0 && xLow <= 1;
 }
 
-void IdealCigar(TPhaseJob& job, TPhaseSink& sink, const TStopSignal& stop)
+void IdealCigar(PhaseJob& job, PhaseSink& sink, const StopSignal& stop)
 {
     const long double T1 = job.Comp1.TTrans, T2 = job.Comp2.TTrans;
     const long double d = 0.1L * std::fabs(T1 - T2);
@@ -158,9 +158,9 @@ void IdealCigar(TPhaseJob& job, TPhaseSink& sink, const TStopSignal& stop)
     ToBoth(sink, 0, T1);
 }
 
-bool QuasiNewton(const TPhaseJob& job, long double x, long double& T, long double& y)
+bool QuasiNewton(const PhaseJob& job, long double x, long double& T, long double& y)
 {
-    const TPhaseComponent &c1 = job.Comp1, &c2 = job.Comp2;
+    const PhaseComponent &c1 = job.Comp1, &c2 = job.Comp2;
     for (int step = 0; step < 29; ++step) {
         const long double T0 = T, y0 = y;
         // A step that cannot be taken (no logarithm, a zero determinant, a value out of range)
@@ -204,7 +204,7 @@ bool QuasiNewton(const TPhaseJob& job, long double x, long double& T, long doubl
     return false;
 }
 
-void QuasiCigar(TPhaseJob& job, TPhaseSink& sink, const TStopSignal& stop)
+void QuasiCigar(PhaseJob& job, PhaseSink& sink, const StopSignal& stop)
 {
     const long double T1 = job.Comp1.TTrans, T2 = job.Comp2.TTrans;
     ToBoth(sink, 0, T1);
@@ -227,14 +227,14 @@ void QuasiCigar(TPhaseJob& job, TPhaseSink& sink, const TStopSignal& stop)
     AxisRange(job, sink);
 }
 
-long double EutecticResidual(const TPhaseJob& job, long double T)
+long double EutecticResidual(const PhaseJob& job, long double T)
 {
     return 1 - K(job, job.Comp1, T) - K(job, job.Comp2, T);
 }
 
 namespace {
     // The residual, or nothing where it has no value (a K beyond every real).
-    std::optional<long double> ResidualAt(const TPhaseJob& job, long double T)
+    std::optional<long double> ResidualAt(const PhaseJob& job, long double T)
     {
         try {
             const long double r = EutecticResidual(job, T);
@@ -246,13 +246,13 @@ namespace {
     }
 } // namespace
 
-TEutecticSearch FindEutectic(const TPhaseJob& job)
+EutecticSearch FindEutectic(const PhaseJob& job)
 {
-    const TPhaseComponent &c1 = job.Comp1, &c2 = job.Comp2;
-    const TPhaseComponent& first = c1.TTrans <= c2.TTrans ? c1 : c2; // melts first
+    const PhaseComponent &c1 = job.Comp1, &c2 = job.Comp2;
+    const PhaseComponent& first = c1.TTrans <= c2.TTrans ? c1 : c2; // melts first
     const long double hi = first.TTrans;
     // Below where its lower phase begins a substance is another solid: no root is sought there.
-    const TPhaseComponent& later = c1.LowerPhaseTmin >= c2.LowerPhaseTmin ? c1 : c2; // its phase begins later
+    const PhaseComponent& later = c1.LowerPhaseTmin >= c2.LowerPhaseTmin ? c1 : c2; // its phase begins later
     const long double lo = later.LowerPhaseTmin;
     const auto kelvins = [](long double T) { return RealToStrG(6, T, '.') + " K"; };
     if (!(lo < hi))
@@ -294,7 +294,7 @@ TEutecticSearch FindEutectic(const TPhaseJob& job)
     return Bisect(job, tBelow, tAbove);
 }
 
-TEutecticSearch Bisect(const TPhaseJob& job, long double a, long double b)
+EutecticSearch Bisect(const PhaseJob& job, long double a, long double b)
 {
     // The residual is not negative at a and negative at b.
     for (int i = 0; i < 200 && b - a > 0; ++i) {
@@ -315,17 +315,17 @@ TEutecticSearch Bisect(const TPhaseJob& job, long double a, long double b)
     return { Te, {} };
 }
 
-std::optional<long double> EutecticTemperature(const TPhaseJob& job) { return FindEutectic(job).Te; }
+std::optional<long double> EutecticTemperature(const PhaseJob& job) { return FindEutectic(job).Te; }
 
 namespace {
     // A composition on the diagram: rounding in K near a pure substance must not leave 0..1.
     long double Fraction(long double x) { return std::clamp<long double>(x, 0, 1); }
 } // namespace
 
-void Eutectic(TPhaseJob& job, TPhaseSink& sink)
+void Eutectic(PhaseJob& job, PhaseSink& sink)
 {
     try {
-        const TEutecticSearch found = FindEutectic(job);
+        const EutecticSearch found = FindEutectic(job);
         if (!found.Te) {
             sink.NoDiagram(found.Reason);
             return;
@@ -358,12 +358,12 @@ void Eutectic(TPhaseJob& job, TPhaseSink& sink)
     }
 }
 
-void RunPhaseJob(TPhaseJob job, TPhaseSink& sink, TStopSignal& stop)
+void RunPhaseJob(PhaseJob job, PhaseSink& sink, StopSignal& stop)
 {
     for (int i = 0; i < job.RedrawDelay; ++i)
         if (stop.WaitFor(std::chrono::milliseconds(55)))
             return; // ended at once, without a hand-off
-    if (stop.Requested() || job.Comp1.Substance == job.Comp2.Substance)
+    if (stop.Requested() || job.Comp1.Subject == job.Comp2.Subject)
         return;
     sink.ShowSeries(false);
     try {

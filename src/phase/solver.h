@@ -17,11 +17,11 @@
 namespace termika {
 
 //! One substance of the pair at its transition, copied from the substance list.
-struct TPhaseComponent {
+struct PhaseComponent {
     std::string Name; //!< the substance's name (for texts only)
-    const TSubstance* Substance = nullptr; //!< identity only: the pair of one substance draws nothing
+    const Substance* Subject = nullptr; //!< identity only: the pair of one substance draws nothing
     int UpperPoly = 2, LowerPoly = 1; //!< k + 1 and k
-    TPolyRec Upper {}, Lower {}; //!< copies of the two polynomials
+    PolyRec Upper {}, Lower {}; //!< copies of the two polynomials
     long double A1 = 0, B1 = 0; //!< "Фаза 1" constants [energy/mol], [energy/(mol·K)]
     long double A2 = 0, B2 = 0; //!< "Фаза 2" constants
     long double AxisBound = 0; //!< working value: one end of the temperature axis
@@ -33,13 +33,13 @@ struct TPhaseComponent {
 
 //! Copies the polynomials k and k + 1 of a substance (1 ≤ k < PolyCount) and its transition.
 //! Throws Error for a transition the substance does not have.
-TPhaseComponent MakeComponent(const TSubstance& s, int lowerPoly);
+PhaseComponent MakeComponent(const Substance& s, int lowerPoly);
 
 enum class PhaseKind { Cigar = 1, Eutectic = 2 };
 
 //! Everything one computation reads, copied on the window's thread.
-struct TPhaseJob {
-    TPhaseComponent Comp1, Comp2;
+struct PhaseJob {
+    PhaseComponent Comp1, Comp2;
     bool QuasiRegular = false;
     PhaseKind Kind = PhaseKind::Cigar;
     int SecantT1 = 600, SecantT2 = 700; //!< [K] kept from the settings; the eutectic search brackets instead
@@ -49,13 +49,13 @@ struct TPhaseJob {
 };
 
 //! The job made from the current units and the settings.
-TPhaseJob MakeJob(const TPhaseComponent& c1, const TPhaseComponent& c2, bool quasiRegular, PhaseKind kind,
+PhaseJob MakeJob(const PhaseComponent& c1, const PhaseComponent& c2, bool quasiRegular, PhaseKind kind,
     int secantT1, int secantT2, int redrawDelay);
 
 //! Where the computed diagram goes; the window delivers these on its own thread.
-class TPhaseSink {
+class PhaseSink {
 public:
-    virtual ~TPhaseSink() = default;
+    virtual ~PhaseSink() = default;
     virtual void AddPoint1(long double x, long double T) = 0; //!< series 1, black
     virtual void AddPoint2(long double x, long double T) = 0; //!< series 2, blue
     virtual void ShowSeries(bool visible) = 0;
@@ -66,7 +66,7 @@ public:
 };
 
 //! A stop request: a flag, and a wait that a stop ends at once.
-class TStopSignal {
+class StopSignal {
 public:
     void Request();
     bool Requested() const { return stop_.load(std::memory_order_acquire); }
@@ -80,46 +80,46 @@ private:
 };
 
 //! The worker's body: the start delay, then the diagram into hidden series, shown when complete.
-void RunPhaseJob(TPhaseJob job, TPhaseSink& sink, TStopSignal& stop);
+void RunPhaseJob(PhaseJob job, PhaseSink& sink, StopSignal& stop);
 
 // ---- the steps, for tests and the command line ----
 
 //! The two compositions of an ideal cigar at T; false when either lies outside 0..1 or the
 //! arithmetic fails.
-bool IdealSplit(const TPhaseJob& job, long double T, long double& xUp, long double& xLow);
-void IdealCigar(TPhaseJob& job, TPhaseSink& sink, const TStopSignal& stop);
+bool IdealSplit(const PhaseJob& job, long double T, long double& xUp, long double& xLow);
+void IdealCigar(PhaseJob& job, PhaseSink& sink, const StopSignal& stop);
 //! Solves for T and the lower phase's y at the upper phase's composition x; on failure T and y
 //! are those of the last good step.
-bool QuasiNewton(const TPhaseJob& job, long double x, long double& T, long double& y);
-void QuasiCigar(TPhaseJob& job, TPhaseSink& sink, const TStopSignal& stop);
+bool QuasiNewton(const PhaseJob& job, long double x, long double& T, long double& y);
+void QuasiCigar(PhaseJob& job, PhaseSink& sink, const StopSignal& stop);
 //! 1 − K1(T) − K2(T): the sum of the upper-phase compositions over the two pure lower phases
 //! falls short of one by this much. Throws MathError when a K overflows.
-long double EutecticResidual(const TPhaseJob& job, long double T);
+long double EutecticResidual(const PhaseJob& job, long double T);
 //! |1 − K1 − K2| at an accepted eutectic temperature.
 inline constexpr long double kEutecticResidualTolerance = 1e-9L;
 
 //! The eutectic: the highest root of the residual below both transitions, no lower than where
 //! both lower phases begin, or the reason there is none (Windows-1251).
-struct TEutecticSearch {
+struct EutecticSearch {
     std::optional<long double> Te;
     std::string Reason;
 };
 //! The residual is negative at min(T1, T2) (there K of the lower-melting substance is one) and
 //! tends to one as T falls, so the search walks down from there to the first change of sign and
 //! bisects it; a root is accepted only with the residual within the tolerance.
-TEutecticSearch FindEutectic(const TPhaseJob& job);
+EutecticSearch FindEutectic(const PhaseJob& job);
 //! The root of the residual between a (not negative there) and b (negative), accepted only
 //! within the tolerance.
-TEutecticSearch Bisect(const TPhaseJob& job, long double a, long double b);
+EutecticSearch Bisect(const PhaseJob& job, long double a, long double b);
 //! How far from one K of a pure substance may be at its own transition: the fitted polynomials of
 //! its two phases need not cross exactly at the stored Tmax.
 inline constexpr long double kFitOne = 1e-4L;
 //! FindEutectic's temperature alone.
-std::optional<long double> EutecticTemperature(const TPhaseJob& job);
-void Eutectic(TPhaseJob& job, TPhaseSink& sink);
+std::optional<long double> EutecticTemperature(const PhaseJob& job);
+void Eutectic(PhaseJob& job, PhaseSink& sink);
 
 //! g_j = (Ф_upper − Ф_lower)/R of component j at T, and K_j = e^g_j.
-long double G(const TPhaseJob& job, const TPhaseComponent& c, long double T);
-long double K(const TPhaseJob& job, const TPhaseComponent& c, long double T);
+long double G(const PhaseJob& job, const PhaseComponent& c, long double T);
+long double K(const PhaseJob& job, const PhaseComponent& c, long double T);
 
 } // namespace termika

@@ -12,7 +12,7 @@
 
 namespace termika {
 
-TransitionChooser::TransitionChooser(const TSubstanceList& list, QWidget* parent)
+TransitionChooser::TransitionChooser(const SubstanceList& list, QWidget* parent)
     : QDialog(parent)
     , list_(list)
 {
@@ -41,7 +41,7 @@ TransitionChooser::TransitionChooser(const TSubstanceList& list, QWidget* parent
     Reset();
 }
 
-void TransitionChooser::ShowTransitions(QTableWidget* grid, const TSubstance* s)
+void TransitionChooser::ShowTransitions(QTableWidget* grid, const Substance* s)
 {
     const QSignalBlocker block(grid);
     grid->clearContents();
@@ -73,7 +73,7 @@ void TransitionChooser::Reset()
     ShowTransitions(StG1, nullptr);
     ShowTransitions(StG2, nullptr);
     for (std::size_t i = 0; i < list_.Count(); ++i) {
-        const TSubstance& s = list_.At(i);
+        const Substance& s = list_.At(i);
         if (s.IsGas())
             continue;
         listed_.push_back(&s);
@@ -102,7 +102,7 @@ void TransitionChooser::ListClick(int which)
     const int row = selected.isEmpty() ? -1 : l->row(selected.front());
     if (row < 0 || row >= static_cast<int>(listed_.size()))
         return; // nothing selected
-    const TSubstance* s = listed_[static_cast<std::size_t>(row)];
+    const Substance* s = listed_[static_cast<std::size_t>(row)];
     (which == 1 ? Subst1 : Subst2) = s;
     ShowTransitions(which == 1 ? StG1 : StG2, s);
     Validate();

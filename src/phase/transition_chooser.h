@@ -14,13 +14,13 @@ namespace termika {
 
 class TransitionChooser : public QDialog {
 public:
-    explicit TransitionChooser(const TSubstanceList& list = SubstanceList, QWidget* parent = nullptr);
+    explicit TransitionChooser(const SubstanceList& list = FoundSubstances, QWidget* parent = nullptr);
 
     QListWidget *List1, *List2;
     QTableWidget *StG1, *StG2;
     QPushButton *ButtonOk, *Button2;
 
-    const TSubstance *Subst1 = nullptr, *Subst2 = nullptr;
+    const Substance *Subst1 = nullptr, *Subst2 = nullptr;
     double TTrans1 = 0, TTrans2 = 0; //!< [K]
     int Lower1 = 0, Upper1 = 0, Lower2 = 0, Upper2 = 0;
 
@@ -35,9 +35,9 @@ protected:
     void showEvent(QShowEvent* e) override;
 
 private:
-    void ShowTransitions(QTableWidget* grid, const TSubstance* s);
-    const TSubstanceList& list_;
-    std::vector<const TSubstance*> listed_; //!< the substance of each list entry
+    void ShowTransitions(QTableWidget* grid, const Substance* s);
+    const SubstanceList& list_;
+    std::vector<const Substance*> listed_; //!< the substance of each list entry
 };
 
 } // namespace termika

@@ -18,7 +18,7 @@ std::array<double, kLineSamples> LineTemperatures(double a, double b, long doubl
 }
 
 std::vector<LineSegment> SplitSegments(const double* temperatures, const long double* values,
-    const TCommandList::Outcome* outcomes, std::size_t count, long double offset)
+    const CommandList::Outcome* outcomes, std::size_t count, long double offset)
 {
     std::vector<LineSegment> segments;
     int n = 0;
@@ -27,12 +27,12 @@ std::vector<LineSegment> SplitSegments(const double* temperatures, const long do
     for (std::size_t i = 0; i < count; ++i) {
         // A value no double holds is a failed sample too; it is compared before it is converted
         // (converting it would overflow, and overflowing costs the processor dearly).
-        if (outcomes[i] == TCommandList::Outcome::Failed || !(std::fabs(values[i]) <= kMaxDrawable)) {
+        if (outcomes[i] == CommandList::Outcome::Failed || !(std::fabs(values[i]) <= kMaxDrawable)) {
             n = 0; // a failed sample breaks the line
             continue;
         }
         const double v = NarrowToDouble(values[i]);
-        const bool inRange = outcomes[i] == TCommandList::Outcome::Inside;
+        const bool inRange = outcomes[i] == CommandList::Outcome::Inside;
         const LinePoint p { static_cast<double>(temperatures[i] - offset), v };
         if (n == 0) {
             previous = p;
@@ -52,13 +52,13 @@ std::vector<LineSegment> SplitSegments(const double* temperatures, const long do
     return segments;
 }
 
-std::vector<LineSegment> SampleLine(TExpr& e, double a, double b, long double offset)
+std::vector<LineSegment> SampleLine(Expr& e, double a, double b, long double offset)
 {
     if (!e.ErrorText.empty())
         return {};
     const auto t = LineTemperatures(a, b, offset);
     std::array<long double, kLineSamples> values {};
-    std::array<TCommandList::Outcome, kLineSamples> outcomes {};
+    std::array<CommandList::Outcome, kLineSamples> outcomes {};
     e.EvaluateSeries(t.data(), t.size(), values.data(), outcomes.data());
     return SplitSegments(t.data(), values.data(), outcomes.data(), t.size(), offset);
 }

@@ -35,11 +35,11 @@ std::array<double, kLineSamples> LineTemperatures(double a, double b, long doubl
 //! breaks the line, a lone good sample is not drawn, and the sample where InRange changes ends one
 //! segment and starts the next. x is T − Δ.
 std::vector<LineSegment> SplitSegments(const double* temperatures, const long double* values,
-    const TCommandList::Outcome* outcomes, std::size_t count, long double offset);
+    const CommandList::Outcome* outcomes, std::size_t count, long double offset);
 
 //! Evaluates the line over [a, b] (display unit) under one hold of the evaluation lock and splits
 //! it. An expression whose compilation failed gives no segment.
-std::vector<LineSegment> SampleLine(TExpr& e, double a, double b, long double offset);
+std::vector<LineSegment> SampleLine(Expr& e, double a, double b, long double offset);
 
 //! The function axis for the values drawn, from min to max: exactly that range, or, when it is of
 //! no width (a constant line), a span of 10 % of the value around it (1 around zero).

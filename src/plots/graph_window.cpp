@@ -35,7 +35,7 @@ namespace {
     QColor FromRef(ColorRef c) { return ColorFromRef(static_cast<int>(c)); }
 
     // Tick labels by the window's number pattern (our own formatter; never a printf format).
-    class TPatternTicker : public QCPAxisTicker {
+    class PatternTicker : public QCPAxisTicker {
     public:
         std::string Pattern;
         QString getTickLabel(double tick, const QLocale&, QChar, int) override
@@ -55,7 +55,7 @@ namespace {
         }
     };
 
-    TPatternTicker* Ticker(QCPAxis* axis) { return dynamic_cast<TPatternTicker*>(axis->ticker().data()); }
+    PatternTicker* Ticker(QCPAxis* axis) { return dynamic_cast<PatternTicker*>(axis->ticker().data()); }
 
     // Text typed into an input box in the program's code page; a character it cannot hold is
     // reported and the text refused.
@@ -81,7 +81,7 @@ GraphSegment::GraphSegment(QCustomPlot* chart, GraphLine* line)
     setLineStyle(QCPGraph::lsLine);
 }
 
-GraphLine::GraphLine(QCustomPlot* chart, const QColor& color, std::string name, std::unique_ptr<TExpr> expression)
+GraphLine::GraphLine(QCustomPlot* chart, const QColor& color, std::string name, std::unique_ptr<Expr> expression)
     : Name(std::move(name))
     , Chart(chart)
     , Expression(std::move(expression))
@@ -150,7 +150,7 @@ void GraphLine::SetColor(const QColor& color)
 
 // ---- the window ----
 
-GraphWindow::GraphWindow(const TGraphContext& context, QWidget* parent)
+GraphWindow::GraphWindow(const GraphContext& context, QWidget* parent)
     : QWidget(parent)
     , context_(context)
 {
@@ -173,7 +173,7 @@ GraphWindow::GraphWindow(const TGraphContext& context, QWidget* parent)
     Chart1->yAxis->setLabel(QStringLiteral("Значения функций"));
     Chart1->xAxis->setLabel(ToQ(TemperatureAxisTitle(TempUnitName)));
     const auto ticker = [](const std::string& pattern) {
-        auto t = QSharedPointer<TPatternTicker>::create();
+        auto t = QSharedPointer<PatternTicker>::create();
         t->Pattern = pattern;
         return t;
     };
@@ -250,7 +250,7 @@ void GraphWindow::FitFunctionAxis()
     Chart1->replot();
 }
 
-void GraphWindow::AddLine(const std::string& name, std::unique_ptr<TExpr> expression)
+void GraphWindow::AddLine(const std::string& name, std::unique_ptr<Expr> expression)
 {
     if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) {
         if (sub->isMinimized())
@@ -352,8 +352,8 @@ void GraphWindow::UMLineColor(int slot, int colorRef)
 
 bool GraphWindow::event(QEvent* e)
 {
-    if (e->type() == TUmEvent::EventType()) {
-        const auto* m = static_cast<TUmEvent*>(e);
+    if (e->type() == UmEvent::EventType()) {
+        const auto* m = static_cast<UmEvent*>(e);
         if (m->Message == UM_DELETELINE)
             UMDeleteLine(m->WParam);
         else if (m->Message == UM_LINECOLOR)
@@ -505,7 +505,7 @@ void GraphWindow::SavePictureClick()
 
 // ---- a new line for a graph ----
 
-void PlotExpression(const TGraphContext& context, const std::string& name, std::unique_ptr<TExpr> expression)
+void PlotExpression(const GraphContext& context, const std::string& name, std::unique_ptr<Expr> expression)
 {
     if (!context.Mdi || !context.Select3)
         return;

@@ -28,7 +28,7 @@ class GraphChooser;
 
 //! What graph windows share: the frame's window area, the three dialogs and the graph settings
 //! (their line colours change when the user sets a line's colour).
-struct TGraphContext {
+struct GraphContext {
     QMdiArea* Mdi = nullptr;
     GraphChooser* Select3 = nullptr;
     IntervalDialog* FormSetX = nullptr;
@@ -46,7 +46,7 @@ public:
 class GraphLine {
 public:
     //! Stores the four values and draws the line over the chart's temperature range.
-    GraphLine(QCustomPlot* chart, const QColor& color, std::string name, std::unique_ptr<TExpr> expression);
+    GraphLine(QCustomPlot* chart, const QColor& color, std::string name, std::unique_ptr<Expr> expression);
     //! Its segments leave the chart.
     ~GraphLine();
     GraphLine(const GraphLine&) = delete;
@@ -54,7 +54,7 @@ public:
 
     std::string Name; //!< Windows-1251; the legend title of its segments
     QCustomPlot* const Chart;
-    std::unique_ptr<TExpr> Expression;
+    std::unique_ptr<Expr> Expression;
     std::vector<GraphSegment*> SeriesList; //!< owned through the chart, destroyed only by the line
     QColor Color;
 
@@ -68,12 +68,12 @@ private:
     void ClearSegments();
 };
 
-class GraphWindow : public QWidget, public TMergedMenus {
+class GraphWindow : public QWidget, public MergedMenus {
 public:
     static constexpr int kWidth = 610;
     static constexpr int kHeight = 451;
 
-    explicit GraphWindow(const TGraphContext& context, QWidget* parent = nullptr);
+    explicit GraphWindow(const GraphContext& context, QWidget* parent = nullptr);
     ~GraphWindow() override;
 
     GraphLine* SelectedLine = nullptr; //!< when set, only this line can be edited in the properties
@@ -89,7 +89,7 @@ public:
     QAction *SavePicture, *CopyPicture; //!< additions: the picture to a file or the clipboard
 
     //! Draws the expression in the lowest free slot; refuses an eleventh line with a message.
-    void AddLine(const std::string& name, std::unique_ptr<TExpr> expression);
+    void AddLine(const std::string& name, std::unique_ptr<Expr> expression);
     //! The interval dialog; on confirmation the axis gets the interval and every line is redrawn.
     bool SetInterval();
     void RecalculateAll();
@@ -125,11 +125,11 @@ protected:
 
 private:
     void FitFunctionAxis();
-    TGraphContext context_;
+    GraphContext context_;
 };
 
 //! Hands a named, compiled expression to a graph: a new one (after its interval) or an open one
 //! chosen by the user. The expression ends up owned by a line or is destroyed.
-void PlotExpression(const TGraphContext& context, const std::string& name, std::unique_ptr<TExpr> expression);
+void PlotExpression(const GraphContext& context, const std::string& name, std::unique_ptr<Expr> expression);
 
 } // namespace termika

@@ -22,7 +22,7 @@ IntervalDialog::IntervalDialog(QWidget* parent)
     const auto field = [group](const char* caption, int y, int value) {
         auto* label = new QLabel(QString::fromUtf8(caption), group);
         label->setGeometry(10, y, 110, 22);
-        auto* spin = new TWholeSpin(group); // a text that is no number reads as 1
+        auto* spin = new WholeSpin(group); // a text that is no number reads as 1
         spin->setRange(kIntervalLowest, kIntervalHighest);
         spin->setSingleStep(50);
         spin->setValue(value);

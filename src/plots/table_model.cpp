@@ -43,14 +43,14 @@ std::string TableValueText(long double value, char separator, int digits)
     return RealToStrG(digits, value, separator);
 }
 
-TGridColoumn::TGridColoumn(std::string name, std::unique_ptr<TExpr> expression, int index)
+TableColumn::TableColumn(std::string name, std::unique_ptr<Expr> expression, int index)
     : Name(std::move(name))
     , Expression(std::move(expression))
     , Index(index)
 {
 }
 
-void TGridColoumn::Recalculate(const std::vector<std::string>& temperatures, char separator, int digits)
+void TableColumn::Recalculate(const std::vector<std::string>& temperatures, char separator, int digits)
 {
     const std::size_t n = temperatures.size();
     Cells.assign(n, {});
@@ -65,57 +65,57 @@ void TGridColoumn::Recalculate(const std::vector<std::string>& temperatures, cha
         }
     }
     std::vector<long double> values(n, 0);
-    std::vector<TCommandList::Outcome> outcomes(n, TCommandList::Outcome::Failed);
+    std::vector<CommandList::Outcome> outcomes(n, CommandList::Outcome::Failed);
     if (Expression && Expression->ErrorText.empty() && n > 0)
         Expression->EvaluateSeries(t.data(), n, values.data(), outcomes.data());
     static const std::string failed = W("ошибка");
     for (std::size_t r = 0; r < n; ++r) {
         // The engine's result is extended: a value beyond a double's range is still shown.
-        if (!readable[r] || outcomes[r] == TCommandList::Outcome::Failed) {
+        if (!readable[r] || outcomes[r] == CommandList::Outcome::Failed) {
             Cells[r] = { failed, false };
             continue;
         }
-        Cells[r] = { TableValueText(values[r], separator, digits), outcomes[r] == TCommandList::Outcome::Outside, false,
+        Cells[r] = { TableValueText(values[r], separator, digits), outcomes[r] == CommandList::Outcome::Outside, false,
             values[r] };
     }
 }
 
-void TGridColoumn::Retext(char separator, int digits)
+void TableColumn::Retext(char separator, int digits)
 {
     for (Cell& c : Cells)
         if (!c.Failed)
             c.Text = TableValueText(c.Value, separator, digits);
 }
 
-void TTableData::SetTemperatures(const TableParams& p, char separator)
+void TableData::SetTemperatures(const TableParams& p, char separator)
 {
     Temperatures = TableTemperatureTexts(p, separator);
     for (auto& c : Columns)
         c->Recalculate(Temperatures, separator, Digits);
 }
 
-void TTableData::SetDigits(int digits, char separator)
+void TableData::SetDigits(int digits, char separator)
 {
     Digits = std::clamp(digits, kTableMinDigits, kTableMaxDigits);
     for (auto& c : Columns)
         c->Retext(separator, Digits);
 }
 
-TGridColoumn& TTableData::AddColumn(std::string name, std::unique_ptr<TExpr> expression, char separator)
+TableColumn& TableData::AddColumn(std::string name, std::unique_ptr<Expr> expression, char separator)
 {
-    Columns.push_back(std::make_unique<TGridColoumn>(std::move(name), std::move(expression), static_cast<int>(Columns.size()) + 1));
+    Columns.push_back(std::make_unique<TableColumn>(std::move(name), std::move(expression), static_cast<int>(Columns.size()) + 1));
     Columns.back()->Recalculate(Temperatures, separator, Digits);
     return *Columns.back();
 }
 
-TGridColoumn* TTableData::Column(int index) const
+TableColumn* TableData::Column(int index) const
 {
     if (index < 1 || index > static_cast<int>(Columns.size()))
         return nullptr;
     return Columns[static_cast<std::size_t>(index - 1)].get();
 }
 
-void TTableData::DeleteColumn(int index)
+void TableData::DeleteColumn(int index)
 {
     if (!Column(index))
         return;
@@ -124,7 +124,7 @@ void TTableData::DeleteColumn(int index)
         Columns[k]->Index = static_cast<int>(k) + 1;
 }
 
-std::vector<std::vector<std::string>> TTableData::Rows() const
+std::vector<std::vector<std::string>> TableData::Rows() const
 {
     std::vector<std::vector<std::string>> rows;
     std::vector<std::string> header { "T, K" };
@@ -140,7 +140,7 @@ std::vector<std::vector<std::string>> TTableData::Rows() const
     return rows;
 }
 
-std::vector<std::vector<std::string>> TTableData::FullRows(char separator) const
+std::vector<std::vector<std::string>> TableData::FullRows(char separator) const
 {
     auto rows = Rows();
     for (const auto& c : Columns)

@@ -44,7 +44,7 @@ inline constexpr int kTableFullDigits = 17;
 std::string TableValueText(long double value, char separator, int digits = kTableDefaultDigits);
 
 //! One computed column: its title, its expression (owned) and the grid column it occupies.
-class TGridColoumn {
+class TableColumn {
 public:
     struct Cell {
         std::string Text;
@@ -53,10 +53,10 @@ public:
         long double Value = 0;
     };
 
-    TGridColoumn(std::string name, std::unique_ptr<TExpr> expression, int index);
+    TableColumn(std::string name, std::unique_ptr<Expr> expression, int index);
 
     std::string Name;
-    std::unique_ptr<TExpr> Expression;
+    std::unique_ptr<Expr> Expression;
     int Index; //!< the grid column, 1 or more
     std::vector<Cell> Cells; //!< rows 1..n
 
@@ -69,18 +69,18 @@ public:
 };
 
 //! The table: "T, K", the temperature texts and the value columns 1, 2, …
-class TTableData {
+class TableData {
 public:
     std::vector<std::string> Temperatures;
-    std::vector<std::unique_ptr<TGridColoumn>> Columns; //!< Columns[k] occupies grid column k + 1
+    std::vector<std::unique_ptr<TableColumn>> Columns; //!< Columns[k] occupies grid column k + 1
     int Digits = kTableDefaultDigits; //!< significant digits of the value cells
 
     //! New temperatures: every column computed again.
     void SetTemperatures(const TableParams& p, char separator);
     //! A new last column, computed at once.
-    TGridColoumn& AddColumn(std::string name, std::unique_ptr<TExpr> expression, char separator);
+    TableColumn& AddColumn(std::string name, std::unique_ptr<Expr> expression, char separator);
     //! The column of grid column `index` (1..); null for 0 or a column that does not exist.
-    TGridColoumn* Column(int index) const;
+    TableColumn* Column(int index) const;
     //! Removes the column of grid column `index`; the later ones move one place left.
     void DeleteColumn(int index);
     //! The value cells with `digits` significant digits (clamped to 2..15).

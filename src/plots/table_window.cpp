@@ -63,7 +63,7 @@ TemperaturesDialog::TemperaturesDialog(QWidget* parent)
     EditStep->setGeometry(180, 40, 110, 24);
     new KeypadField(EditStart); // the keypad; both go with the dialog
     new KeypadField(EditStep);
-    EditCount = new TWholeSpin(this); // a text that is no number gives 1
+    EditCount = new WholeSpin(this); // a text that is no number gives 1
     EditCount->setRange(1, kTableMaxRows);
     EditCount->setSingleStep(5);
     EditCount->setValue(10);
@@ -120,7 +120,7 @@ char ColumnNameDialog::Separator() const { return Comma->isChecked() ? ',' : '.'
 
 // ---- the window ----
 
-TableWindow::TableWindow(const TTableContext& context, QWidget* parent)
+TableWindow::TableWindow(const TableContext& context, QWidget* parent)
     : QWidget(parent)
     , context_(context)
 {
@@ -179,7 +179,7 @@ void TableWindow::ShowData()
     for (int r = 1; r < static_cast<int>(rows.size()); ++r)
         for (int c = 0; c < static_cast<int>(rows[static_cast<std::size_t>(r)].size()); ++c) {
             auto* item = new QTableWidgetItem(ToQ(rows[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)]));
-            if (const TGridColoumn* col = Data.Column(c))
+            if (const TableColumn* col = Data.Column(c))
                 if (col->Cells[static_cast<std::size_t>(r - 1)].Marked)
                     item->setForeground(blue);
             Grid->setItem(r - 1, c, item);
@@ -195,7 +195,7 @@ bool TableWindow::SetTemperatures()
     return true;
 }
 
-void TableWindow::AddColumn(const std::string& name, std::unique_ptr<TExpr> expression)
+void TableWindow::AddColumn(const std::string& name, std::unique_ptr<Expr> expression)
 {
     if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) {
         if (sub->isMinimized())
@@ -244,7 +244,7 @@ void TableWindow::N5Click()
 {
     if (!CheckValueColumn())
         return;
-    TGridColoumn* column = Data.Column(CurrentColumn());
+    TableColumn* column = Data.Column(CurrentColumn());
     bool ok = false;
     const QString preset = ToQ(column->Name);
     const QString name = AskText(this, QStringLiteral("Изменение названия столбца"), QStringLiteral("Новое название"), preset, &ok);
@@ -307,7 +307,7 @@ void TableWindow::SaveWorkbook(const QString& fileName)
 
 // ---- a new column for a table ----
 
-void TabulateExpression(const TTableContext& context, const std::string& name, std::unique_ptr<TExpr> expression)
+void TabulateExpression(const TableContext& context, const std::string& name, std::unique_ptr<Expr> expression)
 {
     if (!context.Mdi || !context.Select4)
         return;

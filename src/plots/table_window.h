@@ -47,7 +47,7 @@ public:
     char Separator() const;
 };
 
-struct TTableContext {
+struct TableContext {
     QMdiArea* Mdi = nullptr;
     TableChooser* Select4 = nullptr;
     TemperaturesDialog* FormSetX2 = nullptr;
@@ -55,15 +55,15 @@ struct TTableContext {
     int* Digits = nullptr; //!< significant digits of every table, kept in the settings file
 };
 
-class TableWindow : public QWidget, public TMergedMenus {
+class TableWindow : public QWidget, public MergedMenus {
 public:
     static constexpr int kWidth = 314;
     static constexpr int kHeight = 239;
 
-    explicit TableWindow(const TTableContext& context, QWidget* parent = nullptr);
+    explicit TableWindow(const TableContext& context, QWidget* parent = nullptr);
     ~TableWindow() override;
 
-    TTableData Data;
+    TableData Data;
     QTableWidget* Grid;
     QMenu* N7; //!< "Таблица"
     QAction *N4, *N5, *N6, *N2;
@@ -72,7 +72,7 @@ public:
 
     //! The temperature dialog; on confirmation new rows and every column computed again.
     bool SetTemperatures();
-    void AddColumn(const std::string& name, std::unique_ptr<TExpr> expression);
+    void AddColumn(const std::string& name, std::unique_ptr<Expr> expression);
     //! The grid column of the selected cell (−1 for none).
     int CurrentColumn() const;
     void N5Click(); //!< rename the current column
@@ -91,9 +91,9 @@ public:
 
 private:
     bool CheckValueColumn();
-    TTableContext context_;
+    TableContext context_;
 };
 
-void TabulateExpression(const TTableContext& context, const std::string& name, std::unique_ptr<TExpr> expression);
+void TabulateExpression(const TableContext& context, const std::string& name, std::unique_ptr<Expr> expression);
 
 } // namespace termika

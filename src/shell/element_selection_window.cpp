@@ -19,7 +19,7 @@
 namespace termika {
 
 ElementSelectionWindow::ElementSelectionWindow(
-    TEnvironment& env, std::function<bool()> calorieChecked, std::function<void(int)> showHelp, QWidget* parent)
+    Environment& env, std::function<bool()> calorieChecked, std::function<void(int)> showHelp, QWidget* parent)
     : QDialog(parent)
     , env_(env)
     , calorieChecked_(std::move(calorieChecked))
@@ -176,7 +176,7 @@ void ElementSelectionWindow::ButtonNextClick()
     const DatabaseMask databases = CheckedDatabases();
     SelectedElements = databases.any() ? SelectionToText(selection) : std::string();
     try {
-        SearchSubstances(env_.Databases, selection, databases, SubstanceList);
+        SearchSubstances(env_.Databases, selection, databases, FoundSubstances);
     } catch (const std::exception& e) {
         ReportError(this, e);
         return;

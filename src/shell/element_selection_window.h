@@ -17,12 +17,12 @@ class QToolButton;
 
 namespace termika {
 
-class THelpViewer;
+class HelpViewer;
 
 class ElementSelectionWindow : public QDialog {
 public:
     //! `calorieChecked` tells whether the frame's "калория" item is checked.
-    ElementSelectionWindow(TEnvironment& env, std::function<bool()> calorieChecked, std::function<void(int)> showHelp,
+    ElementSelectionWindow(Environment& env, std::function<bool()> calorieChecked, std::function<void(int)> showHelp,
         QWidget* parent = nullptr);
     ~ElementSelectionWindow() override;
 
@@ -56,7 +56,7 @@ private:
     ElementSet PressedElements() const;
     DatabaseMask CheckedDatabases() const;
 
-    TEnvironment& env_;
+    Environment& env_;
     std::function<bool()> calorieChecked_;
     std::function<void(int)> showHelp_;
 };

@@ -9,7 +9,7 @@
 
 namespace termika {
 
-struct TEnvironment {
+struct Environment {
     DatabaseSet Databases;
     QString HelpDir;
     std::filesystem::path DataDir; //!< the shipped data: element.bas and izotop.bas

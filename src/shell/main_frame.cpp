@@ -33,7 +33,7 @@
 
 namespace termika {
 
-MainFrame::MainFrame(TEnvironment& env, QWidget* parent)
+MainFrame::MainFrame(Environment& env, QWidget* parent)
     : QMainWindow(parent)
     , env_(env)
 {
@@ -140,14 +140,14 @@ MainFrame::MainFrame(TEnvironment& env, QWidget* parent)
     Select4 = new TableChooser(this);
     FormSetX2 = new TemperaturesDialog(this);
     OKBottomDlg = new ColumnNameDialog(this);
-    Select1 = new SubstanceChooser(SubstanceList, this);
-    Select2 = new TransitionChooser(SubstanceList, this);
+    Select1 = new SubstanceChooser(FoundSubstances, this);
+    Select2 = new TransitionChooser(FoundSubstances, this);
     FormEditSub = new DataEditingWindow(env_.Databases, this);
-    SetForm = new FormulaEditor(env_.Databases, SubstanceList, [this](TSubstance& s) { FormEditSub->Edit(s); }, this);
+    SetForm = new FormulaEditor(env_.Databases, FoundSubstances, [this](Substance& s) { FormEditSub->Edit(s); }, this);
     FormAbout = new AboutBox(this);
     CalcForm = new Keypad(this);
     ExtElmInfo = new ElementWindow(env_.DataDir, this);
-    Help = new THelpViewer(env_.HelpDir);
+    Help = new HelpViewer(env_.HelpDir);
     Form5 = new WelcomeWindow([this] { ShowSelection(); }, [this] { ShowElements(); }, [this] { ShowHelpTopic(kHelpWelcome); },
         this);
     UpdateMenus();
@@ -167,18 +167,18 @@ MainFrame::~MainFrame()
 
 QList<QMdiSubWindow*> MainFrame::Children() const { return Mdi->subWindowList(); }
 
-TGraphContext MainFrame::GraphContext() { return { Mdi, Select3, FormSetX, Form2, &env_.Graph }; }
+GraphContext MainFrame::ForGraphs() { return { Mdi, Select3, FormSetX, Form2, &env_.Graph }; }
 
-TTableContext MainFrame::TableContext() { return { Mdi, Select4, FormSetX2, OKBottomDlg, &env_.Graph.TableDigits }; }
+TableContext MainFrame::ForTables() { return { Mdi, Select4, FormSetX2, OKBottomDlg, &env_.Graph.TableDigits }; }
 
-TToolsContext MainFrame::ToolsContext()
+ToolsContext MainFrame::ForTools()
 {
-    return { GraphContext(), TableContext(), Select1, [this](int topic) { ShowHelpTopic(topic); } };
+    return { ForGraphs(), ForTables(), Select1, [this](int topic) { ShowHelpTopic(topic); } };
 }
 
 CalculatorWindow* MainFrame::OpenCalculator()
 {
-    auto* form = new CalculatorWindow(ToolsContext());
+    auto* form = new CalculatorWindow(ForTools());
     QMdiSubWindow* sub = AddChild(form);
     sub->setWindowFlags(Qt::SubWindow | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
         | Qt::WindowCloseButtonHint);
@@ -203,7 +203,7 @@ PhaseDiagramWindow* MainFrame::OpenDiagram()
 
 VapourPressureWindow* MainFrame::OpenVapour()
 {
-    auto* form = new VapourPressureWindow(ToolsContext());
+    auto* form = new VapourPressureWindow(ForTools());
     QMdiSubWindow* sub = AddChild(form);
     sub->setWindowFlags(Qt::SubWindow | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
         | Qt::WindowCloseButtonHint); // a fixed size: nothing to maximise
@@ -219,7 +219,7 @@ void MainFrame::MergeMenus(QMdiSubWindow* active)
         if (a)
             menuBar()->removeAction(a);
     merged_.clear();
-    auto* owner = active ? dynamic_cast<TMergedMenus*>(active->widget()) : nullptr;
+    auto* owner = active ? dynamic_cast<MergedMenus*>(active->widget()) : nullptr;
     if (!owner)
         return;
     // The active window's menus go left of the frame's own.
@@ -232,7 +232,7 @@ void MainFrame::MergeMenus(QMdiSubWindow* active)
 
 void MainFrame::UpdateMenus()
 {
-    const bool substances = SubstanceList.Count() > 0;
+    const bool substances = FoundSubstances.Count() > 0;
     const bool noChildren = Mdi->subWindowList().isEmpty();
     MenuTools->setEnabled(substances);
     for (QAction* a : MenuTools->actions())
@@ -276,7 +276,7 @@ QMdiSubWindow* MainFrame::AddChild(QWidget* w)
 
 SearchResultsWindow* MainFrame::OpenResults()
 {
-    auto* form = new SearchResultsWindow([this](const TSubstance& s) {
+    auto* form = new SearchResultsWindow([this](const Substance& s) {
         InformationWindow* info = OpenSubInfo(s, Mdi);
         connect(info->parentWidget(), &QObject::destroyed, this,
             [this] { QTimer::singleShot(0, this, [this] { UpdateMenus(); }); });
@@ -289,7 +289,7 @@ SearchResultsWindow* MainFrame::OpenResults()
         if (auto* sub = qobject_cast<QMdiSubWindow*>(calculator->parentWidget()))
             connect(form, &QObject::destroyed, sub, &QMdiSubWindow::close);
     };
-    form->EditSubstance = [this](TSubstance& s) { FormEditSub->Edit(s); };
+    form->EditSubstance = [this](Substance& s) { FormEditSub->Edit(s); };
     form->NewSubstance = [this] { SetForm->Run(); };
     QMdiSubWindow* sub = AddChild(form);
     sub->setFixedWidth(SearchResultsWindow::kWidth);

@@ -36,11 +36,11 @@ class IntervalDialog;
 class SubstanceChooser;
 class GraphChooser;
 class TableChooser;
-class THelpViewer;
+class HelpViewer;
 
 class MainFrame : public QMainWindow {
 public:
-    explicit MainFrame(TEnvironment& env, QWidget* parent = nullptr);
+    explicit MainFrame(Environment& env, QWidget* parent = nullptr);
     ~MainFrame() override;
 
     QMdiArea* Mdi;
@@ -60,16 +60,16 @@ public:
     TemperaturesDialog* FormSetX2; //!< the temperatures of a table
     ColumnNameDialog* OKBottomDlg; //!< the decimal separator of a saved table
     //! What graph and table windows need of the frame.
-    TGraphContext GraphContext();
-    TTableContext TableContext();
-    TToolsContext ToolsContext();
+    GraphContext ForGraphs();
+    TableContext ForTables();
+    ToolsContext ForTools();
     //! A new calculator / saturated vapour pressure window.
     CalculatorWindow* OpenCalculator();
     VapourPressureWindow* OpenVapour();
     //! A new phase diagram window (tool button 5 is the only way to it).
     PhaseDiagramWindow* OpenDiagram();
     WelcomeWindow* Form5; //!< the welcome window
-    THelpViewer* Help;
+    HelpViewer* Help;
 
     // Menu items, by their captions.
     QMenu *MenuFile, *MenuChoice, *MenuTools, *MenuWindows, *MenuSettings, *MenuHelp;
@@ -94,7 +94,7 @@ public:
 private:
     QMdiSubWindow* AddChild(QWidget* w);
     QList<QPointer<QAction>> merged_;
-    TEnvironment& env_;
+    Environment& env_;
 };
 
 } // namespace termika

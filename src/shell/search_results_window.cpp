@@ -13,7 +13,7 @@
 
 namespace termika {
 
-SearchResultsWindow::SearchResultsWindow(std::function<void(const TSubstance&)> openInfo, QWidget* parent)
+SearchResultsWindow::SearchResultsWindow(std::function<void(const Substance&)> openInfo, QWidget* parent)
     : QWidget(parent)
     , openInfo_(std::move(openInfo))
 {
@@ -24,7 +24,7 @@ SearchResultsWindow::SearchResultsWindow(std::function<void(const TSubstance&)> 
         { 124, 59, 142 }, 20, QAbstractItemView::SingleSelection, true);
     // The columns keep their narrow widths: little padding, so the bold captions fit.
     SubList->horizontalHeader()->setStyleSheet(QStringLiteral("QHeaderView::section { padding: 0px 1px; }"));
-    SubList->setItemDelegateForColumn(0, new TMarkupDelegate(SubList));
+    SubList->setItemDelegateForColumn(0, new MarkupDelegate(SubList));
     QPalette pal = SubList->palette();
     pal.setColor(QPalette::Base, pal.color(QPalette::Window)); // the dialog colour
     SubList->setPalette(pal);
@@ -56,15 +56,15 @@ SearchResultsWindow::SearchResultsWindow(std::function<void(const TSubstance&)> 
     connect(Button5, &QPushButton::clicked, this, [this] {
         const int row = SubList->currentRow();
         if (row == SubList->rowCount() - 1) {
-            const std::size_t before = SubstanceList.Count();
+            const std::size_t before = FoundSubstances.Count();
             if (NewSubstance)
                 NewSubstance();
-            if (SubstanceList.Count() != before) {
+            if (FoundSubstances.Count() != before) {
                 FillList(); // the new substance is in the list now, saved or not
-                SubList->selectRow(static_cast<int>(SubstanceList.Count()) - 1);
+                SubList->selectRow(static_cast<int>(FoundSubstances.Count()) - 1);
             }
-        } else if (row >= 0 && row < static_cast<int>(SubstanceList.Count()) && EditSubstance) {
-            EditSubstance(SubstanceList.At(static_cast<std::size_t>(row)));
+        } else if (row >= 0 && row < static_cast<int>(FoundSubstances.Count()) && EditSubstance) {
+            EditSubstance(FoundSubstances.At(static_cast<std::size_t>(row)));
         }
     });
     connect(SubList, &QTableWidget::cellDoubleClicked, this, [this] { OpenSelected(); });
@@ -75,11 +75,11 @@ SearchResultsWindow::SearchResultsWindow(std::function<void(const TSubstance&)> 
 
 void SearchResultsWindow::FillList()
 {
-    const int count = static_cast<int>(SubstanceList.Count());
+    const int count = static_cast<int>(FoundSubstances.Count());
     const int selected = SubList->currentRow();
     SubList->setRowCount(count + 1);
     for (int i = 0; i < count; ++i) {
-        const TSubstance& s = SubstanceList.At(static_cast<std::size_t>(i));
+        const Substance& s = FoundSubstances.At(static_cast<std::size_t>(i));
         auto* name = new QTableWidgetItem(ToQ(FormulaToMarkup(s.Name)));
         name->setForeground(QColor(255, 0, 0));
         SubList->setItem(i, 0, name);
@@ -104,16 +104,16 @@ void SearchResultsWindow::SubListClick()
         return;
     }
     const bool isNew = row == last;
-    Button5->setEnabled(isNew || SubstanceList.At(static_cast<std::size_t>(row)).DbIndex == 0);
+    Button5->setEnabled(isNew || FoundSubstances.At(static_cast<std::size_t>(row)).DbIndex == 0);
     Button1->setEnabled(!isNew);
 }
 
 void SearchResultsWindow::OpenSelected()
 {
     const int row = SubList->currentRow();
-    if (row < 0 || row >= static_cast<int>(SubstanceList.Count()) || !openInfo_)
+    if (row < 0 || row >= static_cast<int>(FoundSubstances.Count()) || !openInfo_)
         return; // the new-substance row has no information
-    openInfo_(SubstanceList.At(static_cast<std::size_t>(row)));
+    openInfo_(FoundSubstances.At(static_cast<std::size_t>(row)));
 }
 
 void SearchResultsWindow::resizeEvent(QResizeEvent* e)

@@ -11,12 +11,12 @@ class QTableWidget;
 
 namespace termika {
 
-class TSubstance;
+class Substance;
 
 class SearchResultsWindow : public QWidget {
 public:
     //! `openInfo` opens the information window of a substance.
-    explicit SearchResultsWindow(std::function<void(const TSubstance&)> openInfo = {}, QWidget* parent = nullptr);
+    explicit SearchResultsWindow(std::function<void(const Substance&)> openInfo = {}, QWidget* parent = nullptr);
 
     static constexpr int kWidth = 645;
     static constexpr int kHeight = 300;
@@ -31,7 +31,7 @@ public:
     //! What "Давление насыщенных паров" and "Термодинамический калькулятор" open (set by the frame).
     std::function<void()> OpenVapour, OpenCalculator;
     //! What "Редактирование данных" opens for a substance of the user's database (set by the frame).
-    std::function<void(TSubstance&)> EditSubstance;
+    std::function<void(Substance&)> EditSubstance;
     //! What "Редактирование данных" opens on the row "НОВОЕ В-ВО" (set by the frame).
     std::function<void()> NewSubstance;
 
@@ -46,7 +46,7 @@ protected:
     void resizeEvent(QResizeEvent* e) override;
 
 private:
-    std::function<void(const TSubstance&)> openInfo_;
+    std::function<void(const Substance&)> openInfo_;
 };
 
 } // namespace termika

@@ -118,7 +118,7 @@ namespace {
 
     // A grid row a polynomial: its number, an empty phase column, then `rowTexts(n)`.
     template <class RowTexts>
-    void FillGrid(QTableWidget* g, const TSubstance& s, RowTexts&& rowTexts)
+    void FillGrid(QTableWidget* g, const Substance& s, RowTexts&& rowTexts)
     {
         const int count = std::min(s.PolyCount, kMaxPolys);
         const QSignalBlocker block(g);
@@ -252,7 +252,7 @@ DataEditingWindow::DataEditingWindow(const DatabaseSet& databases, QWidget* pare
     connect(Button2, &QPushButton::clicked, this, [this] { reject(); });
 }
 
-int DataEditingWindow::Edit(TSubstance& s)
+int DataEditingWindow::Edit(Substance& s)
 {
     EditedSub = &s;
     Fill();
@@ -261,7 +261,7 @@ int DataEditingWindow::Edit(TSubstance& s)
 
 void DataEditingWindow::Fill()
 {
-    TSubstance& s = *EditedSub;
+    Substance& s = *EditedSub;
     const char sep = DecimalSeparator();
     const std::string zero = std::string("0") + sep + "0";
     std::array<std::string, 9> phiZero;
@@ -338,7 +338,7 @@ void DataEditingWindow::ShowSub()
 {
     if (!EditedSub)
         return;
-    const TSubstance& s = *EditedSub;
+    const Substance& s = *EditedSub;
     const int r = CurrentRow();
     if (r < 1 || r > std::min(s.PolyCount, kMaxPolys))
         return;
@@ -465,7 +465,7 @@ bool DataEditingWindow::SaveToDatabase()
     try {
         // Unordered or unfilled polynomials would make the interval lookup pick the wrong one.
         const int count = std::clamp(EditedSub->PolyCount, 0, kMaxPolys);
-        CheckPolynomials(std::span<const TPolyRec>(EditedSub->Polys.data(), static_cast<std::size_t>(count)));
+        CheckPolynomials(std::span<const PolyRec>(EditedSub->Polys.data(), static_cast<std::size_t>(count)));
         SaveSubstance(databases_, *EditedSub);
     } catch (const std::exception& e) {
         ReportError(this, e); // the window stays open with every edit in place

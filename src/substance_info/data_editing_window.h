@@ -22,7 +22,7 @@ class DataEditingWindow : public QDialog {
 public:
     explicit DataEditingWindow(const DatabaseSet& databases, QWidget* parent = nullptr);
 
-    TSubstance* EditedSub = nullptr;
+    Substance* EditedSub = nullptr;
 
     QTabWidget* Pager;
     QWidget *TS1, *TS2; //!< the pages "Полином Ф" and "H, S, Cp"
@@ -41,7 +41,7 @@ public:
     QPushButton *Button4, *Button3, *Button24, *Button23, *Button1, *Button2;
 
     //! Shows the window for a substance, modally.
-    int Edit(TSubstance& s);
+    int Edit(Substance& s);
     void ShowSub();
     void EditPhiRow(); //!< "Редактировать полином", Ф page
     void EditCpRow(); //!< "Редактировать полином", Cp page
@@ -62,7 +62,7 @@ private:
     void SelectRow(int row); //!< makes `row` current in both grids, then ShowSub
     bool StoreTypedRows();
     std::array<QString, 9> CpInputs() const; //!< the Cp edit row, ΔH°298, S°298 //!< "Сохранить полином" on each page whose edit row was typed
-    std::array<TPolyRec, kMaxPolys> shownPolys_ {};
+    std::array<PolyRec, kMaxPolys> shownPolys_ {};
     // The texts the edit rows were filled from (unchanged fields keep their stored values) and the
     // texts of the last filling or storing (the unsaved-edits question).
     std::array<std::string, 9> phiShown_ {};

@@ -66,18 +66,18 @@ double StrictNumber(const std::string& text, const std::string& field)
     return v;
 }
 
-std::array<std::string, 9> PhiRowTexts(const TSubstance& s, int n, char sep)
+std::array<std::string, 9> PhiRowTexts(const Substance& s, int n, char sep)
 {
-    const TPolyRec& p = s.Poly(n);
+    const PolyRec& p = s.Poly(n);
     std::array<std::string, 9> t { RealToStrF1(p.Tmin, sep), RealToStrF1(p.Tmax, sep) };
     for (std::size_t k = 0; k < 7; ++k)
         t[k + 2] = RealToStrG18(static_cast<double>(p.f[k] * EnergyFactor), sep);
     return t;
 }
 
-std::array<std::string, 7> CpRowTexts(const TSubstance& s, int n, char sep, int digits)
+std::array<std::string, 7> CpRowTexts(const Substance& s, int n, char sep, int digits)
 {
-    const TPolyRec& p = s.Poly(n);
+    const PolyRec& p = s.Poly(n);
     const long double E = EnergyFactor;
     const long double cp[5] = { p.f[1] * E, 2 * p.f[4] * E, 2 * p.f[2] * E, 6 * p.f[5] * E, 12 * p.f[6] * E };
     std::array<std::string, 7> t { RealToStrF1(p.Tmin, sep), RealToStrF1(p.Tmax, sep) };
@@ -86,9 +86,9 @@ std::array<std::string, 7> CpRowTexts(const TSubstance& s, int n, char sep, int 
     return t;
 }
 
-void ApplyPhiRow(TSubstance& s, int n, const std::array<std::string, 9>& typed, const std::array<std::string, 9>& shown)
+void ApplyPhiRow(Substance& s, int n, const std::array<std::string, 9>& typed, const std::array<std::string, 9>& shown)
 {
-    TPolyRec p = s.Poly(n); // built completely before it is stored
+    PolyRec p = s.Poly(n); // built completely before it is stored
     p.Tmin = Same(typed[0], shown[0]) ? p.Tmin : static_cast<float>(StrictNumber(typed[0], "Tmin"));
     p.Tmax = Same(typed[1], shown[1]) ? p.Tmax : static_cast<float>(StrictNumber(typed[1], "Tmax"));
     CheckBounds(p.Tmin, p.Tmax);
@@ -97,16 +97,16 @@ void ApplyPhiRow(TSubstance& s, int n, const std::array<std::string, 9>& typed, 
     s.Poly(n) = p;
 }
 
-std::pair<std::string, std::string> StandardTexts(const TSubstance& s, int n, char sep)
+std::pair<std::string, std::string> StandardTexts(const Substance& s, int n, char sep)
 {
     return { RealToStrG(4, s.CalcH(n, kW0) * 0.001L, sep), RealToStrG(4, s.CalcS(n, kW0), sep) };
 }
 
-void ApplyCpRow(TSubstance& s, int n, const std::array<std::string, 7>& typed, const std::array<std::string, 7>& shown,
+void ApplyCpRow(Substance& s, int n, const std::array<std::string, 7>& typed, const std::array<std::string, 7>& shown,
     const std::string& h298, const std::string& s298, const std::string& shownH, const std::string& shownS)
 {
-    const TPolyRec old = s.Poly(n);
-    TPolyRec p = old;
+    const PolyRec old = s.Poly(n);
+    PolyRec p = old;
     p.Tmin = Same(typed[0], shown[0]) ? p.Tmin : static_cast<float>(StrictNumber(typed[0], "Tmin"));
     p.Tmax = Same(typed[1], shown[1]) ? p.Tmax : static_cast<float>(StrictNumber(typed[1], "Tmax"));
     CheckBounds(p.Tmin, p.Tmax);
@@ -123,7 +123,7 @@ void ApplyCpRow(TSubstance& s, int n, const std::array<std::string, 7>& typed, c
     const long double H298 = hUnchanged ? s.CalcH(n, kW0) : 1000.0L * StrictNumber(h298, W("Энтальпия H°298"));
     const long double S298 = sUnchanged ? s.CalcS(n, kW0) : StrictNumber(s298, W("Энтропия S°298"));
     // f4 enters H only as −10000·E·f4, f1 enters S only as E·f1: both follow from the rest.
-    TGasSubstance probe;
+    GasSubstance probe;
     probe.PolyCount = 1;
     probe.Poly(1) = p;
     probe.Poly(1).f[3] = 0;

@@ -17,23 +17,23 @@ double StrictNumber(const std::string& text, const std::string& field);
 
 //! Row texts of polynomial n: Tmin, Tmax with 1 decimal, then E·f1..E·f7 (Ф page) or a, b, C',
 //! C4, C5 (Cp page) with 18 significant digits (or `digits`).
-std::array<std::string, 9> PhiRowTexts(const TSubstance& s, int n, char separator);
-std::array<std::string, 7> CpRowTexts(const TSubstance& s, int n, char separator, int digits = 18);
+std::array<std::string, 9> PhiRowTexts(const Substance& s, int n, char separator);
+std::array<std::string, 7> CpRowTexts(const Substance& s, int n, char separator, int digits = 18);
 
 //! The Ф page's row applied to polynomial n, all or nothing: every text must be a number, and
 //! 0 < Tmin < Tmax. A text equal to what the row showed (`shown`) keeps the stored value bit for
 //! bit; an empty `shown` text matches nothing (the row was not filled from polynomial n). Throws Error naming the field; then nothing is stored.
-void ApplyPhiRow(TSubstance& s, int n, const std::array<std::string, 9>& typed, const std::array<std::string, 9>& shown);
+void ApplyPhiRow(Substance& s, int n, const std::array<std::string, 9>& typed, const std::array<std::string, 9>& shown);
 
 //! The Cp page's row (Tmin, Tmax, a, b, C', C4, C5) with ΔH°298 [kilo-units] and S°298: f2, f5, f3,
 //! f6, f7 from the Cp form, then f4 and f1 so that H(298.15) and S(298.15) are the typed values.
 //! All or nothing, as ApplyPhiRow; an empty ΔH°298 or S°298 is refused, not taken as 0. A ΔH°298
 //! or S°298 text equal to the one shown (`shownH`, `shownS`) means the polynomial's exact value, and
 //! with the Cp form unchanged too the constant keeps its stored value bit for bit.
-void ApplyCpRow(TSubstance& s, int n, const std::array<std::string, 7>& typed, const std::array<std::string, 7>& shown,
+void ApplyCpRow(Substance& s, int n, const std::array<std::string, 7>& typed, const std::array<std::string, 7>& shown,
     const std::string& h298, const std::string& s298, const std::string& shownH, const std::string& shownS);
 
 //! ΔH°298 [kilo-units] and S°298 of polynomial n as the Cp page shows them (4 significant digits).
-std::pair<std::string, std::string> StandardTexts(const TSubstance& s, int n, char separator);
+std::pair<std::string, std::string> StandardTexts(const Substance& s, int n, char separator);
 
 } // namespace termika

@@ -35,7 +35,7 @@ namespace {
 
 } // namespace
 
-FormulaEditor::FormulaEditor(const DatabaseSet& databases, TSubstanceList& list, std::function<void(TSubstance&)> editNew,
+FormulaEditor::FormulaEditor(const DatabaseSet& databases, SubstanceList& list, std::function<void(Substance&)> editNew,
     QWidget* parent)
     : QDialog(parent)
     , databases_(databases)
@@ -134,7 +134,7 @@ int FormulaEditor::Run()
 
 void FormulaEditor::UpdateOk() { OkButton->setEnabled(!Edit1->text().isEmpty() && state_->checkedButton()); }
 
-void FormulaEditor::FillNew(TSubstance& s, const std::string& formula, const std::string& name, const Composition& comp, bool gas)
+void FormulaEditor::FillNew(Substance& s, const std::string& formula, const std::string& name, const Composition& comp, bool gas)
 {
     s.Formula = formula;
     s.Name = name;
@@ -148,18 +148,18 @@ void FormulaEditor::FillNew(TSubstance& s, const std::string& formula, const std
     s.IndexPos = -1; // not stored yet: the first write appends it
     s.PolyCount = Npol->value();
     for (int n = 1; n <= s.PolyCount; ++n) {
-        TPolyRec& p = s.Poly(n);
-        p = TPolyRec {};
+        PolyRec& p = s.Poly(n);
+        p = PolyRec {};
         p.Tmin = p.Tmax = kStandardT;
     }
 }
 
-TSubstance* FormulaEditor::OkButtonClick()
+Substance* FormulaEditor::OkButtonClick()
 {
     if (!OkButton->isEnabled())
         return nullptr;
     const bool gas = Gas->isChecked();
-    std::unique_ptr<TSubstance> s;
+    std::unique_ptr<Substance> s;
     try {
         const std::string formula = TrimText(FromQ(Edit1->text()));
         const Composition comp = ParseFormula(formula);
@@ -171,9 +171,9 @@ TSubstance* FormulaEditor::OkButtonClick()
         }
         // A substance entered before but never written holds its name in memory only: entered
         // again with the same state, it is taken up anew instead of being refused.
-        TSubstance* unsaved = nullptr;
+        Substance* unsaved = nullptr;
         for (std::size_t i = 0; i < list_.Count(); ++i) {
-            TSubstance& other = list_.At(i);
+            Substance& other = list_.At(i);
             if (other.DbIndex == 0 && other.IndexPos < 0 && other.IsGas() == gas
                 && other.Name == SubstanceNameOf(formula, 0))
                 unsaved = &other;
@@ -192,16 +192,16 @@ TSubstance* FormulaEditor::OkButtonClick()
             return unsaved;
         }
         if (gas)
-            s = std::make_unique<TGasSubstance>();
+            s = std::make_unique<GasSubstance>();
         else
-            s = std::make_unique<TCondSubstance>();
+            s = std::make_unique<CondSubstance>();
         FillNew(*s, formula, name, comp, gas);
     } catch (const Error& e) {
         ReportError(this, e);
         Edit1->setFocus();
         return nullptr;
     }
-    TSubstance& added = list_.Add(std::move(s));
+    Substance& added = list_.Add(std::move(s));
     accept();
     if (editNew_)
         editNew_(added);

@@ -21,13 +21,13 @@ class QToolButton;
 namespace termika {
 
 class DatabaseSet;
-class TSubstance;
-class TSubstanceList;
+class Substance;
+class SubstanceList;
 
 class FormulaEditor : public QDialog {
 public:
     //! `editNew` shows the data editing window for the substance just made.
-    FormulaEditor(const DatabaseSet& databases, TSubstanceList& list, std::function<void(TSubstance&)> editNew,
+    FormulaEditor(const DatabaseSet& databases, SubstanceList& list, std::function<void(Substance&)> editNew,
         QWidget* parent = nullptr);
 
     QGroupBox* GB;
@@ -46,15 +46,15 @@ public:
     //! Shows the editor modally: text fields emptied, state and polynomial count as last time.
     int Run();
     //! "Далее >>": the new substance, or nullptr when the formula or name is refused (message shown).
-    TSubstance* OkButtonClick();
+    Substance* OkButtonClick();
 
 private:
     //! A new substance from the fields: never written, its polynomials unfilled (298.15–298.15 K).
-    void FillNew(TSubstance& s, const std::string& formula, const std::string& name, const Composition& comp, bool gas);
+    void FillNew(Substance& s, const std::string& formula, const std::string& name, const Composition& comp, bool gas);
     void UpdateOk();
     const DatabaseSet& databases_;
-    TSubstanceList& list_;
-    std::function<void(TSubstance&)> editNew_;
+    SubstanceList& list_;
+    std::function<void(Substance&)> editNew_;
     QButtonGroup* state_;
 };
 

@@ -12,15 +12,15 @@
 
 namespace termika {
 
-double PlotFunction(const TSubstance& s, int f, int i, double w)
+double PlotFunction(const Substance& s, int f, int i, double w)
 {
     static constexpr int kKinds[4] = { kFuncCp, kFuncPhi, kFuncS, kFuncH }; // the order of the pages
     return s.FunctionOf(kKinds[f])(i, w);
 }
 
-TCurves ComputeCurves(const TSubstance& s)
+Curves ComputeCurves(const Substance& s)
 {
-    TCurves c;
+    Curves c;
     c.Count = std::min(s.PolyCount, kMaxPolys);
     if (c.Count <= 0)
         return c;
@@ -72,11 +72,11 @@ TCurves ComputeCurves(const TSubstance& s)
     return c;
 }
 
-std::vector<std::vector<std::string>> PolynomialGridRows(const TSubstance& s, int grid, char sep)
+std::vector<std::vector<std::string>> PolynomialGridRows(const Substance& s, int grid, char sep)
 {
     std::vector<std::vector<std::string>> rows;
     for (int n = 1; n <= std::min(s.PolyCount, kMaxPolys); ++n) {
-        const TPolyRec& p = s.Poly(n);
+        const PolyRec& p = s.Poly(n);
         std::vector<std::string> row { std::to_string(n), PhaseName(p.Phase), RealToStrF1(p.Tmin, sep),
             RealToStrF1(p.Tmax, sep) };
         const auto f = [&](int k) { return static_cast<long double>(p.f[static_cast<std::size_t>(k - 1)]); };
@@ -131,7 +131,7 @@ std::string PolynomialPageHint(int grid)
     }
 }
 
-void TTableRange::Correct()
+void TableRange::Correct()
 {
     if (End > 6000)
         End = 6000;
@@ -143,7 +143,7 @@ void TTableRange::Correct()
         Start = End;
 }
 
-void BuildTable(const TSubstance& s, TTableRange range, char sep, std::vector<std::vector<std::string>>& rows)
+void BuildTable(const Substance& s, TableRange range, char sep, std::vector<std::vector<std::string>>& rows)
 {
     range.Correct();
     rows.clear();

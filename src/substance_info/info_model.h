@@ -19,7 +19,7 @@ inline constexpr int kPlotHeight = 225;
 
 //! Plot ordinates: [function 0 Cp, 1 Ф, 2 S, 3 H][curve 0 composite, 1..9 single polynomials]
 //! [sample 1..1275] (index 0 unused), in ordinate units (3 per pixel).
-struct TCurves {
+struct Curves {
     std::array<std::array<std::array<int32_t, kPlotPoints + 1>, 10>, 4> Values {};
     double Tmin = 0, Tmax = 0; //!< [K] the range the samples cover
     int Count = 0; //!< polynomials
@@ -32,21 +32,21 @@ struct TCurves {
 //! The curves of the four functions, computed once when the window is filled. Throws what the
 //! functions throw (a temperature of 0 K or below). A range of a single temperature gives no
 //! samples (Tmin = Tmax): the curves stay 0.
-TCurves ComputeCurves(const TSubstance& s);
+Curves ComputeCurves(const Substance& s);
 
 //! The function of plot page f (0 Cp, 1 Ф, 2 S, 3 H) of polynomial i at w.
-double PlotFunction(const TSubstance& s, int f, int i, double w);
+double PlotFunction(const Substance& s, int f, int i, double w);
 
 //! The rows (1..count) of one of the four polynomial grids (0 Cp, 1 Ф, 2 S, 3 H): number, phase
 //! letter, Tmin and Tmax with 1 decimal, and the coefficients of that form with 18 digits.
-std::vector<std::vector<std::string>> PolynomialGridRows(const TSubstance& s, int grid, char separator);
+std::vector<std::vector<std::string>> PolynomialGridRows(const Substance& s, int grid, char separator);
 
 //! The page captions and hints of the four polynomial pages.
 std::string PolynomialPageCaption(int grid, const std::string& energyUnit);
 std::string PolynomialPageHint(int grid);
 
 //! The temperatures of the table after the window's corrections, written back into its fields.
-struct TTableRange {
+struct TableRange {
     int Start = 300, End = 3000, Step = 100;
     //! end to 1..6000, step at least 1, a start above the end moved to the end.
     void Correct();
@@ -56,7 +56,7 @@ struct TTableRange {
 //! The table: a header row "№", "T", "Cp", "Ф", "S", "H", then one row per temperature (the
 //! polynomial used, T, the four functions with 1 decimal, an exponent in superscript markup).
 //! Throws when a function fails; `rows` then holds the rows written before.
-void BuildTable(const TSubstance& s, TTableRange range, char separator, std::vector<std::vector<std::string>>& rows);
+void BuildTable(const Substance& s, TableRange range, char separator, std::vector<std::vector<std::string>>& rows);
 
 //! Every cell left-aligned in its column's widest width plus one blank; lines end in CR LF.
 std::string TableFixedWidthText(const std::vector<std::vector<std::string>>& rows);

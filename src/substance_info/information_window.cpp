@@ -74,9 +74,9 @@ namespace {
 
 } // namespace
 
-InformationWindow::InformationWindow(const TSubstance& substance, QMdiArea* frame, QWidget* parent)
+InformationWindow::InformationWindow(const Substance& substance, QMdiArea* frame, QWidget* parent)
     : QWidget(parent)
-    , Substance(substance)
+    , Subject(substance)
     , frame_(frame)
 {
     BuildControls();
@@ -149,7 +149,7 @@ void InformationWindow::BuildControls()
         { QStringLiteral("№"), QStringLiteral("T"), QStringLiteral("Cp"), QStringLiteral("Ф"), QStringLiteral("S"),
             QStringLiteral("H") },
         { 26, 50, 86, 86, 86, 86 }, 18, QAbstractItemView::ContiguousSelection); // a block of rows: what is copied
-    tabl1->setItemDelegate(new TMarkupDelegate(tabl1));
+    tabl1->setItemDelegate(new MarkupDelegate(tabl1));
     tabl1->setContextMenuPolicy(Qt::CustomContextMenu);
     TableMenu = new QMenu(this);
     QMenu* save = TableMenu->addMenu(QStringLiteral("Сохранить в файл в формате"));
@@ -239,7 +239,7 @@ void InformationWindow::BuildControls()
         std::vector<int> widths { 20, 40, kBoundWidth, kBoundWidth };
         widths.resize(static_cast<std::size_t>(GridColumns(g).size()), kOtherWidth[g]);
         SetUpGrid(grid, GridColumns(g), widths, 18, QAbstractItemView::SingleSelection, true);
-        grid->setItemDelegate(new TMarkupDelegate(grid)); // keeps the yellow "№" cell of a focused grid
+        grid->setItemDelegate(new MarkupDelegate(grid)); // keeps the yellow "№" cell of a focused grid
         connect(grid, &QTableWidget::currentCellChanged, this,
             [this](int row, int, int, int) {
                 if (row >= 0)
@@ -261,7 +261,7 @@ void InformationWindow::BuildControls()
 
 void InformationWindow::ShowInfo()
 {
-    const TSubstance& s = Substance;
+    const Substance& s = Subject;
     const char sep = DecimalSeparator();
     if (s.PolyCount > 0) {
         try {
@@ -272,16 +272,16 @@ void InformationWindow::ShowInfo()
         }
         ShowStd();
         try {
-            Curves = std::make_unique<TCurves>(ComputeCurves(s));
+            Plotted = std::make_unique<Curves>(ComputeCurves(s));
         } catch (const std::exception& e) {
-            Curves = std::make_unique<TCurves>();
+            Plotted = std::make_unique<Curves>();
             ReportError(this, e);
         }
     } else {
         // Another program's file may hold a substance without polynomials: its names and state
         // are shown, the values and grids stay empty.
         CurPoly = 0;
-        Curves = std::make_unique<TCurves>();
+        Plotted = std::make_unique<Curves>();
         LabelPoly->setText(QStringLiteral("У вещества нет полиномов"));
         for (QLineEdit* e : { EditS, EditH, EditCp, EditG, EditGRT })
             e->clear();
@@ -296,12 +296,12 @@ void InformationWindow::ShowInfo()
     FillGrids();
     for (QTableWidget* g : StringGrid)
         g->setCurrentCell(CurPoly - 1, 0);
-    if (const auto* cond = dynamic_cast<const TCondSubstance*>(&s)) {
+    if (const auto* cond = dynamic_cast<const CondSubstance*>(&s)) {
         EditState->setText(QStringLiteral("конденсированное"));
         TSGas->hide();
         TSCond->show();
         EditRo->setText(cond->Density > 0.001f ? ToQ(RealToStrF3(cond->Density, sep)) : QString());
-    } else if (const auto* gas = dynamic_cast<const TGasSubstance*>(&s)) {
+    } else if (const auto* gas = dynamic_cast<const GasSubstance*>(&s)) {
         EditState->setText(QStringLiteral("газообразное"));
         TSCond->hide();
         TSGas->show();
@@ -317,7 +317,7 @@ void InformationWindow::FillGrids()
     const char sep = DecimalSeparator();
     for (int g = 0; g < 4; ++g) {
         QTableWidget* grid = StringGrid[g];
-        const auto rows = PolynomialGridRows(Substance, g, sep);
+        const auto rows = PolynomialGridRows(Subject, g, sep);
         grid->setRowCount(static_cast<int>(rows.size()));
         grid->setRowCount(static_cast<int>(rows.size()));
         for (int r = 0; r < static_cast<int>(rows.size()); ++r) {
@@ -350,7 +350,7 @@ void InformationWindow::FillGrids()
 void InformationWindow::ShowStd()
 {
     LabelPoly->setText(QStringLiteral("Используется полином №") + QString::number(CurPoly));
-    const StandardTexts t = FormatStandardValues(ComputeStandardValues(Substance, CurPoly), DecimalSeparator());
+    const StandardTexts t = FormatStandardValues(ComputeStandardValues(Subject, CurPoly), DecimalSeparator());
     EditS->setText(ToQ(t.S));
     EditH->setText(ToQ(t.H));
     EditCp->setText(ToQ(t.Cp));
@@ -360,9 +360,9 @@ void InformationWindow::ShowStd()
 
 void InformationWindow::Showpol(int h)
 {
-    if (!Curves || !(Curves->Tmax > Curves->Tmin))
+    if (!Plotted || !(Plotted->Tmax > Plotted->Tmin))
         return; // a single temperature: an empty plot
-    const TCurves& c = *Curves;
+    const Curves& c = *Plotted;
     QPainter p(&Plot);
     const auto curve = [&](int n, const QColor& color, int width) {
         for (int j = 2; j <= kPlotWidth; ++j)
@@ -377,7 +377,7 @@ void InformationWindow::Showpol(int h)
     curve(0, QColor(0, 255, 0), 2);
     const double perPixel = (c.Tmax - c.Tmin) / kPlotWidth;
     for (int d = 1; d < c.Count; ++d) {
-        const int x = static_cast<int>(std::lround((Substance.Poly(d).Tmax - c.Tmin) / perPixel));
+        const int x = static_cast<int>(std::lround((Subject.Poly(d).Tmax - c.Tmin) / perPixel));
         DrawSegment(p, x, 0, x, kPlotHeight, QColor(160, 160, 160), 1);
     }
     p.setPen(Qt::black);
@@ -385,7 +385,7 @@ void InformationWindow::Showpol(int h)
     small.setPixelSize(10); // the numbers must fit in the 12 rows at the bottom
     p.setFont(small);
     for (int n = 1; n <= c.Count; ++n) {
-        const TPolyRec& poly = Substance.Poly(n);
+        const PolyRec& poly = Subject.Poly(n);
         const int x = static_cast<int>(std::lround(((poly.Tmin + poly.Tmax) / 2.0 - c.Tmin) / perPixel));
         p.drawText(QRect(x - 4, kPlotHeight - 12, 24, 12), Qt::AlignLeft | Qt::AlignTop, QString::number(n));
     }
@@ -395,7 +395,7 @@ void InformationWindow::Showpol(int h)
 
 void InformationWindow::SelectRow(int row)
 {
-    if (row < 1 || row > Substance.PolyCount || row == CurPoly)
+    if (row < 1 || row > Subject.PolyCount || row == CurPoly)
         return;
     CurPoly = row;
     for (QTableWidget* g : StringGrid)
@@ -422,14 +422,14 @@ void InformationWindow::SpinChange()
 
 void InformationWindow::Button1Click()
 {
-    TTableRange r { SpinEdit1->value(), SpinEdit2->value(), SpinEdit3->value() };
+    TableRange r { SpinEdit1->value(), SpinEdit2->value(), SpinEdit3->value() };
     r.Correct();
     for (auto [spin, v] : { std::pair { SpinEdit1, r.Start }, std::pair { SpinEdit2, r.End }, std::pair { SpinEdit3, r.Step } }) {
         const QSignalBlocker block(spin); // a correction is no new change
         spin->setValue(v);
     }
     try {
-        BuildTable(Substance, r, DecimalSeparator(), TableRows);
+        BuildTable(Subject, r, DecimalSeparator(), TableRows);
     } catch (const std::exception& e) {
         ShowTable();
         ReportError(this, e);
@@ -448,14 +448,14 @@ void InformationWindow::ShowTable()
 
 void InformationWindow::PlotMouseMove(int X, int Y)
 {
-    if (!CB1->isChecked() || MagnifierBusy || !Curves || !(Curves->Tmax > Curves->Tmin))
+    if (!CB1->isChecked() || MagnifierBusy || !Plotted || !(Plotted->Tmax > Plotted->Tmin))
         return;
     MagnifierBusy = true;
     Magnifier.fill(Qt::white);
     const int W = Magnifier.width(), H = Magnifier.height();
     const int offX = 3 * X - W / 2;
     const int baseY = 3 * (kPlotHeight - Y) + H / 2;
-    const TCurves& c = *Curves;
+    const Curves& c = *Plotted;
     Label31->setText(QString::number(std::lround(c.Tmin + (c.Tmax - c.Tmin) * X / kPlotWidth - TempOffset)));
     QPainter p(&Magnifier);
     const auto curve = [&](int n, const QColor& color, int width) {
@@ -540,7 +540,7 @@ QString InformationWindow::ClipboardSelected() const
     return ToQ(TableClipboardText(TableRows, static_cast<std::size_t>(first + 1), static_cast<std::size_t>(last + 1)));
 }
 
-InformationWindow* OpenSubInfo(const TSubstance& substance, QMdiArea* frame)
+InformationWindow* OpenSubInfo(const Substance& substance, QMdiArea* frame)
 {
     auto* form = new InformationWindow(substance, frame);
     QMdiSubWindow* sub = frame->addSubWindow(form);

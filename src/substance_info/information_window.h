@@ -27,17 +27,17 @@ namespace termika {
 class InformationWindow : public QWidget {
 public:
     //! `frame` receives UM_RECALC after the filling (may be null).
-    InformationWindow(const TSubstance& substance, QMdiArea* frame, QWidget* parent = nullptr);
+    InformationWindow(const Substance& substance, QMdiArea* frame, QWidget* parent = nullptr);
     ~InformationWindow() override;
 
     static constexpr int kClientWidth = 638;
     static constexpr int kClientHeight = 437;
 
-    const TSubstance& Substance;
+    const Substance& Subject;
     int CurPoly = 1; //!< 1..9, the polynomial in use
     int CurFunc = 0; //!< 0 Cp, 1 Ф, 2 S, 3 H: the function plotted
     bool MagnifierBusy = false;
-    std::unique_ptr<TCurves> Curves;
+    std::unique_ptr<Curves> Plotted;
     bool Filled = false;
 
     // Controls, by the program's names.
@@ -88,6 +88,6 @@ private:
 };
 
 //! Opens an information window for a substance of the list as a child of the frame.
-InformationWindow* OpenSubInfo(const TSubstance& substance, QMdiArea* frame);
+InformationWindow* OpenSubInfo(const Substance& substance, QMdiArea* frame);
 
 } // namespace termika

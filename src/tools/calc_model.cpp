@@ -9,11 +9,11 @@
 
 namespace termika {
 
-CalcOutcome CalcRecalculate(TExpr& e, const std::string& text, const std::string& temperature, char separator)
+CalcOutcome CalcRecalculate(Expr& e, const std::string& text, const std::string& temperature, char separator)
 {
     CalcOutcome out;
     try {
-        TExpr::CheckLength(text);
+        Expr::CheckLength(text);
     } catch (const Error& tooLong) {
         // Never compiled in part: the user did not write a shorter text.
         e.SetText("");
@@ -43,7 +43,7 @@ CalcOutcome CalcRecalculate(TExpr& e, const std::string& text, const std::string
     return out;
 }
 
-int ErrorCaret(const TExpr& e, std::size_t length)
+int ErrorCaret(const Expr& e, std::size_t length)
 {
     const long pos = e.ErrorText.empty() ? static_cast<long>(length) : static_cast<long>(e.Position) - 1;
     return static_cast<int>(std::clamp<long>(pos, 0, static_cast<long>(length)));

@@ -18,11 +18,11 @@ struct CalcOutcome {
 
 //! Compiles `text` into `e`, reads `temperature` (a number in the current unit, either decimal
 //! separator) and evaluates at it. An empty text is compiled but not evaluated.
-CalcOutcome CalcRecalculate(TExpr& e, const std::string& text, const std::string& temperature, char separator);
+CalcOutcome CalcRecalculate(Expr& e, const std::string& text, const std::string& temperature, char separator);
 
 //! Where "ошибка" puts the caret in a text of `length` characters: before the character where the
 //! compilation stopped (Position − 1), within the text; at the end for a fault of the run.
-int ErrorCaret(const TExpr& e, std::size_t length);
+int ErrorCaret(const Expr& e, std::size_t length);
 
 //! The temperature a new calculator shows: 298.15 K in the current unit, two decimals.
 std::string StandardTemperatureText(char separator);

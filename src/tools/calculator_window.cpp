@@ -27,7 +27,7 @@ namespace {
     int CalculatorCount = 0; // calculators created in this run; numbers are never reused
 
     // A combo box that rebuilds its list when it drops down.
-    class TNameCombo : public QComboBox {
+    class NameCombo : public QComboBox {
     public:
         using QComboBox::QComboBox;
         std::function<void()> DropDown;
@@ -41,18 +41,18 @@ namespace {
 
     // Refuses any change that would make the text longer than the compiler takes: a long paste is
     // refused whole instead of being cut to a text the user never wrote.
-    class TLengthValidator : public QValidator {
+    class LengthValidator : public QValidator {
     public:
         using QValidator::QValidator;
         State validate(QString& input, int&) const override
         {
-            return input.size() > static_cast<int>(TExpr::kMaxTextLength) ? Invalid : Acceptable;
+            return input.size() > static_cast<int>(Expr::kMaxTextLength) ? Invalid : Acceptable;
         }
     };
 
     // The expression field keeps its caret and selects nothing when the keyboard gives it the focus
     // (a plain line edit selects all its text then, and the next key would replace the expression).
-    class TExpressionEdit : public QLineEdit {
+    class ExpressionEdit : public QLineEdit {
     public:
         using QLineEdit::QLineEdit;
 
@@ -71,9 +71,9 @@ namespace {
 
 } // namespace
 
-CalculatorWindow::CalculatorWindow(const TToolsContext& context, QWidget* parent)
+CalculatorWindow::CalculatorWindow(const ToolsContext& context, QWidget* parent)
     : QWidget(parent)
-    , Expression(SubstanceList)
+    , Expression(FoundSubstances)
     , context_(context)
 {
     ++CalculatorCount;
@@ -91,12 +91,12 @@ CalculatorWindow::CalculatorWindow(const TToolsContext& context, QWidget* parent
         return l;
     };
     label("выражение", 10, 20, 200);
-    EditExpr = new TExpressionEdit(box);
+    EditExpr = new ExpressionEdit(box);
     EditExpr->setGeometry(10, 38, 380, 24);
-    EditExpr->setValidator(new TLengthValidator(EditExpr));
+    EditExpr->setValidator(new LengthValidator(EditExpr));
     connect(EditExpr, &QLineEdit::inputRejected, this, [this] {
         Memo1->appendPlainText(QStringLiteral("Выражение длиннее %1 символов: ввод отклонён")
-                                   .arg(static_cast<int>(TExpr::kMaxTextLength)));
+                                   .arg(static_cast<int>(Expr::kMaxTextLength)));
     });
     auto* eq = label("=", 396, 38, 16);
     QFont big = bold;
@@ -178,7 +178,7 @@ CalculatorWindow::CalculatorWindow(const TToolsContext& context, QWidget* parent
 
     auto* nameLabel = label("название выражения", 10, 300, 200);
     nameLabel->setToolTip(QStringLiteral("название выражения для графика или таблицы "));
-    auto* combo = new TNameCombo(box);
+    auto* combo = new NameCombo(box);
     combo->DropDown = [this] { ComboNameDropDown(); };
     ComboName = combo;
     ComboName->setEditable(true);
@@ -302,7 +302,7 @@ void CalculatorWindow::BtnErrorClick()
 void CalculatorWindow::BtnGraphClick()
 {
     try {
-        auto e = std::make_unique<TExpr>(SubstanceList);
+        auto e = std::make_unique<Expr>(FoundSubstances);
         e->SetText(FromQ(EditExpr->text()));
         PlotExpression(context_.Graphs, FromQ(ComboName->currentText()), std::move(e));
     } catch (const std::exception& ex) {
@@ -313,7 +313,7 @@ void CalculatorWindow::BtnGraphClick()
 void CalculatorWindow::BtnTablClick()
 {
     try {
-        auto e = std::make_unique<TExpr>(SubstanceList);
+        auto e = std::make_unique<Expr>(FoundSubstances);
         e->SetText(FromQ(EditExpr->text()));
         TabulateExpression(context_.Tables, FromQ(ComboName->currentText()), std::move(e));
     } catch (const std::exception& ex) {
@@ -323,8 +323,8 @@ void CalculatorWindow::BtnTablClick()
 
 bool CalculatorWindow::event(QEvent* e)
 {
-    if (e->type() == TUmEvent::EventType()) {
-        if (static_cast<TUmEvent*>(e)->Message == UM_RECALC)
+    if (e->type() == UmEvent::EventType()) {
+        if (static_cast<UmEvent*>(e)->Message == UM_RECALC)
             EditExprChange();
         return true;
     }

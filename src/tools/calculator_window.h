@@ -23,19 +23,19 @@ class KeypadField;
 class SubstanceChooser;
 
 //! What the calculator and the vapour pressure window need of the frame.
-struct TToolsContext {
-    TGraphContext Graphs;
-    TTableContext Tables;
+struct ToolsContext {
+    GraphContext Graphs;
+    TableContext Tables;
     SubstanceChooser* Chooser = nullptr;
     std::function<void(int)> ShowHelp;
 };
 
 class CalculatorWindow : public QWidget {
 public:
-    explicit CalculatorWindow(const TToolsContext& context, QWidget* parent = nullptr);
+    explicit CalculatorWindow(const ToolsContext& context, QWidget* parent = nullptr);
     ~CalculatorWindow() override;
 
-    TExpr Expression; //!< the working expression
+    Expr Expression; //!< the working expression
     QLineEdit *EditExpr, *EditRes, *EditT;
     QLabel* Label5; //!< the temperature unit
     QPlainTextEdit* Memo1; //!< the warnings
@@ -62,7 +62,7 @@ protected:
 
 private:
     QString lastText_; //!< the expression text the name field was last set from
-    TToolsContext context_;
+    ToolsContext context_;
 };
 
 } // namespace termika

@@ -5,13 +5,13 @@
 
 namespace termika {
 
-std::vector<ChooserRow> ChooserRows(const TSubstanceList& list, const SubstanceFilter& filter)
+std::vector<ChooserRow> ChooserRows(const SubstanceList& list, const SubstanceFilter& filter)
 {
     std::vector<ChooserRow> rows;
     rows.reserve(list.Count());
     static const std::string condensed = W("конд"), gas = W("газ");
     for (std::size_t i = 0; i < list.Count(); ++i) {
-        const TSubstance& s = list.At(i);
+        const Substance& s = list.At(i);
         if (filter && !filter(s))
             continue;
         rows.push_back({ FormulaToMarkup(s.Name), s.IsGas() ? gas : condensed, Databases(s.DbIndex).Caption, i });
@@ -19,7 +19,7 @@ std::vector<ChooserRow> ChooserRows(const TSubstanceList& list, const SubstanceF
     return rows;
 }
 
-std::vector<std::array<std::string, 3>> ChooserPolynomialRows(const TSubstance& s, char separator)
+std::vector<std::array<std::string, 3>> ChooserPolynomialRows(const Substance& s, char separator)
 {
     std::vector<std::array<std::string, 3>> rows;
     for (int i = 1; i <= s.PolyCount && i <= kMaxPolys; ++i)
@@ -28,7 +28,7 @@ std::vector<std::array<std::string, 3>> ChooserPolynomialRows(const TSubstance& 
     return rows;
 }
 
-std::string ChooserResultText(const TSubstance& s, int poly)
+std::string ChooserResultText(const Substance& s, int poly)
 {
     if (poly >= 1 && poly <= s.PolyCount)
         return s.Name + "." + std::to_string(poly);

@@ -13,7 +13,7 @@
 
 namespace termika {
 
-using SubstanceFilter = std::function<bool(const TSubstance&)>;
+using SubstanceFilter = std::function<bool(const Substance&)>;
 
 struct ChooserRow {
     std::string Name; //!< the name in grid markup (FormulaToMarkup)
@@ -23,13 +23,13 @@ struct ChooserRow {
 };
 
 //! The substances of the list that pass the filter (all without one), in list order.
-std::vector<ChooserRow> ChooserRows(const TSubstanceList& list, const SubstanceFilter& filter);
+std::vector<ChooserRow> ChooserRows(const SubstanceList& list, const SubstanceFilter& filter);
 
 //! One row per polynomial: " n", Tmin and Tmax in kelvins with one decimal.
-std::vector<std::array<std::string, 3>> ChooserPolynomialRows(const TSubstance& s, char separator);
+std::vector<std::array<std::string, 3>> ChooserPolynomialRows(const Substance& s, char separator);
 
 //! The name, followed by "." and the polynomial number when one was chosen (poly 1..PolyCount);
 //! any other number means the automatic choice by temperature.
-std::string ChooserResultText(const TSubstance& s, int poly);
+std::string ChooserResultText(const Substance& s, int poly);
 
 } // namespace termika

@@ -15,7 +15,7 @@ namespace {
     constexpr int kIndexRole = Qt::UserRole; // the substance's position in the list, on column 0
 } // namespace
 
-SubstanceChooser::SubstanceChooser(const TSubstanceList& list, QWidget* parent)
+SubstanceChooser::SubstanceChooser(const SubstanceList& list, QWidget* parent)
     : QDialog(parent)
     , list_(list)
 {
@@ -26,7 +26,7 @@ SubstanceChooser::SubstanceChooser(const TSubstanceList& list, QWidget* parent)
     SubList->setGeometry(8, 8, 336, 284);
     SetUpGrid(SubList, { QStringLiteral("хим. формула"), QStringLiteral("агр.сост"), QStringLiteral("база-источник"), QString() },
         { 130, 60, 120, 2 }, 20, QAbstractItemView::SingleSelection, true);
-    SubList->setItemDelegate(new TMarkupDelegate(SubList));
+    SubList->setItemDelegate(new MarkupDelegate(SubList));
     SubList->horizontalHeader()->setMinimumSectionSize(2); // the index column is 2 pixels wide
     SubList->setColumnWidth(3, 2);
     UseLightSelection(SubList);
@@ -65,7 +65,7 @@ void SubstanceChooser::ResetGrid()
 void SubstanceChooser::FillLists(const SubstanceFilter& filter)
 {
     // A substance of an earlier call may have been freed by a search since: start empty.
-    Substance = nullptr;
+    Chosen = nullptr;
     PolyNumber = 0;
     ButtonOk->setEnabled(false);
     ResetGrid();
@@ -100,17 +100,17 @@ void SubstanceChooser::FillLists(const SubstanceFilter& filter)
 bool SubstanceChooser::Execute(const SubstanceFilter& filter)
 {
     FillLists(filter);
-    const bool ok = exec() == QDialog::Accepted && Substance;
+    const bool ok = exec() == QDialog::Accepted && Chosen;
     if (ok) {
         const int row = Grid->currentRow() + 1; // grid row n is polynomial n
-        PolyNumber = CheckBox1->isChecked() || row < 1 || row > Substance->PolyCount ? 0 : row;
+        PolyNumber = CheckBox1->isChecked() || row < 1 || row > Chosen->PolyCount ? 0 : row;
     }
     CheckBox1->setEnabled(true);
     GroupPol->setEnabled(true);
     return ok;
 }
 
-std::string SubstanceChooser::ResultText() const { return Substance ? ChooserResultText(*Substance, PolyNumber) : std::string(); }
+std::string SubstanceChooser::ResultText() const { return Chosen ? ChooserResultText(*Chosen, PolyNumber) : std::string(); }
 
 void SubstanceChooser::SubListClick()
 {
@@ -122,8 +122,8 @@ void SubstanceChooser::SubListClick()
         return;
     }
     ButtonOk->setEnabled(true);
-    Substance = &list_.At(static_cast<std::size_t>(index.toULongLong()));
-    ShowPolynomials(*Substance);
+    Chosen = &list_.At(static_cast<std::size_t>(index.toULongLong()));
+    ShowPolynomials(*Chosen);
 }
 
 void SubstanceChooser::SubListDblClick()
@@ -134,7 +134,7 @@ void SubstanceChooser::SubListDblClick()
 
 void SubstanceChooser::CheckBox1Click() { Grid->setEnabled(!CheckBox1->isChecked()); }
 
-void SubstanceChooser::ShowPolynomials(const TSubstance& s)
+void SubstanceChooser::ShowPolynomials(const Substance& s)
 {
     const auto rows = ChooserPolynomialRows(s, DecimalSeparator());
     Grid->clearContents();

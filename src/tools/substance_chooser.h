@@ -16,7 +16,7 @@ namespace termika {
 
 class SubstanceChooser : public QDialog {
 public:
-    explicit SubstanceChooser(const TSubstanceList& list = SubstanceList, QWidget* parent = nullptr);
+    explicit SubstanceChooser(const SubstanceList& list = FoundSubstances, QWidget* parent = nullptr);
 
     QTableWidget* SubList;
     QGroupBox* GroupPol;
@@ -27,7 +27,7 @@ public:
 
     //! The choice after a confirmed Execute: a substance of the list and 0 (automatic) or a
     //! polynomial number. Both are reset when Execute starts.
-    const TSubstance* Substance = nullptr;
+    const Substance* Chosen = nullptr;
     int PolyNumber = 0;
 
     //! Lists the substances that pass the filter and shows the dialog modally; true when the user
@@ -42,11 +42,11 @@ public:
     void SubListDblClick();
     void CheckBox1Click();
     //! Fills the polynomial grid with the rows of a substance.
-    void ShowPolynomials(const TSubstance& s);
+    void ShowPolynomials(const Substance& s);
 
 private:
     void ResetGrid();
-    const TSubstanceList& list_;
+    const SubstanceList& list_;
 };
 
 } // namespace termika

@@ -28,7 +28,7 @@ namespace {
 
     // ln(P / 1 atm) at T [K] from the two substances themselves, and whether both polynomials
     // were inside their intervals.
-    long double LnPressureAtm(const TSubstance& gas, const TSubstance& condensed, double T, bool& inRange)
+    long double LnPressureAtm(const Substance& gas, const Substance& condensed, double T, bool& inRange)
     {
         const double w = T / 10000;
         const long double phiGas = gas.CalcPhi(gas.PolyIndex(T, &inRange), w);
@@ -51,17 +51,17 @@ bool SameComposition(const Composition& a, const Composition& b)
     return true; // five pairs, all the same
 }
 
-const TSubstance* FindGasPartner(const TSubstanceList& list, const TSubstance& condensed)
+const Substance* FindGasPartner(const SubstanceList& list, const Substance& condensed)
 {
     for (std::size_t i = 0; i < list.Count(); ++i) {
-        const TSubstance& s = list.At(i);
+        const Substance& s = list.At(i);
         if (s.IsGas() && SameComposition(s.Comp, condensed.Comp))
             return &s;
     }
     return nullptr;
 }
 
-std::string VapourBaseText(const TSubstance& gas, const TSubstance& condensed)
+std::string VapourBaseText(const Substance& gas, const Substance& condensed)
 {
     return "(" + gas.Name + W(".Ф") + "-" + condensed.Name + W(".Ф)") + "/R";
 }
@@ -79,7 +79,7 @@ std::string VapourExpressionText(const std::string& b, PressureUnit unit, bool l
     return logarithm ? b + "/LN(10)" : "EXP(" + b + ")";
 }
 
-std::string VapourLineName(const TSubstance& condensed, PressureUnit unit, bool logarithm)
+std::string VapourLineName(const Substance& condensed, PressureUnit unit, bool logarithm)
 {
     std::string name = (logarithm ? "log P(" : "P(") + CutQualifier(condensed.Name);
     switch (unit) {
@@ -93,14 +93,14 @@ std::string VapourLineName(const TSubstance& condensed, PressureUnit unit, bool 
     return name + W(logarithm ? ", атм)" : "), атм");
 }
 
-std::unique_ptr<TExpr> VapourExpression(const TSubstance& gas, const TSubstance& condensed, PressureUnit unit, bool logarithm)
+std::unique_ptr<Expr> VapourExpression(const Substance& gas, const Substance& condensed, PressureUnit unit, bool logarithm)
 {
-    auto e = std::make_unique<TExpr>(std::vector<const TSubstance*> { &gas, &condensed });
+    auto e = std::make_unique<Expr>(std::vector<const Substance*> { &gas, &condensed });
     e->SetText(VapourExpressionText(VapourBaseText(gas, condensed), unit, logarithm));
     return e;
 }
 
-bool PairUsable(const TSubstance& gas, const TSubstance& condensed) { return gas.Name != condensed.Name; }
+bool PairUsable(const Substance& gas, const Substance& condensed) { return gas.Name != condensed.Name; }
 
 long double PressureFromLn(long double x, PressureUnit unit, bool logarithm)
 {
@@ -113,7 +113,7 @@ long double PressureFromLn(long double x, PressureUnit unit, bool logarithm)
     return p;
 }
 
-VapourReading VapourRecalculate(const TSubstance* condensed, const TSubstance* gas, const std::string& temperature,
+VapourReading VapourRecalculate(const Substance* condensed, const Substance* gas, const std::string& temperature,
     PressureUnit unit, bool logarithm, char separator)
 {
     VapourReading r { VapourReading::State::NoData, W("нет данных"), false };
@@ -132,7 +132,7 @@ VapourReading VapourRecalculate(const TSubstance* condensed, const TSubstance* g
         return { VapourReading::State::Error, "Error", false }; // the expression could not tell them apart
     try {
         // The expression over exactly these two substances, compiled as the window sends it.
-        TExpr e(std::vector<const TSubstance*> { gas, condensed });
+        Expr e(std::vector<const Substance*> { gas, condensed });
         e.SetText(VapourBaseText(*gas, *condensed));
         e.T = T;
         const long double x = e.Evaluate();
@@ -143,7 +143,7 @@ VapourReading VapourRecalculate(const TSubstance* condensed, const TSubstance* g
     }
 }
 
-std::optional<double> BoilingTemperature(const TSubstance& gas, const TSubstance& condensed, long double pressure, PressureUnit unit)
+std::optional<double> BoilingTemperature(const Substance& gas, const Substance& condensed, long double pressure, PressureUnit unit)
 {
     if (!(pressure > 0) || gas.PolyCount < 1 || condensed.PolyCount < 1)
         return std::nullopt;

@@ -17,21 +17,21 @@ enum class PressureUnit { Pascal = 0, MillimetreHg = 1, Atmosphere = 2 };
 //! pairs when there is none); the state byte is not part of it.
 bool SameComposition(const Composition& a, const Composition& b);
 //! The first gas of the list with the condensed substance's composition, or null.
-const TSubstance* FindGasPartner(const TSubstanceList& list, const TSubstance& condensed);
+const Substance* FindGasPartner(const SubstanceList& list, const Substance& condensed);
 
 //! "(gas.Ф-cond.Ф)/R": ln of the pressure in atmospheres.
-std::string VapourBaseText(const TSubstance& gas, const TSubstance& condensed);
+std::string VapourBaseText(const Substance& gas, const Substance& condensed);
 //! The pressure expression in a unit, as a decimal logarithm or not.
 std::string VapourExpressionText(const std::string& base, PressureUnit unit, bool logarithm);
 //! The name of a graph line or table column: "log P(H2O, Па)" or "P(H2O), атм" (cut name).
-std::string VapourLineName(const TSubstance& condensed, PressureUnit unit, bool logarithm);
+std::string VapourLineName(const Substance& condensed, PressureUnit unit, bool logarithm);
 //! The expression over exactly these two substances (other substances of their names in the list
 //! do not matter), compiled. The two must have different names (`PairUsable`).
-std::unique_ptr<TExpr> VapourExpression(const TSubstance& gas, const TSubstance& condensed, PressureUnit unit, bool logarithm);
+std::unique_ptr<Expr> VapourExpression(const Substance& gas, const Substance& condensed, PressureUnit unit, bool logarithm);
 
 //! The expression names both substances: they must not share a name (a user's database can hold a
 //! condensed formula without its qualifier).
-bool PairUsable(const TSubstance& gas, const TSubstance& condensed);
+bool PairUsable(const Substance& gas, const Substance& condensed);
 
 //! The pressure from x = ln(P / 1 atm). Throws MathError when it overflows.
 long double PressureFromLn(long double x, PressureUnit unit, bool logarithm);
@@ -43,11 +43,11 @@ struct VapourReading {
 };
 //! The window's reading for its pair and temperature text (in the current unit); "Error" for a pair
 //! that shares a name.
-VapourReading VapourRecalculate(const TSubstance* condensed, const TSubstance* gas, const std::string& temperature,
+VapourReading VapourRecalculate(const Substance* condensed, const Substance* gas, const std::string& temperature,
     PressureUnit unit, bool logarithm, char separator);
 
 //! The temperature [K] at which the pressure is `pressure` in `unit` (not a logarithm), within the
 //! range both substances' polynomials cover; nothing when it does not reach it there.
-std::optional<double> BoilingTemperature(const TSubstance& gas, const TSubstance& condensed, long double pressure, PressureUnit unit);
+std::optional<double> BoilingTemperature(const Substance& gas, const Substance& condensed, long double pressure, PressureUnit unit);
 
 } // namespace termika

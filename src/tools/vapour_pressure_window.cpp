@@ -21,7 +21,7 @@ namespace {
     int VapourCount = 0; // these windows created in this run, apart from the calculators
 } // namespace
 
-VapourPressureWindow::VapourPressureWindow(const TToolsContext& context, QWidget* parent)
+VapourPressureWindow::VapourPressureWindow(const ToolsContext& context, QWidget* parent)
     : QWidget(parent)
     , context_(context)
 {
@@ -95,15 +95,15 @@ void VapourPressureWindow::Button1Click()
         return;
     chooser->CheckBox1->setChecked(true); // the polynomial follows the temperature here
     chooser->CheckBox1->setEnabled(false);
-    if (!chooser->Execute([](const TSubstance& s) { return !s.IsGas(); }))
+    if (!chooser->Execute([](const Substance& s) { return !s.IsGas(); }))
         return;
-    SetSubstance(chooser->Substance);
+    SetSubstance(chooser->Chosen);
 }
 
-void VapourPressureWindow::SetSubstance(const TSubstance* condensed)
+void VapourPressureWindow::SetSubstance(const Substance* condensed)
 {
-    CondSubstance = condensed;
-    GasSubstance = condensed ? FindGasPartner(SubstanceList, *condensed) : nullptr;
+    CondensedForm = condensed;
+    GasForm = condensed ? FindGasPartner(FoundSubstances, *condensed) : nullptr;
     if (condensed)
         Button1->setText(ToQ(CutQualifier(condensed->Name)));
     Recalculate();
@@ -112,7 +112,7 @@ void VapourPressureWindow::SetSubstance(const TSubstance* condensed)
 void VapourPressureWindow::Recalculate()
 {
     const VapourReading r
-        = VapourRecalculate(CondSubstance, GasSubstance, EditT->text().toStdString(), Unit(), Logarifm->isChecked(), DecimalSeparator());
+        = VapourRecalculate(CondensedForm, GasForm, EditT->text().toStdString(), Unit(), Logarifm->isChecked(), DecimalSeparator());
     EditP->setText(ToQ(r.Text));
     QColor colour(0, 0, 255);
     if (r.Kind == VapourReading::State::Error)
@@ -126,10 +126,10 @@ void VapourPressureWindow::Recalculate()
 
 void VapourPressureWindow::Button4Click(bool toGraph)
 {
-    if (!CondSubstance || !GasSubstance || !PairUsable(*GasSubstance, *CondSubstance))
+    if (!CondensedForm || !GasForm || !PairUsable(*GasForm, *CondensedForm))
         return; // nothing that could be drawn ("Error" is shown)
-    auto e = VapourExpression(*GasSubstance, *CondSubstance, Unit(), Logarifm->isChecked());
-    const std::string name = VapourLineName(*CondSubstance, Unit(), Logarifm->isChecked());
+    auto e = VapourExpression(*GasForm, *CondensedForm, Unit(), Logarifm->isChecked());
+    const std::string name = VapourLineName(*CondensedForm, Unit(), Logarifm->isChecked());
     if (toGraph)
         PlotExpression(context_.Graphs, name, std::move(e));
     else

@@ -19,11 +19,11 @@ namespace termika {
 
 class VapourPressureWindow : public QWidget {
 public:
-    explicit VapourPressureWindow(const TToolsContext& context, QWidget* parent = nullptr);
+    explicit VapourPressureWindow(const ToolsContext& context, QWidget* parent = nullptr);
     ~VapourPressureWindow() override;
 
-    const TSubstance* CondSubstance = nullptr;
-    const TSubstance* GasSubstance = nullptr;
+    const Substance* CondensedForm = nullptr;
+    const Substance* GasForm = nullptr;
 
     QPushButton* Button1; //!< the substance
     QLabel* Label2; //!< "Температура, K"
@@ -36,13 +36,13 @@ public:
     PressureUnit Unit() const;
     void Button1Click();
     //! Chooses the substance as Button1 does after the chooser (tests and callers with a choice).
-    void SetSubstance(const TSubstance* condensed);
+    void SetSubstance(const Substance* condensed);
     void Recalculate();
     //! To a graph (`toGraph`) or a table.
     void Button4Click(bool toGraph);
 
 private:
-    TToolsContext context_;
+    ToolsContext context_;
 };
 
 } // namespace termika

@@ -7,7 +7,7 @@
 
 namespace termika {
 
-THelpViewer::THelpViewer(const QString& helpDir, QWidget* parent)
+HelpViewer::HelpViewer(const QString& helpDir, QWidget* parent)
     : QWidget(parent, Qt::Window)
     , helpDir_(helpDir)
     , browser_(new QTextBrowser(this))
@@ -21,7 +21,7 @@ THelpViewer::THelpViewer(const QString& helpDir, QWidget* parent)
     resize(640, 560);
 }
 
-void THelpViewer::ShowTopic(int topic)
+void HelpViewer::ShowTopic(int topic)
 {
     const QString page = topic == 0 ? QStringLiteral("index.html") : QString::number(topic) + QStringLiteral(".html");
     const QString path = helpDir_ + QLatin1Char('/') + page;
@@ -34,6 +34,6 @@ void THelpViewer::ShowTopic(int topic)
     activateWindow();
 }
 
-QString THelpViewer::CurrentPage() const { return browser_->source().fileName(); }
+QString HelpViewer::CurrentPage() const { return browser_->source().fileName(); }
 
 } // namespace termika

@@ -13,9 +13,9 @@ inline constexpr int kHelpWelcome = 3000;
 inline constexpr int kHelpElementSelection = 3100;
 inline constexpr int kHelpCalculator = 3400;
 
-class THelpViewer : public QWidget {
+class HelpViewer : public QWidget {
 public:
-    explicit THelpViewer(const QString& helpDir, QWidget* parent = nullptr);
+    explicit HelpViewer(const QString& helpDir, QWidget* parent = nullptr);
     //! Shows a topic page (help/NNNN.html), or the contents page for 0.
     void ShowTopic(int topic);
     QString CurrentPage() const;

@@ -24,7 +24,7 @@ QString MarkupToPlain(const QString& markup);
 //! A colour name of the markup ("clblue", "clred", …) as a colour; invalid when unknown.
 QColor MarkupColor(const QString& name);
 
-class TMarkupDelegate : public QStyledItemDelegate {
+class MarkupDelegate : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;

@@ -7,9 +7,9 @@ class QAction;
 
 namespace termika {
 
-class TMergedMenus {
+class MergedMenus {
 public:
-    virtual ~TMergedMenus() = default;
+    virtual ~MergedMenus() = default;
     //! The menu bar entries of the window, in order (menus by their menuAction()).
     virtual QList<QAction*> MenuBarActions() const = 0;
 };

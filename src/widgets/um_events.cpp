@@ -6,7 +6,7 @@
 
 namespace termika {
 
-QEvent::Type TUmEvent::EventType()
+QEvent::Type UmEvent::EventType()
 {
     static const auto type = static_cast<QEvent::Type>(QEvent::registerEventType());
     return type;
@@ -20,7 +20,7 @@ void SendUserMessage(QObject* target, int message, int wParam, int lParam)
 {
     if (!target)
         return;
-    TUmEvent e(message, wParam, lParam);
+    UmEvent e(message, wParam, lParam);
     QCoreApplication::sendEvent(target, &e);
 }
 
@@ -29,7 +29,7 @@ void BroadcastToChildren(QMdiArea* frame, int message, int wParam, int lParam)
     if (!frame)
         return;
     for (QMdiSubWindow* sub : frame->subWindowList(QMdiArea::CreationOrder)) {
-        TUmEvent e(message, wParam, lParam);
+        UmEvent e(message, wParam, lParam);
         QCoreApplication::sendEvent(sub->widget() ? static_cast<QObject*>(sub->widget()) : sub, &e);
     }
 }

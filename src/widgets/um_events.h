@@ -13,11 +13,11 @@ inline constexpr int UM_LINECOLOR = 0x0465;
 inline constexpr int UM_RECALC = 0x0466;
 
 //! A window message: its number and two parameters.
-class TUmEvent : public QEvent {
+class UmEvent : public QEvent {
 public:
     //! The one event type that carries every window message.
     static QEvent::Type EventType();
-    TUmEvent(int message, int wParam, int lParam)
+    UmEvent(int message, int wParam, int lParam)
         : QEvent(EventType())
         , Message(message)
         , WParam(wParam)

@@ -4,7 +4,7 @@
 
 namespace termika {
 
-void TWholeSpin::fixup(QString& input) const
+void WholeSpin::fixup(QString& input) const
 {
     bool ok = false;
     const int v = input.trimmed().toInt(&ok);

@@ -6,7 +6,7 @@
 
 namespace termika {
 
-class TWholeSpin : public QSpinBox {
+class WholeSpin : public QSpinBox {
 public:
     using QSpinBox::QSpinBox;
     void fixup(QString& input) const override;

@@ -26,9 +26,9 @@ namespace {
 const std::filesystem::path kData = TERMIKA_SOURCE_DATA_DIR;
 
 struct ShippedData : ::testing::Test {
-    static TSubstanceList& List()
+    static SubstanceList& List()
     {
-        static TSubstanceList list;
+        static SubstanceList list;
         if (list.Count() == 0) {
             ApplyEnergyUnit(false);
             ElementSet all;
@@ -38,9 +38,9 @@ struct ShippedData : ::testing::Test {
         }
         return list;
     }
-    static const TSubstance& Get(const std::string& utf8Name)
+    static const Substance& Get(const std::string& utf8Name)
     {
-        const TSubstance* s = List().FindByName(Utf8ToWin(utf8Name));
+        const Substance* s = List().FindByName(Utf8ToWin(utf8Name));
         if (!s)
             throw std::runtime_error("no substance " + utf8Name + " in the shipped database");
         return *s;
@@ -91,7 +91,7 @@ TEST_F(ShippedData, AgreesWithNasaAsTheImportPromises)
     const auto rows = CheckRows();
     EXPECT_GT(rows.size(), 100u) << "data/nasa-check.tsv is missing or holds too little";
     for (const CheckRow& r : rows) {
-        const TSubstance& sub = Get(NameOf(r.formula));
+        const Substance& sub = Get(NameOf(r.formula));
         const double w = r.T / 10000;
         const int i = sub.PolyIndex(r.T);
         EXPECT_NEAR(sub.CalcCp(i, w), r.cp, r.cpTol * r.cp) << r.formula << " Cp at " << r.T;
@@ -122,7 +122,7 @@ TEST_F(ShippedData, StandardValuesOfCommonSubstances)
     EXPECT_GE(checked, 25);
     for (const char* name : { "H2O_1", "CO2_1", "O2_1", "N2_1", "H2_1", "CH4_1", "NaCl[к]_1", "Al2O3[к]_1", "Fe[к]_1",
              "H2O[к]_1" }) {
-        const TSubstance& s = Get(name);
+        const Substance& s = Get(name);
         bool inRange = true;
         s.PolyIndex(298.15, &inRange);
         EXPECT_TRUE(inRange) << name << ": 298.15 K must lie inside the first polynomial";
@@ -140,8 +140,8 @@ TEST_F(ShippedData, StandardValuesOfCommonSubstances)
 
 TEST_F(ShippedData, WaterBoilsAt373KUnderOneAtmosphere)
 {
-    const TSubstance& gas = Get("H2O_1");
-    const TSubstance& liquid = Get("H2O[к]_1");
+    const Substance& gas = Get("H2O_1");
+    const Substance& liquid = Get("H2O[к]_1");
     const double T = 373.15, w = T / 10000;
     const double x = (gas.CalcPhi(gas.PolyIndex(T), w) - liquid.CalcPhi(liquid.PolyIndex(T), w)) / static_cast<double>(GasConst);
     // NASA's own polynomials give -0.0148 here (they boil at 373.57 K under 1 atm); the database
@@ -162,14 +162,14 @@ TEST_F(ShippedData, WaterBoilsAt373KUnderOneAtmosphere)
 
 TEST_F(ShippedData, PhasesChangeAtRealTransitionsOnly)
 {
-    const auto transitions = [](const TSubstance& s) {
+    const auto transitions = [](const Substance& s) {
         std::vector<double> at;
         for (int i = 1; i < s.PolyCount; ++i)
             if (s.Poly(i + 1).Phase != s.Poly(i).Phase)
                 at.push_back(s.Poly(i).Tmax);
         return at;
     };
-    const TSubstance& fe = Get("Fe[к]_1");
+    const Substance& fe = Get("Fe[к]_1");
     const auto feAt = transitions(fe);
     ASSERT_EQ(feAt.size(), 3u);
     EXPECT_NEAR(feAt[0], 1185, 2);
@@ -180,7 +180,7 @@ TEST_F(ShippedData, PhasesChangeAtRealTransitionsOnly)
     EXPECT_NEAR(waterAt[0], 273.15, 0.01);
     // Every condensed substance ends in "L"; every gas has phase 0; polynomials follow each other.
     for (std::size_t k = 0; k < List().Count(); ++k) {
-        const TSubstance& s = List().At(k);
+        const Substance& s = List().At(k);
         ASSERT_GE(s.PolyCount, 1) << WinToUtf8(s.Name);
         for (int i = 1; i <= s.PolyCount; ++i) {
             EXPECT_LT(s.Poly(i).Tmin, s.Poly(i).Tmax) << WinToUtf8(s.Name);
@@ -211,7 +211,7 @@ TEST_F(ShippedData, NamesAreUniqueAndUsableInExpressions)
 
 TEST_F(ShippedData, ElementFiles)
 {
-    const TElementInfo iron = ReadElementInfo(kData / "element.bas", 26);
+    const ElementInfo iron = ReadElementInfo(kData / "element.bas", 26);
     EXPECT_NEAR(iron.AtomicMass / 1.66053906660e-27, 55.845, 0.01);
     EXPECT_NEAR(iron.MeltingPoint, 1808, 5);
     EXPECT_GT(iron.IsotopeCount, 3);
@@ -221,7 +221,7 @@ TEST_F(ShippedData, ElementFiles)
         fe56 = fe56 || i.Mass.rfind("55.93", 0) == 0;
     EXPECT_TRUE(fe56);
     for (int n = 1; n <= kElementCount; ++n) {
-        const TElementInfo e = ReadElementInfo(kData / "element.bas", n);
+        const ElementInfo e = ReadElementInfo(kData / "element.bas", n);
         EXPECT_LE(e.IsotopeCount, kMaxIsotopes) << n;
         EXPECT_EQ(ReadIsotopes(kData / "izotop.bas", e).size(), e.IsotopeCount) << n;
     }
@@ -232,7 +232,7 @@ TEST_F(ShippedData, ElementTexts)
 {
     SetKelvin();
     const auto field = [](int n, const char* control) {
-        const TElementInfo e = ReadElementInfo(kData / "element.bas", n);
+        const ElementInfo e = ReadElementInfo(kData / "element.bas", n);
         for (const ElementField& f : MakeElementTexts(n, e, '.').Fields)
             if (std::string_view(f.Control) == control)
                 return f.Text;
@@ -264,18 +264,18 @@ TEST_F(ShippedData, ElementTexts)
     SetKelvin();
 
     // The stable isotopes of iron with their abundances, among its records.
-    const TElementInfo iron = ReadElementInfo(kData / "element.bas", 26);
+    const ElementInfo iron = ReadElementInfo(kData / "element.bas", 26);
     std::map<std::string, std::string> abundance;
-    for (const TIsotopeRec& i : ReadIsotopes(kData / "izotop.bas", iron))
+    for (const IsotopeRec& i : ReadIsotopes(kData / "izotop.bas", iron))
         abundance[i.Mass.substr(0, 2)] = i.Abundance;
     EXPECT_EQ(abundance["53"], "5.845%");
     EXPECT_EQ(abundance["55"], "91.754%");
     EXPECT_EQ(abundance["56"], "2.119%");
     EXPECT_EQ(abundance["57"], "0.282%");
     // Uranium-238: a half-life of 4.47 billion years, given in years by the source.
-    const TElementInfo uranium = ReadElementInfo(kData / "element.bas", 92);
+    const ElementInfo uranium = ReadElementInfo(kData / "element.bas", 92);
     std::map<std::string, std::string> halfLife;
-    for (const TIsotopeRec& i : ReadIsotopes(kData / "izotop.bas", uranium))
+    for (const IsotopeRec& i : ReadIsotopes(kData / "izotop.bas", uranium))
         halfLife[i.Mass.substr(0, 3)] = WinToUtf8(i.HalfLife);
     EXPECT_EQ(halfLife["238"], "4.47E9 лет");
     EXPECT_EQ(halfLife["235"], "7.04E8 лет");
@@ -291,20 +291,20 @@ TEST_F(ShippedData, ElementValuesAgreeWithTheHandbooks)
     } temperatures[] = { { 29, 2835, 1357.8 }, { 14, 3538, 1687 }, { 92, 4404, 1405.3 }, { 8, 90.2, 54.36 },
         { 80, 629.88, 234.32 }, { 56, 2170, 1000 } };
     for (const auto& t : temperatures) {
-        const TElementInfo e = ReadElementInfo(kData / "element.bas", t.n);
+        const ElementInfo e = ReadElementInfo(kData / "element.bas", t.n);
         EXPECT_NEAR(e.BoilingPoint, t.boiling, 0.01 * t.boiling) << t.n;
         EXPECT_NEAR(e.MeltingPoint, t.melting, 0.001 * t.melting) << t.n;
     }
     EXPECT_NEAR(ReadElementInfo(kData / "element.bas", 80).Density, 13.53, 0.01); // liquid mercury, 25 °C
     // A boiling point at or below the melting point is no value.
     for (int n = 1; n <= kElementCount; ++n) {
-        const TElementInfo e = ReadElementInfo(kData / "element.bas", n);
+        const ElementInfo e = ReadElementInfo(kData / "element.bas", n);
         if (e.BoilingPoint > 0 && e.MeltingPoint > 0)
             EXPECT_GT(e.BoilingPoint, e.MeltingPoint) << n;
     }
     const auto isotopes = [](int n) {
         std::map<std::string, std::pair<std::string, std::string>> by; // mass number → half-life, decay
-        for (const TIsotopeRec& i : ReadIsotopes(kData / "izotop.bas", ReadElementInfo(kData / "element.bas", n)))
+        for (const IsotopeRec& i : ReadIsotopes(kData / "izotop.bas", ReadElementInfo(kData / "element.bas", n)))
             by[std::to_string(std::lround(std::stod(i.Mass)))] = { WinToUtf8(i.HalfLife), WinToUtf8(i.Decay) };
         return by;
     };
@@ -321,8 +321,8 @@ TEST_F(ShippedData, ElementValuesAgreeWithTheHandbooks)
 
 TEST_F(ShippedData, VapourPressureOfWater)
 {
-    const TSubstance* gas = List().FindByName("H2O_1");
-    const TSubstance* liquid = List().FindByName(W("H2O[к]_1"));
+    const Substance* gas = List().FindByName("H2O_1");
+    const Substance* liquid = List().FindByName(W("H2O[к]_1"));
     ASSERT_TRUE(gas && liquid);
     EXPECT_EQ(FindGasPartner(List(), *liquid), gas);
     // NASA's polynomials put the normal boiling point at 373.57 K (with the 1 atm standard state);
@@ -343,7 +343,7 @@ TEST_F(ShippedData, HelpExamplesOfTheCalculatorWork)
     const std::regex code("<code>([^<]*)</code>");
     int examples = 0;
     for (auto it = std::sregex_iterator(html.begin(), html.end(), code); it != std::sregex_iterator(); ++it) {
-        TExpr e(List());
+        Expr e(List());
         e.SetText(Utf8ToWin((*it)[1].str()));
         EXPECT_EQ(e.ErrorText, "") << (*it)[1].str() << ": " << WinToUtf8(e.ErrorText);
         e.T = 1000;
@@ -368,7 +368,7 @@ TEST_F(ShippedData, HelpExamplesOfTheCalculatorWork)
 namespace {
 
 // The last change of phase of a condensed substance (its melting), or 0 without one.
-int MeltingTransition(const TSubstance& s)
+int MeltingTransition(const Substance& s)
 {
     for (int i = s.PolyCount - 1; i >= 1; --i)
         if (s.Poly(i + 1).Phase != s.Poly(i).Phase)
@@ -377,7 +377,7 @@ int MeltingTransition(const TSubstance& s)
 }
 
 // Ф of a polynomial from its coefficients, written out here apart from the program's own routine.
-long double PhiOf(const TPolyRec& p, long double T)
+long double PhiOf(const PolyRec& p, long double T)
 {
     const long double w = T / 10000;
     long double f[7];
@@ -405,11 +405,11 @@ TEST_F(ShippedData, EutecticsOfRealPairsAgreeWithAnIndependentSolution)
     };
     constexpr long double R = 8.31441L;
     for (const auto& c : cases) {
-        const TSubstance &a = Get(c.a), &b = Get(c.b);
+        const Substance &a = Get(c.a), &b = Get(c.b);
         const int ka = MeltingTransition(a), kb = MeltingTransition(b);
         ASSERT_GT(ka, 0) << c.a;
         ASSERT_GT(kb, 0) << c.b;
-        const auto K = [R](const TSubstance& s, int k, long double T) {
+        const auto K = [R](const Substance& s, int k, long double T) {
             return std::exp((PhiOf(s.Poly(k + 1), T) - PhiOf(s.Poly(k), T)) / R);
         };
         // Independently: from a kelvin above the lower melting point down in 0.01 K steps to the
@@ -422,8 +422,8 @@ TEST_F(ShippedData, EutecticsOfRealPairsAgreeWithAnIndependentSolution)
             const long double m = (lo + hi) / 2;
             (1 - K(a, ka, m) - K(b, kb, m) > 0 ? lo : hi) = m;
         }
-        const TPhaseJob job = MakeJob(MakeComponent(a, ka), MakeComponent(b, kb), false, PhaseKind::Eutectic, 600, 700, 0);
-        const TEutecticSearch found = FindEutectic(job);
+        const PhaseJob job = MakeJob(MakeComponent(a, ka), MakeComponent(b, kb), false, PhaseKind::Eutectic, 600, 700, 0);
+        const EutecticSearch found = FindEutectic(job);
         ASSERT_TRUE(found.Te) << c.a << " " << c.b << ": " << WinToUtf8(found.Reason);
         EXPECT_NEAR(static_cast<double>(*found.Te), static_cast<double>(lo), 1e-3) << c.a << " " << c.b;
         if (c.Te > 0) {
@@ -436,16 +436,16 @@ TEST_F(ShippedData, EutecticsOfRealPairsAgreeWithAnIndependentSolution)
 TEST_F(ShippedData, EveryEutecticAndCigarOfShippedPairsHoldsItsEquations)
 {
     // Every pair of condensed substances that melt above 400 K.
-    std::vector<TPhaseComponent> melting;
+    std::vector<PhaseComponent> melting;
     for (std::size_t k = 0; k < List().Count(); ++k) {
-        const TSubstance& s = List().At(k);
+        const Substance& s = List().At(k);
         if (s.IsGas())
             continue;
         if (const int t = MeltingTransition(s); t > 0 && s.Poly(t).Tmax > 400)
             melting.push_back(MakeComponent(s, t));
     }
     ASSERT_GT(melting.size(), 100u);
-    struct Points : TPhaseSink {
+    struct Points : PhaseSink {
         std::vector<std::pair<long double, long double>> p;
         void AddPoint1(long double x, long double T) override { p.emplace_back(x, T); }
         void AddPoint2(long double x, long double T) override { p.emplace_back(x, T); }
@@ -456,13 +456,13 @@ TEST_F(ShippedData, EveryEutecticAndCigarOfShippedPairsHoldsItsEquations)
     int found = 0, empty = 0;
     for (std::size_t i = 0; i < melting.size(); ++i)
         for (std::size_t j = i + 1; j < melting.size(); ++j) {
-            TPhaseJob job = MakeJob(melting[i], melting[j], false, PhaseKind::Eutectic, 600, 700, 0);
-            const TEutecticSearch e = FindEutectic(job);
+            PhaseJob job = MakeJob(melting[i], melting[j], false, PhaseKind::Eutectic, 600, 700, 0);
+            const EutecticSearch e = FindEutectic(job);
             const long double hi = std::min(melting[i].TTrans, melting[j].TTrans);
             const long double lo = std::max(melting[i].LowerPhaseTmin, melting[j].LowerPhaseTmin);
             const std::string pair = WinToUtf8(melting[i].Name) + " " + WinToUtf8(melting[j].Name);
             // The same answer whichever substance comes first.
-            const TEutecticSearch swapped = FindEutectic(MakeJob(melting[j], melting[i], false, PhaseKind::Eutectic, 600, 700, 0));
+            const EutecticSearch swapped = FindEutectic(MakeJob(melting[j], melting[i], false, PhaseKind::Eutectic, 600, 700, 0));
             ASSERT_EQ(e.Te.has_value(), swapped.Te.has_value()) << pair;
             if (e.Te) {
                 ++found;
@@ -471,7 +471,7 @@ TEST_F(ShippedData, EveryEutecticAndCigarOfShippedPairsHoldsItsEquations)
                 ASSERT_LT(*e.Te, hi + 1) << pair; // a hair above where two polynomials cross late
                 ASSERT_GE(*e.Te, lo) << pair;
                 Points one, other;
-                TPhaseJob j1 = job, j2 = MakeJob(melting[j], melting[i], false, PhaseKind::Eutectic, 600, 700, 0);
+                PhaseJob j1 = job, j2 = MakeJob(melting[j], melting[i], false, PhaseKind::Eutectic, 600, 700, 0);
                 Eutectic(j1, one);
                 Eutectic(j2, other);
                 ASSERT_EQ(one.p.empty(), other.p.empty()) << pair;
@@ -502,7 +502,7 @@ TEST_F(ShippedData, EveryEutecticAndCigarOfShippedPairsHoldsItsEquations)
             if (job.Kind == PhaseKind::Eutectic)
                 Eutectic(job, drawn);
             else {
-                TStopSignal stop;
+                StopSignal stop;
                 IdealCigar(job, drawn, stop);
             }
             for (const auto& [x, T] : drawn.p)

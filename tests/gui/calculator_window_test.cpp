@@ -48,7 +48,7 @@ template <class T> void Add(const char* name, double h298, double s298, Composit
     s->PolyCount = 1;
     s->Poly(1) = ConstantCpPoly(200, 1000, 50, 298.15, h298, s298);
     s->Comp = comp;
-    SubstanceList.Add(std::move(s));
+    FoundSubstances.Add(std::move(s));
 }
 
 } // namespace
@@ -65,7 +65,7 @@ class CalculatorWindowTest : public QObject {
     std::unique_ptr<TemperaturesDialog> setX2_;
     GraphSettings settings_;
 
-    TToolsContext Context()
+    ToolsContext Context()
     {
         return { { mdi_.get(), select3_.get(), setX_.get(), form2_.get(), &settings_ },
             { mdi_.get(), select4_.get(), setX2_.get(), nullptr }, chooser_.get(), nullptr };
@@ -103,15 +103,15 @@ private slots:
     {
         SetKelvin();
         ApplyEnergyUnit(false);
-        SubstanceList.ClearSubstances();
-        Add<TGasSubstance>("A_1", 0, 200, Composition { 26, 1, 0, 0, 0, 0, 0, 0, 0, 0, kStateGas, 0 });
-        Add<TCondSubstance>("W[к]_1", -40000, 100, kWc); // 1 atm at 400 K
-        Add<TGasSubstance>("W_1", 0, 200, kW);
-        Add<TCondSubstance>("X[к]_1", 0, 10, Composition { 6, 1, 0, 0, 0, 0, 0, 0, 0, 0, kStateCondensed, 0 });
+        FoundSubstances.ClearSubstances();
+        Add<GasSubstance>("A_1", 0, 200, Composition { 26, 1, 0, 0, 0, 0, 0, 0, 0, 0, kStateGas, 0 });
+        Add<CondSubstance>("W[к]_1", -40000, 100, kWc); // 1 atm at 400 K
+        Add<GasSubstance>("W_1", 0, 200, kW);
+        Add<CondSubstance>("X[к]_1", 0, 10, Composition { 6, 1, 0, 0, 0, 0, 0, 0, 0, 0, kStateCondensed, 0 });
         mdi_ = std::make_unique<QMdiArea>();
         mdi_->resize(1100, 800);
         mdi_->show();
-        chooser_ = std::make_unique<SubstanceChooser>(SubstanceList);
+        chooser_ = std::make_unique<SubstanceChooser>(FoundSubstances);
         select3_ = std::make_unique<GraphChooser>();
         select4_ = std::make_unique<TableChooser>();
         setX_ = std::make_unique<IntervalDialog>();
@@ -123,7 +123,7 @@ private slots:
     void cleanup()
     {
         mdi_.reset();
-        SubstanceList.ClearSubstances();
+        FoundSubstances.ClearSubstances();
         SetErrorSink(nullptr);
         SetKelvin();
     }
@@ -238,8 +238,8 @@ private slots:
         // UM_RECALC evaluates again: a substance changed in place shows its new value, the name stays.
         w->EditExpr->setText(QStringLiteral("A_1.Cp"));
         w->ComboName->setEditText(QStringLiteral("моя линия"));
-        TSubstance* a = SubstanceList.FindByName("A_1");
-        const TPolyRec old = a->Poly(1);
+        Substance* a = FoundSubstances.FindByName("A_1");
+        const PolyRec old = a->Poly(1);
         a->Poly(1) = ConstantCpPoly(200, 1000, 70, 298.15, 0, 200);
         QCOMPARE(w->EditRes->text(), QStringLiteral("50"));
         SendUserMessage(w, UM_RECALC, 0, 0);
@@ -295,7 +295,7 @@ private slots:
         CalculatorWindow* calc = Open<CalculatorWindow>();
         calc->EditExpr->setText(QStringLiteral("T/10"));
         VapourPressureWindow* vapour = Open<VapourPressureWindow>();
-        vapour->SetSubstance(SubstanceList.FindByName(W("W[к]_1")));
+        vapour->SetSubstance(FoundSubstances.FindByName(W("W[к]_1")));
         const auto tables = [this] {
             QList<TableWindow*> out;
             for (QMdiSubWindow* s : mdi_->subWindowList())
@@ -345,7 +345,7 @@ private slots:
         QVERIFY(forced);
         QVERIFY(chooser_->CheckBox1->isEnabled());
         QCOMPARE(w->Button1->text(), QStringLiteral("W"));
-        QCOMPARE(w->GasSubstance, SubstanceList.FindByName("W_1"));
+        QCOMPARE(w->GasForm, FoundSubstances.FindByName("W_1"));
         // At 400 K one atmosphere: 1 atm, 101325 Pa, 760 mm, and their logarithms.
         w->EditT->setText(QStringLiteral("400"));
         const struct {
@@ -386,8 +386,8 @@ private slots:
     void vapourWithoutPartner()
     {
         VapourPressureWindow* w = Open<VapourPressureWindow>();
-        w->SetSubstance(SubstanceList.FindByName(W("X[к]_1")));
-        QCOMPARE(w->GasSubstance, nullptr);
+        w->SetSubstance(FoundSubstances.FindByName(W("X[к]_1")));
+        QCOMPARE(w->GasForm, nullptr);
         for (const char* T : { "300", "500" }) {
             w->EditT->setText(QString::fromLatin1(T));
             QCOMPARE(w->EditP->text(), QStringLiteral("нет данных"));

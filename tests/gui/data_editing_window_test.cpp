@@ -52,7 +52,7 @@ class DataEditingWindowTest : public QObject {
     std::unique_ptr<TempDir> dir_;
     std::unique_ptr<DatabaseSet> set_;
     std::unique_ptr<DataEditingWindow> form_;
-    TGasSubstance water_;
+    GasSubstance water_;
     QStringList errors_, questions_;
     Answer answer_ = Answer::Cancel;
 
@@ -82,7 +82,7 @@ private slots:
         dir_ = std::make_unique<TempDir>();
         WriteDatabase(dir_->Path(), 0, { Water() });
         set_ = std::make_unique<DatabaseSet>(dir_->Path());
-        water_ = TGasSubstance();
+        water_ = GasSubstance();
         water_.DbIndex = 0;
         water_.Load(*set_, 0);
         form_ = std::make_unique<DataEditingWindow>(*set_);
@@ -131,7 +131,7 @@ private slots:
 
     void phiRowCopiesIntoAnotherSlot()
     {
-        const TPolyRec second = water_.Poly(2);
+        const PolyRec second = water_.Poly(2);
         Run([](DataEditingWindow& f) {
             f.polF->setCurrentCell(1, 0);
             f.EditPhiRow();
@@ -348,7 +348,7 @@ private slots:
         });
         QCOMPARE(result, int(QDialog::Accepted));
         QVERIFY(errors_.isEmpty());
-        TGasSubstance reread;
+        GasSubstance reread;
         reread.DbIndex = 0;
         reread.Load(*set_, 0);
         QCOMPARE(reread.Poly(1).f[0], -5000.5f);
@@ -374,7 +374,7 @@ private slots:
     void theKeptRowIsClampedToTheNextSubstance()
     {
         Run([](DataEditingWindow& f) { f.polF->setCurrentCell(2, 0); });
-        TGasSubstance one = water_;
+        GasSubstance one = water_;
         one.PolyCount = 1;
         WhenModal(this, [this](QWidget*) {
             QCOMPARE(form_->polF->rowCount(), 1);
@@ -385,7 +385,7 @@ private slots:
             form_->done(QDialog::Rejected);
         });
         form_->Edit(one);
-        TGasSubstance none = water_;
+        GasSubstance none = water_;
         none.PolyCount = 0;
         WhenModal(this, [this](QWidget*) {
             QCOMPARE(form_->polF->rowCount(), 0);
@@ -451,7 +451,7 @@ private slots:
         });
         QCOMPARE(result, int(QDialog::Accepted));
         QVERIFY(errors_.isEmpty());
-        TGasSubstance reread;
+        GasSubstance reread;
         reread.DbIndex = 0;
         reread.Load(*set_, 0);
         QVERIFY(std::fabs(reread.CalcS(1, kW0) - 190) < 1e-4);
@@ -466,7 +466,7 @@ class FormulaEditorTest : public QObject {
     std::unique_ptr<DatabaseSet> set_;
     std::unique_ptr<DataEditingWindow> edit_;
     std::unique_ptr<FormulaEditor> form_;
-    std::vector<TSubstance*> handed_;
+    std::vector<Substance*> handed_;
     QStringList errors_;
 
     static void Press(QAbstractButton* b) { QTest::mouseClick(b, Qt::LeftButton); }
@@ -479,19 +479,19 @@ private slots:
         handed_.clear();
         SetErrorSink([this](const QString& m) { errors_ << m; });
         SetConfirmationSink([](const QString&) { return true; });
-        SubstanceList.ClearSubstances();
+        FoundSubstances.ClearSubstances();
         dir_ = std::make_unique<TempDir>();
         WriteDatabase(dir_->Path(), 0, { Water() });
         set_ = std::make_unique<DatabaseSet>(dir_->Path());
         edit_ = std::make_unique<DataEditingWindow>(*set_);
-        form_ = std::make_unique<FormulaEditor>(*set_, SubstanceList, [this](TSubstance& s) { handed_.push_back(&s); });
+        form_ = std::make_unique<FormulaEditor>(*set_, FoundSubstances, [this](Substance& s) { handed_.push_back(&s); });
     }
 
     void cleanup()
     {
         form_.reset();
         edit_.reset();
-        SubstanceList.ClearSubstances();
+        FoundSubstances.ClearSubstances();
         SetErrorSink(nullptr);
         SetConfirmationSink(nullptr);
     }
@@ -524,7 +524,7 @@ private slots:
             f.reject();
         });
         QCOMPARE(form_->Run(), int(QDialog::Rejected));
-        QCOMPARE(SubstanceList.Count(), std::size_t(0));
+        QCOMPARE(FoundSubstances.Count(), std::size_t(0));
     }
 
     void nextMakesTheSubstanceAndHandsItOn()
@@ -539,9 +539,9 @@ private slots:
         });
         QCOMPARE(form_->Run(), int(QDialog::Accepted));
         QVERIFY(errors_.isEmpty());
-        QCOMPARE(SubstanceList.Count(), std::size_t(1));
-        QCOMPARE(handed_, std::vector<TSubstance*> { &SubstanceList.At(0) });
-        const TSubstance& s = SubstanceList.At(0);
+        QCOMPARE(FoundSubstances.Count(), std::size_t(1));
+        QCOMPARE(handed_, std::vector<Substance*> { &FoundSubstances.At(0) });
+        const Substance& s = FoundSubstances.At(0);
         QVERIFY(!s.IsGas());
         QCOMPARE(s.Name, std::string("Fe2O3_0"));
         QCOMPARE(s.RusName, W("Гематит"));
@@ -593,16 +593,16 @@ private slots:
         });
         form_->Run();
         QCOMPARE(errors_.size(), 1);
-        QCOMPARE(SubstanceList.Count(), std::size_t(0));
+        QCOMPARE(FoundSubstances.Count(), std::size_t(0));
         QVERIFY(handed_.empty());
     }
 
     void aNameAlreadyListedIsRefused()
     {
-        auto listed = std::make_unique<TGasSubstance>();
+        auto listed = std::make_unique<GasSubstance>();
         listed->Name = "CO_0"; // found by a search of another database folder: written there
         listed->IndexPos = 49;
-        SubstanceList.Add(std::move(listed));
+        FoundSubstances.Add(std::move(listed));
         WhenModal(this, [this](QWidget*) {
             form_->Edit1->setText(QStringLiteral("CO"));
             form_->Gas->setChecked(true);
@@ -612,8 +612,8 @@ private slots:
         });
         form_->Run();
         QCOMPARE(errors_.size(), 1);
-        QCOMPARE(SubstanceList.Count(), std::size_t(2));
-        QCOMPARE(SubstanceList.At(1).Name, std::string("Co_0"));
+        QCOMPARE(FoundSubstances.Count(), std::size_t(2));
+        QCOMPARE(FoundSubstances.At(1).Name, std::string("Co_0"));
     }
 
     void aSubstanceNeverWrittenIsTakenUpAgainAndNamesAreCheckedAtNext()
@@ -630,25 +630,25 @@ private slots:
             return form_->Run();
         };
         QCOMPARE(enter(QStringLiteral("NO3"), QStringLiteral("Нитрат")), int(QDialog::Accepted));
-        QCOMPARE(SubstanceList.Count(), std::size_t(1));
-        TSubstance* first = &SubstanceList.At(0);
+        QCOMPARE(FoundSubstances.Count(), std::size_t(1));
+        Substance* first = &FoundSubstances.At(0);
         QCOMPARE(enter(QStringLiteral("NO3"), QStringLiteral("Нитрат-радикал")), int(QDialog::Accepted));
         QVERIFY(errors_.isEmpty());
-        QCOMPARE(SubstanceList.Count(), std::size_t(1)); // the same substance, taken up anew
-        QCOMPARE(&SubstanceList.At(0), first);
+        QCOMPARE(FoundSubstances.Count(), std::size_t(1)); // the same substance, taken up anew
+        QCOMPARE(&FoundSubstances.At(0), first);
         QCOMPARE(first->RusName, W("Нитрат-радикал"));
         QCOMPARE(handed_.size(), std::size_t(2));
         // A name the database cannot store is refused here, naming the character, not at "Сохранить".
         QCOMPARE(enter(QStringLiteral("N2O5"), QStringLiteral("Азот — оксид")), int(QDialog::Rejected));
         QCOMPARE(errors_.size(), 1);
         QVERIFY(errors_.front().contains(QStringLiteral("«—»")));
-        QCOMPARE(SubstanceList.Count(), std::size_t(1));
+        QCOMPARE(FoundSubstances.Count(), std::size_t(1));
     }
 
     // From the formula to the user's database and back through a search.
     void aNewSubstanceReachesTheDatabase()
     {
-        form_ = std::make_unique<FormulaEditor>(*set_, SubstanceList, [this](TSubstance& s) {
+        form_ = std::make_unique<FormulaEditor>(*set_, FoundSubstances, [this](Substance& s) {
             WhenModal(this, [this](QWidget*) {
                 DataEditingWindow& e = *edit_;
                 e.Pager->setCurrentIndex(1);
@@ -677,9 +677,9 @@ private slots:
         });
         form_->Run();
         QVERIFY2(errors_.isEmpty(), qPrintable(errors_.join(QLatin1Char('\n'))));
-        QCOMPARE(SubstanceList.At(0).IndexPos >= 0, true);
+        QCOMPARE(FoundSubstances.At(0).IndexPos >= 0, true);
 
-        TSubstanceList found;
+        SubstanceList found;
         ElementSet fe;
         fe.set(26);
         fe.set(8);
@@ -687,7 +687,7 @@ private slots:
         user.set(0);
         SearchSubstances(*set_, fe, user, found);
         QCOMPARE(found.Count(), std::size_t(1));
-        const TSubstance& s = found.At(0);
+        const Substance& s = found.At(0);
         QCOMPARE(s.Name, std::string("Fe2O3_0"));
         QVERIFY(!s.IsGas());
         QVERIFY(std::fabs(s.Mass - 159.69f) < 0.01f);

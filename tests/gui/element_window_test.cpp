@@ -154,7 +154,7 @@ private slots:
     void aFailedReadClearsThePagesInsteadOfMixingTwoElements()
     {
         TempDir dir;
-        CopyCut(kData / "element.bas", dir.Path() / "element.bas", 50 * TElementInfo::Size); // elements 1..50
+        CopyCut(kData / "element.bas", dir.Path() / "element.bas", 50 * ElementInfo::Size); // elements 1..50
         std::filesystem::copy_file(kData / "izotop.bas", dir.Path() / "izotop.bas");
         ElementWindow w(dir.Path());
         w.SpeedButtonClick(26);

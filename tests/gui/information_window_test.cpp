@@ -34,9 +34,9 @@ class InformationWindowTest : public QObject {
     std::unique_ptr<QMdiArea> mdi_;
     QStringList errors_;
 
-    static std::unique_ptr<TGasSubstance> Water()
+    static std::unique_ptr<GasSubstance> Water()
     {
-        auto s = std::make_unique<TGasSubstance>();
+        auto s = std::make_unique<GasSubstance>();
         s->Name = "H2O_1";
         s->RusName = W("Вода");
         s->EngName = "Water";
@@ -50,9 +50,9 @@ class InformationWindowTest : public QObject {
         return s;
     }
 
-    static std::unique_ptr<TCondSubstance> Iron()
+    static std::unique_ptr<CondSubstance> Iron()
     {
-        auto s = std::make_unique<TCondSubstance>();
+        auto s = std::make_unique<CondSubstance>();
         s->Name = W("Fe[к]_1");
         s->EngName = "Fe";
         s->RusName = W("Железо");
@@ -67,7 +67,7 @@ class InformationWindowTest : public QObject {
         return s;
     }
 
-    InformationWindow* Open(const TSubstance& s) { return OpenSubInfo(s, mdi_.get()); }
+    InformationWindow* Open(const Substance& s) { return OpenSubInfo(s, mdi_.get()); }
 
 private slots:
     void init()
@@ -381,7 +381,7 @@ private slots:
 
     void aSingleTemperatureAndNoPolynomial()
     {
-        auto fresh = std::make_unique<TGasSubstance>();
+        auto fresh = std::make_unique<GasSubstance>();
         fresh->Name = "X_0";
         fresh->PolyCount = 1;
         fresh->Poly(1).Tmin = 298.15f;
@@ -392,7 +392,7 @@ private slots:
         QCOMPARE(w->Plot.pixelColor(200, 100), QColor(Qt::white));
         // Another program's file may hold a substance without polynomials: no error box, the names
         // and state shown, values and grids empty, one page of state constants.
-        auto empty = std::make_unique<TGasSubstance>();
+        auto empty = std::make_unique<GasSubstance>();
         empty->Name = "Y_0";
         empty->EngName = "Nothing";
         InformationWindow* e = Open(*empty);

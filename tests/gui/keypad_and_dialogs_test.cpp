@@ -39,8 +39,8 @@ public:
 protected:
     bool event(QEvent* e) override
     {
-        if (e->type() == TUmEvent::EventType()) {
-            const auto* m = static_cast<TUmEvent*>(e);
+        if (e->type() == UmEvent::EventType()) {
+            const auto* m = static_cast<UmEvent*>(e);
             Received.append({ m->Message, m->WParam, m->LParam });
             return true;
         }
@@ -48,9 +48,9 @@ protected:
     }
 };
 
-std::unique_ptr<TGasSubstance> Gas(const char* name, int polys)
+std::unique_ptr<GasSubstance> Gas(const char* name, int polys)
 {
-    auto s = std::make_unique<TGasSubstance>();
+    auto s = std::make_unique<GasSubstance>();
     s->Name = name;
     s->DbIndex = 1;
     s->PolyCount = polys;
@@ -250,7 +250,7 @@ private slots:
 
     void chooserResults()
     {
-        TSubstanceList list;
+        SubstanceList list;
         list.Add(Gas("H2O_1", 3));
         list.Add(Gas("O2_1", 2));
         SubstanceChooser chooser(list);
@@ -289,7 +289,7 @@ private slots:
             QTest::mouseDClick(chooser.SubList->viewport(), Qt::LeftButton, {}, p);
         });
         QVERIFY(chooser.Execute());
-        QCOMPARE(chooser.Substance, &list.At(1));
+        QCOMPARE(chooser.Chosen, &list.At(1));
         // The caller forces the automatic choice; Execute enables the box again.
         chooser.CheckBox1->setChecked(true);
         chooser.CheckBox1->setEnabled(false);
@@ -300,7 +300,7 @@ private slots:
 
     void chooserWithNothingToChoose()
     {
-        TSubstanceList list;
+        SubstanceList list;
         list.Add(Gas("H2O_1", 1));
         SubstanceChooser chooser(list);
         WhenModal(this, [&](QWidget*) {
@@ -315,13 +315,13 @@ private slots:
             QVERIFY(chooser.isVisible());
             chooser.reject();
         });
-        QVERIFY(!chooser.Execute([](const TSubstance& s) { return !s.IsGas(); }));
-        QCOMPARE(chooser.Substance, nullptr);
+        QVERIFY(!chooser.Execute([](const Substance& s) { return !s.IsGas(); }));
+        QCOMPARE(chooser.Chosen, nullptr);
     }
 
     void chooserForgetsASubstanceOfAnEarlierSearch()
     {
-        TSubstanceList list;
+        SubstanceList list;
         list.Add(Gas("H2O_1", 1));
         SubstanceChooser chooser(list);
         WhenModal(this, [&](QWidget*) {
@@ -335,14 +335,14 @@ private slots:
         list.Add(Gas("O2_1", 1));
         bool stale = true;
         WhenModal(this, [&](QWidget*) {
-            stale = chooser.Substance != nullptr || chooser.ButtonOk->isEnabled();
+            stale = chooser.Chosen != nullptr || chooser.ButtonOk->isEnabled();
             QTest::keyClick(chooser.SubList, Qt::Key_Return); // Enter with nothing chosen
             QVERIFY(chooser.isVisible());
             chooser.reject();
         });
         QVERIFY(!chooser.Execute());
         QVERIFY(!stale);
-        QCOMPARE(chooser.Substance, nullptr);
+        QCOMPARE(chooser.Chosen, nullptr);
     }
 
     // ---- graph dialogs ----

@@ -615,7 +615,7 @@ private slots:
                 fs::copy_file(kShipped / f, data.Path() / f);
             fs::copy(kShipped / "help", data.Path() / "help", fs::copy_options::recursive);
             IniFile ini(user.Path() / "termika.ini");
-            TEnvironment env;
+            Environment env;
             env.Settings = &ini;
             env.Startup = LoadSettings(ini);
             env.Graph = LoadGraphSettings(ini);
@@ -632,7 +632,7 @@ private slots:
                 Monkey(seed, actions, frame, work.Path(), dog).Run();
                 dog.Beat();
             }
-            SubstanceList.ClearSubstances();
+            FoundSubstances.ClearSubstances();
             for (const char* f : kShippedFiles)
                 QVERIFY2(ReadBytes(data.Path() / f) == ReadBytes(kShipped / f),
                     qPrintable(QStringLiteral("seed %1 changed the shipped %2").arg(seed).arg(QLatin1String(f))));

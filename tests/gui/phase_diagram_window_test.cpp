@@ -31,14 +31,14 @@ namespace {
 // A condensed substance with a transition 1 → 2 at dH/dS.
 void AddCondensed(const char* name, double dH, double dS, int polys = 2)
 {
-    auto s = std::make_unique<TCondSubstance>();
+    auto s = std::make_unique<CondSubstance>();
     s->Name = W(name);
     s->PolyCount = polys;
     const double Tt = dH / dS;
     s->Poly(1) = ConstantCpPoly(5, static_cast<float>(Tt), 30, 298.15, 0, 50);
     if (polys > 1)
         s->Poly(2) = ConstantCpPoly(static_cast<float>(Tt), 6000, 30, 298.15, dH, 50 + dS);
-    SubstanceList.Add(std::move(s));
+    FoundSubstances.Add(std::move(s));
 }
 
 } // namespace
@@ -77,31 +77,31 @@ private slots:
     void init()
     {
         ApplyEnergyUnit(false);
-        SubstanceList.ClearSubstances();
+        FoundSubstances.ClearSubstances();
         AddCondensed("A[к]_1", 10000, 10); // 1000 K
         AddCondensed("B[к]_1", 12000, 10); // 1200 K
         AddCondensed("C[к]_1", 0, 1, 1); // no transition
         settings_ = StartupSettings();
-        chooser_ = std::make_unique<TransitionChooser>(SubstanceList);
+        chooser_ = std::make_unique<TransitionChooser>(FoundSubstances);
         SetErrorSink([](const QString&) {});
     }
 
     void cleanup()
     {
         chooser_.reset();
-        SubstanceList.ClearSubstances();
+        FoundSubstances.ClearSubstances();
         SetErrorSink(nullptr);
     }
 
     void chooserListsAndTransitions()
     {
         // A gas with a transition of its polynomials is no component of a phase diagram.
-        auto gas = std::make_unique<TGasSubstance>();
+        auto gas = std::make_unique<GasSubstance>();
         gas->Name = "G_1";
         gas->PolyCount = 2;
         gas->Poly(1) = ConstantCpPoly(5, 1000, 30, 298.15, 0, 50);
         gas->Poly(2) = ConstantCpPoly(1000, 6000, 30, 298.15, 0, 50);
-        SubstanceList.Add(std::move(gas));
+        FoundSubstances.Add(std::move(gas));
         chooser_->Reset();
         QCOMPARE(chooser_->List1->count(), 3);
         QVERIFY(chooser_->List1->findItems(QStringLiteral("G_1"), Qt::MatchExactly).isEmpty());
@@ -206,7 +206,7 @@ private slots:
         QVERIFY(!w->EmptyReason->visible());
         // The lower phases begin above the eutectic (near 692 K): nothing to draw, and the reason.
         for (int i = 0; i < 2; ++i)
-            SubstanceList.At(static_cast<std::size_t>(i)).Poly(1).Tmin = 900;
+            FoundSubstances.At(static_cast<std::size_t>(i)).Poly(1).Tmin = 900;
         QTest::mouseClick(w->Cigar, Qt::LeftButton, {}, QPoint(6, w->Cigar->height() / 2));
         QTest::mouseClick(w->EutecticKind, Qt::LeftButton, {}, QPoint(6, w->EutecticKind->height() / 2));
         QTRY_VERIFY(w->EmptyReason->visible());

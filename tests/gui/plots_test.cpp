@@ -34,10 +34,10 @@ using namespace termika::testing;
 namespace {
 
 // An expression that tells when it is destroyed.
-class CountedExpr : public TExpr {
+class CountedExpr : public Expr {
 public:
-    CountedExpr(const TSubstanceList& list, int& destroyed)
-        : TExpr(list)
+    CountedExpr(const SubstanceList& list, int& destroyed)
+        : Expr(list)
         , destroyed_(destroyed)
     {
     }
@@ -55,7 +55,7 @@ public:
 protected:
     bool event(QEvent* e) override
     {
-        if (e->type() == TUmEvent::EventType() && static_cast<TUmEvent*>(e)->Message == UM_RECALC) {
+        if (e->type() == UmEvent::EventType() && static_cast<UmEvent*>(e)->Message == UM_RECALC) {
             ++Count;
             return true;
         }
@@ -68,7 +68,7 @@ protected:
 class PlotsTest : public QObject {
     Q_OBJECT
 
-    TSubstanceList list_;
+    SubstanceList list_;
     std::unique_ptr<QMdiArea> mdi_;
     std::unique_ptr<GraphChooser> select3_;
     std::unique_ptr<TableChooser> select4_;
@@ -81,10 +81,10 @@ class PlotsTest : public QObject {
     bool answer_ = true;
     RecalcCounter* counter_ = nullptr;
 
-    TGraphContext Graphs() { return { mdi_.get(), select3_.get(), setX_.get(), form2_.get(), &settings_ }; }
-    TTableContext Tables() { return { mdi_.get(), select4_.get(), setX2_.get(), separator_.get() }; }
+    GraphContext Graphs() { return { mdi_.get(), select3_.get(), setX_.get(), form2_.get(), &settings_ }; }
+    TableContext Tables() { return { mdi_.get(), select4_.get(), setX2_.get(), separator_.get() }; }
 
-    std::unique_ptr<TExpr> Expr(const char* text, int* destroyed = nullptr)
+    std::unique_ptr<Expr> Compiled(const char* text, int* destroyed = nullptr)
     {
         static int ignored = 0;
         auto e = std::make_unique<CountedExpr>(list_, destroyed ? *destroyed : ignored);
@@ -114,7 +114,7 @@ class PlotsTest : public QObject {
                 QTest::mouseClick(setX_->BtnOk, Qt::LeftButton);
             }
         });
-        PlotExpression(Graphs(), W(name), Expr(text));
+        PlotExpression(Graphs(), W(name), Compiled(text));
         const auto after = GraphWindows();
         return after.size() > before ? after.back() : nullptr;
     }
@@ -131,7 +131,7 @@ class PlotsTest : public QObject {
 private slots:
     void initTestCase()
     {
-        auto gas = std::make_unique<TGasSubstance>();
+        auto gas = std::make_unique<GasSubstance>();
         gas->Name = "A_1";
         gas->PolyCount = 1;
         gas->Poly(1) = ConstantCpPoly(300, 1000, 30, 300, 0, 200);
@@ -198,20 +198,20 @@ private slots:
                 select3_->List->setCurrentRow(1);
                 QTest::mouseClick(select3_->Button1, Qt::LeftButton);
             });
-            PlotExpression(Graphs(), "", Expr("T"));
+            PlotExpression(Graphs(), "", Compiled("T"));
         }
         QCOMPARE(GraphWindows().size(), 1);
         QVERIFY(g->Lines[9]);
         QCOMPARE(g->Lines[9]->Name, W("Линия 10"));
         int destroyed = 0;
-        g->AddLine("", Expr("T", &destroyed));
+        g->AddLine("", Compiled("T", &destroyed));
         QCOMPARE(destroyed, 1);
         QCOMPARE(errors_, QStringList { QStringLiteral("Количество линий на графике не может превышать 10. Построение отменено.") });
         // A freed slot is reused with its default name and colour.
         settings_.LineColors[0] = 0x0000FF; // red, for graphs made later
         SendUserMessage(g, UM_DELETELINE, 0, 0);
         QVERIFY(!g->Lines[0]);
-        g->AddLine("", Expr("T*2"));
+        g->AddLine("", Compiled("T*2"));
         QCOMPARE(g->Lines[0]->Name, W("Линия 1"));
         QCOMPARE(g->Lines[0]->Color, QColor(0, 0, 0)); // the window's own copy of the colours
     }
@@ -221,13 +221,13 @@ private slots:
         int destroyed = 0;
         // The interval of a new graph cancelled: no window, no expression.
         WhenModal(this, [this](QWidget*) { QTest::mouseClick(setX_->BtnCancel, Qt::LeftButton); });
-        PlotExpression(Graphs(), "", Expr("T", &destroyed));
+        PlotExpression(Graphs(), "", Compiled("T", &destroyed));
         QCOMPARE(destroyed, 1);
         QTRY_COMPARE(GraphWindows().size(), 0);
         // The chooser cancelled.
         NewGraph("T");
         WhenModal(this, [this](QWidget*) { QTest::mouseClick(select3_->Button2, Qt::LeftButton); });
-        PlotExpression(Graphs(), "", Expr("T", &destroyed));
+        PlotExpression(Graphs(), "", Compiled("T", &destroyed));
         QCOMPARE(destroyed, 2);
         QCOMPARE(GraphWindows().front()->Lines[1], nullptr);
     }
@@ -279,7 +279,7 @@ private slots:
     void clickingALineOpensItsPropertiesAndItCanBeDeleted()
     {
         GraphWindow* g = NewGraph("A_1.Cp", "first");
-        g->AddLine("second", Expr("T/10"));
+        g->AddLine("second", Compiled("T/10"));
         g->Chart1->replot();
         GraphSegment* s = g->Lines[1]->SeriesList.front();
         const auto& pt = *s->data()->at(250);
@@ -327,7 +327,7 @@ private slots:
         QCOMPARE(g->Lines[0]->SeriesList.size(), std::size_t(1));
         QVERIFY(g->Lines[0]->SeriesList[0]->data()->isEmpty());
         QCOMPARE(g->Chart1->legend->itemCount(), 1);
-        g->AddLine("", Expr("EXP(T)")); // beyond what the chart draws from about 573 K
+        g->AddLine("", Compiled("EXP(T)")); // beyond what the chart draws from about 573 K
         QVERIFY(g->Lines[1]->SeriesList.front()->data()->size() < 501);
         // The function axis follows what is drawn: the exponential's values are in range.
         const double top = (g->Lines[1]->SeriesList.front()->data()->constEnd() - 1)->value;
@@ -335,7 +335,7 @@ private slots:
         QVERIFY(g->Chart1->yAxis->range().upper < 1e250);
         // A constant line far from the axis's range is still in view.
         SendUserMessage(g, UM_DELETELINE, 1, 0);
-        g->AddLine("", Expr("N"));
+        g->AddLine("", Compiled("N"));
         QVERIFY(g->Chart1->yAxis->range().contains(6.022045e23));
         QVERIFY(g->Chart1->yAxis->range().size() > 1e21);
     }
@@ -374,7 +374,7 @@ private slots:
     void aNewTableAndAColumnMore()
     {
         WhenModal(this, [this](QWidget*) { QTest::mouseClick(setX2_->OKBtn, Qt::LeftButton); });
-        TabulateExpression(Tables(), "Cp", Expr("A_1.Cp"));
+        TabulateExpression(Tables(), "Cp", Compiled("A_1.Cp"));
         TableWindow* t = nullptr;
         for (QMdiSubWindow* s : mdi_->subWindowList())
             if (auto* w = dynamic_cast<TableWindow*>(s->widget()))
@@ -390,7 +390,7 @@ private slots:
             select4_->List->setCurrentRow(1);
             QTest::mouseClick(select4_->Button1, Qt::LeftButton);
         });
-        TabulateExpression(Tables(), "", Expr("1/(T-305)"));
+        TabulateExpression(Tables(), "", Compiled("1/(T-305)"));
         QCOMPARE(t->Grid->columnCount(), 3);
         QCOMPARE(t->Grid->item(5, 2)->text(), QStringLiteral("ошибка"));
         // New temperatures: 1000 K is outside the polynomial, blue.
@@ -418,7 +418,7 @@ private slots:
         TableWindow t(Tables());
         t.Data.SetTemperatures({ 3, 300, 1 }, '.');
         for (const char* x : { "T", "T*2", "T*3", "T*4" })
-            t.AddColumn(x, Expr(x));
+            t.AddColumn(x, Compiled(x));
         // Nothing selected, or the temperature column: the hint.
         t.Grid->setCurrentCell(-1, -1);
         t.N6Click();
@@ -470,7 +470,7 @@ private slots:
     {
         TableWindow t(Tables());
         t.Data.SetTemperatures({ 1, 300, 1 }, ',');
-        t.AddColumn("T", Expr("T"));
+        t.AddColumn("T", Compiled("T"));
         TempDir dir;
         const QString path = QString::fromStdString((dir / "s.txt").string());
         WhenModal(this, [&](QWidget* chooser) {

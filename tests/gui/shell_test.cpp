@@ -68,7 +68,7 @@ class ShellTest : public QObject {
 
     std::unique_ptr<TempDir> dir_;
     std::unique_ptr<IniFile> ini_;
-    std::unique_ptr<TEnvironment> env_;
+    std::unique_ptr<Environment> env_;
     std::unique_ptr<MainFrame> frame_;
     QStringList errors_;
 
@@ -81,7 +81,7 @@ class ShellTest : public QObject {
             { Sub("H2O", { { 1, 2 }, { 8, 1 } }), Sub("CO2", { { 6, 1 }, { 8, 2 } }), Sub("O2", { { 8, 2 } }),
                 Sub("H2O(к)", { { 1, 2 }, { 8, 1 } }, kStateCondensed) });
         ini_ = std::make_unique<IniFile>(dir_->Path() / "termika.ini");
-        env_ = std::make_unique<TEnvironment>();
+        env_ = std::make_unique<Environment>();
         env_->Settings = ini_.get();
         env_->Databases = DatabaseSet(dir_->Path());
         env_->DataDir = TERMIKA_SOURCE_DATA_DIR; // the shipped element files
@@ -114,7 +114,7 @@ private slots:
     {
         errors_.clear();
         SetErrorSink([this](const QString& m) { errors_ << m; });
-        SubstanceList.ClearSubstances();
+        FoundSubstances.ClearSubstances();
         ApplyEnergyUnit(false);
         SetKelvin();
     }
@@ -123,7 +123,7 @@ private slots:
     {
         frame_.reset();
         SetErrorSink(nullptr);
-        SubstanceList.ClearSubstances();
+        FoundSubstances.ClearSubstances();
     }
 
     void startupEnabling()
@@ -211,7 +211,7 @@ private slots:
         QCOMPARE(frame_->Children().size(), 2);
         auto* info = dynamic_cast<InformationWindow*>(frame_->Children().back()->widget());
         QVERIFY(info);
-        QCOMPARE(&info->Substance, &SubstanceList.At(1));
+        QCOMPARE(&info->Subject, &FoundSubstances.At(1));
         results->SubList->selectRow(4);
         results->OpenSelected();
         QCOMPARE(frame_->Children().size(), 2);
@@ -335,9 +335,9 @@ private slots:
             return out;
         };
         QTimer::singleShot(0, this, [this] { QTest::mouseClick(frame_->FormSetX->BtnOk, Qt::LeftButton); });
-        auto e = std::make_unique<TExpr>(SubstanceList);
+        auto e = std::make_unique<Expr>(FoundSubstances);
         e->SetText("T");
-        PlotExpression(frame_->GraphContext(), "", std::move(e));
+        PlotExpression(frame_->ForGraphs(), "", std::move(e));
         QCOMPARE(frame_->Children().size(), 1);
         QTRY_COMPARE(menus().mid(0, 3), QStringList({ QStringLiteral("Печатать"), QStringLiteral("График"), QStringLiteral("Файл") }));
         frame_->Children().front()->close();
@@ -428,18 +428,18 @@ private slots:
         // Windows the area would put further and further down and right stay in view.
         for (int i = 0; i < 6; ++i)
             frame_->OpenVapour();
-        InformationWindow* info = OpenSubInfo(*SubstanceList.FindByName("H2O_1"), mdi);
+        InformationWindow* info = OpenSubInfo(*FoundSubstances.FindByName("H2O_1"), mdi);
         QVERIFY(centred(qobject_cast<QMdiSubWindow*>(info->parentWidget())));
         PhaseDiagramWindow* diagram = frame_->OpenDiagram();
         QVERIFY(centred(qobject_cast<QMdiSubWindow*>(diagram->parentWidget())));
         QTimer::singleShot(0, this, [this] { QTest::mouseClick(frame_->FormSetX->BtnOk, Qt::LeftButton); });
-        auto e = std::make_unique<TExpr>(SubstanceList);
+        auto e = std::make_unique<Expr>(FoundSubstances);
         e->SetText("T");
-        PlotExpression(frame_->GraphContext(), "", std::move(e));
+        PlotExpression(frame_->ForGraphs(), "", std::move(e));
         QTimer::singleShot(0, this, [this] { QTest::mouseClick(frame_->FormSetX2->OKBtn, Qt::LeftButton); });
-        auto t = std::make_unique<TExpr>(SubstanceList);
+        auto t = std::make_unique<Expr>(FoundSubstances);
         t->SetText("T");
-        TabulateExpression(frame_->TableContext(), "", std::move(t));
+        TabulateExpression(frame_->ForTables(), "", std::move(t));
         bool table = false;
         for (QMdiSubWindow* w : frame_->Children()) {
             QVERIFY2(inside(w), qPrintable(w->windowTitle()));
@@ -483,14 +483,14 @@ private slots:
         DataEditingWindow* edit = frame_->FormEditSub;
         QVERIFY(edit && !edit->isVisible());
         results->SubList->selectRow(0);
-        const TSubstance* shown = nullptr;
+        const Substance* shown = nullptr;
         WhenModal(this, [&](QWidget* modal) {
             QCOMPARE(modal, edit);
             shown = edit->EditedSub;
             edit->Button2->click();
         });
         QTest::mouseClick(results->Button5, Qt::LeftButton);
-        QCOMPARE(shown, &SubstanceList.At(0));
+        QCOMPARE(shown, &FoundSubstances.At(0));
         QVERIFY(!edit->isVisible());
         QCOMPARE(frame_->Children().size(), 1); // a dialog, not a child window
         // On the row "НОВОЕ В-ВО" the formula editor opens instead.
@@ -544,9 +544,9 @@ private slots:
         frame_->OpenDiagram();
         // A graph window last: its menus stand in the frame's menu bar.
         QTimer::singleShot(0, this, [this] { QTest::mouseClick(frame_->FormSetX->BtnOk, Qt::LeftButton); });
-        auto e = std::make_unique<TExpr>(SubstanceList);
+        auto e = std::make_unique<Expr>(FoundSubstances);
         e->SetText("T");
-        PlotExpression(frame_->GraphContext(), "", std::move(e));
+        PlotExpression(frame_->ForGraphs(), "", std::move(e));
         QCOMPARE(frame_->Children().size(), 5);
         QTRY_COMPARE(frame_->menuBar()->actions().first()->text(), QStringLiteral("Печатать"));
         frame_.reset();
@@ -604,8 +604,8 @@ private slots:
             QString name;
             bool event(QEvent* e) override
             {
-                if (e->type() == TUmEvent::EventType())
-                    *log << name + QStringLiteral(":") + QString::number(static_cast<TUmEvent*>(e)->Message, 16);
+                if (e->type() == UmEvent::EventType())
+                    *log << name + QStringLiteral(":") + QString::number(static_cast<UmEvent*>(e)->Message, 16);
                 return QWidget::event(e);
             }
         };
@@ -622,7 +622,7 @@ private slots:
 
     void helpTopics()
     {
-        THelpViewer help(QStringLiteral(TERMIKA_SOURCE_DATA_DIR "/help"));
+        HelpViewer help(QStringLiteral(TERMIKA_SOURCE_DATA_DIR "/help"));
         for (int topic : { kHelpWelcome, kHelpElementSelection, kHelpCalculator }) {
             help.ShowTopic(topic);
             QCOMPARE(help.CurrentPage(), QString::number(topic) + QStringLiteral(".html"));

@@ -45,7 +45,7 @@ void WriteDatabase(const std::filesystem::path& dir, int db, const std::vector<F
     int polyRecords = 0;
     for (std::size_t n = 0; n < substances.size(); ++n) {
         const FixtureSubstance& s = substances[n];
-        TIndexRec ir;
+        IndexRec ir;
         for (std::size_t k = 0; k < s.elements.size(); ++k) {
             ir.Comp[2 * k] = static_cast<uint8_t>(s.elements[k].first);
             ir.Comp[2 * k + 1] = static_cast<uint8_t>(s.elements[k].second);
@@ -54,20 +54,20 @@ void WriteDatabase(const std::filesystem::path& dir, int db, const std::vector<F
         ir.HeaderNo = static_cast<uint16_t>(n);
         ir.PolyRef = polyRecords * 10 + static_cast<int>(s.polys.size());
         ir.Formula.Set(Utf8ToWin(s.formula));
-        std::array<uint8_t, TIndexRec::Size> ib;
+        std::array<uint8_t, IndexRec::Size> ib;
         ir.Encode(ib);
         index.insert(index.end(), ib.begin(), ib.end());
 
-        THeaderRec hr;
+        HeaderRec hr;
         hr.RusName.Set(WinToDos(Utf8ToWin(s.rusName)));
         hr.EngName.Set(WinToDos(Utf8ToWin(s.engName)));
         hr.StateValue1 = s.stateValue1;
         hr.StateValue2 = s.stateValue2;
-        std::array<uint8_t, THeaderRec::Size> hb;
+        std::array<uint8_t, HeaderRec::Size> hb;
         hr.Encode(hb);
         header.insert(header.end(), hb.begin(), hb.end());
 
-        for (const TPolyRec& p : s.polys) {
+        for (const PolyRec& p : s.polys) {
             const auto image = p.Bytes();
             poly.insert(poly.end(), image.begin(), image.begin() + rec3Size);
         }
@@ -79,9 +79,9 @@ void WriteDatabase(const std::filesystem::path& dir, int db, const std::vector<F
     WriteBytes(set.PolyPath(db), poly);
 }
 
-TPolyRec ConstantCpPoly(float tMin, float tMax, double cp, double tRef, double hRef, double sRef)
+PolyRec ConstantCpPoly(float tMin, float tMax, double cp, double tRef, double hRef, double sRef)
 {
-    TPolyRec p;
+    PolyRec p;
     p.Tmin = tMin;
     p.Tmax = tMax;
     p.f[1] = static_cast<float>(cp);
@@ -93,24 +93,24 @@ TPolyRec ConstantCpPoly(float tMin, float tMax, double cp, double tRef, double h
 std::vector<FixtureSubstance> DemoSubstances()
 {
     // Ice and liquid water joined at 273.15 K with a 6010 J/mol melting jump.
-    const TPolyRec liquid = ConstantCpPoly(273.15f, 373.15f, 75.3, 298.15, -285830, 69.95);
+    const PolyRec liquid = ConstantCpPoly(273.15f, 373.15f, 75.3, 298.15, -285830, 69.95);
     const double hLiquid273 = -285830 + 75.3 * (273.15 - 298.15);
     const double sLiquid273 = 69.95 + 75.3 * std::log(273.15 / 298.15);
-    const TPolyRec ice = ConstantCpPoly(200, 273.15f, 37.1, 273.15, hLiquid273 - 6010, sLiquid273 - 6010 / 273.15);
+    const PolyRec ice = ConstantCpPoly(200, 273.15f, 37.1, 273.15, hLiquid273 - 6010, sLiquid273 - 6010 / 273.15);
 
     // Water vapour: two intervals joined continuously at 1000 K.
-    const TPolyRec vapour1 = ConstantCpPoly(298.15f, 1000, 33.6, 298.15, -241826, 188.83);
+    const PolyRec vapour1 = ConstantCpPoly(298.15f, 1000, 33.6, 298.15, -241826, 188.83);
     const double hV1000 = -241826 + 33.6 * (1000 - 298.15);
     const double sV1000 = 188.83 + 33.6 * std::log(1000 / 298.15);
-    const TPolyRec vapour2 = ConstantCpPoly(1000, 3000, 41.3, 1000, hV1000, sV1000);
+    const PolyRec vapour2 = ConstantCpPoly(1000, 3000, 41.3, 1000, hV1000, sV1000);
 
-    const TPolyRec iron1 = ConstantCpPoly(298.15f, 1184, 31.0, 298.15, 0, 27.3);
+    const PolyRec iron1 = ConstantCpPoly(298.15f, 1184, 31.0, 298.15, 0, 27.3);
     const double hFe1184 = 31.0 * (1184 - 298.15);
     const double sFe1184 = 27.3 + 31.0 * std::log(1184 / 298.15);
-    const TPolyRec iron2 = ConstantCpPoly(1184, 1809, 34.0, 1184, hFe1184 + 900, sFe1184 + 900 / 1184.0);
+    const PolyRec iron2 = ConstantCpPoly(1184, 1809, 34.0, 1184, hFe1184 + 900, sFe1184 + 900 / 1184.0);
     const double hFe1809 = hFe1184 + 900 + 34.0 * (1809 - 1184);
     const double sFe1809 = sFe1184 + 900 / 1184.0 + 34.0 * std::log(1809 / 1184.0);
-    const TPolyRec iron3 = ConstantCpPoly(1809, 3000, 46.0, 1809, hFe1809 + 13800, sFe1809 + 13800 / 1809.0);
+    const PolyRec iron3 = ConstantCpPoly(1809, 3000, 46.0, 1809, hFe1809 + 13800, sFe1809 + 13800 / 1809.0);
 
     return {
         { "H2O", { { 1, 2 }, { 8, 1 } }, kStateGas, "Вода", "Water", 2.605f, 572.4f, { vapour1, vapour2 } },
@@ -127,9 +127,9 @@ std::vector<FixtureSubstance> DemoSubstances()
     };
 }
 
-std::unique_ptr<TCondSubstance> TransitionSubstance(const std::string& name, double dH, double dS)
+std::unique_ptr<CondSubstance> TransitionSubstance(const std::string& name, double dH, double dS)
 {
-    auto s = std::make_unique<TCondSubstance>();
+    auto s = std::make_unique<CondSubstance>();
     s->Name = name;
     s->PolyCount = 2;
     const double Tt = dH / dS;

@@ -34,7 +34,7 @@ struct FixtureSubstance {
     std::string engName;
     float stateValue1 = 0;
     float stateValue2 = 0;
-    std::vector<TPolyRec> polys;
+    std::vector<PolyRec> polys;
 };
 
 //! Writes the three files of database `db` in `dir` with the record encoders of the core.
@@ -47,11 +47,11 @@ std::vector<uint8_t> ReadBytes(const std::filesystem::path& file);
 
 //! A polynomial with constant Cp [J/(mol·K)] that passes through H [J/mol] and S [J/(mol·K)] at
 //! the reference temperature tRef: f2 = Cp, f4 and f1 from H and S, other coefficients 0.
-TPolyRec ConstantCpPoly(float tMin, float tMax, double cp, double tRef, double hRef, double sRef);
+PolyRec ConstantCpPoly(float tMin, float tMax, double cp, double tRef, double hRef, double sRef);
 
 //! A condensed substance whose transition 1 → 2 has a constant latent heat dH [J/mol] and entropy
 //! dS [J/(mol·K)]: g = (dS − dH/T)/R exactly, the transition at dH/dS.
-std::unique_ptr<TCondSubstance> TransitionSubstance(const std::string& name, double dH, double dS);
+std::unique_ptr<CondSubstance> TransitionSubstance(const std::string& name, double dH, double dS);
 
 //! A small database of H, O and Fe substances (made-up constant-Cp polynomials through
 //! textbook-like standard values).

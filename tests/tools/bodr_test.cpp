@@ -49,7 +49,7 @@ TEST(Bodr, IsotopeTextsWithTheUnitOfTheHalfLife)
         i.element = 92;
         i.massNumber = 238;
         i.scalars = std::move(scalars);
-        const termika::TIsotopeRec r = IsotopeRecord(i);
+        const termika::IsotopeRec r = IsotopeRecord(i);
         return std::vector<std::string> { termika::WinToUtf8(r.Mass), termika::WinToUtf8(r.Abundance),
             termika::WinToUtf8(r.HalfLife), termika::WinToUtf8(r.Decay) };
     };
@@ -90,7 +90,7 @@ TEST(Bodr, TheExtendedIsotopeFileFillsWhatIsMissingOnly)
       <scalar dictRef="bo:halfLife" units="si:Units:s">7-86e-22</scalar></isotope>)");
     FillFrom(own, more);
     const auto texts = [](const BodrIsotope& i) {
-        const termika::TIsotopeRec r = IsotopeRecord(i);
+        const termika::IsotopeRec r = IsotopeRecord(i);
         return std::pair { termika::WinToUtf8(r.HalfLife), termika::WinToUtf8(r.Decay) };
     };
     EXPECT_EQ(texts(own[0]), (std::pair<std::string, std::string> { "2.7281 лет", "ЭЗ" })); // 8.60933e7 s

@@ -116,7 +116,7 @@ TEST_F(ImporterTest, GasesMoveToOneAtmosphereAndStartAt298)
     ASSERT_NE(o2, nullptr);
     EXPECT_EQ(o2->polys.front().Tmin, 298.15f);
     EXPECT_EQ(o2->polys.back().Tmax, 6000.0f);
-    TGasSubstance s;
+    GasSubstance s;
     s.PolyCount = static_cast<int>(o2->polys.size());
     std::copy(o2->polys.begin(), o2->polys.end(), s.Polys.begin());
     const StandardValues v = ComputeStandardValues(s);
@@ -147,12 +147,12 @@ TEST_F(ImporterTest, CondensedPhasesBecomeOneSubstanceWithTransitionsAtTheirBoun
     // Written and read back, the phases are numbered at the real transitions only.
     TempDir dir;
     WriteImportedDatabase(dir.Path(), 1, r.substances);
-    TSubstanceList list;
+    SubstanceList list;
     ElementSet mgo;
     mgo.set(12);
     mgo.set(8);
     SearchSubstances(DatabaseSet(dir.Path()), mgo, DatabaseMask(0b0010), list);
-    const TSubstance* s1 = list.FindByName(W("MgO[к]_1"));
+    const Substance* s1 = list.FindByName(W("MgO[к]_1"));
     ASSERT_NE(s1, nullptr);
     // Phase A up to 900 K however many polynomials it took, B to 1200 K, then the liquid.
     for (int i = 1; i <= s1->PolyCount; ++i) {

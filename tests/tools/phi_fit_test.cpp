@@ -36,7 +36,7 @@ TEST(PhiFit, ConstantHeatCapacityIsReproduced)
     iv.a = { 0, 0, 2.5, 0, 0, 0, 0 };
     iv.b1 = -745.375;
     iv.b2 = 4.37;
-    const TPolyRec p = FitPhi(FromNasa(iv), 298.15, 6000);
+    const PolyRec p = FitPhi(FromNasa(iv), 298.15, 6000);
     EXPECT_EQ(p.Tmin, 298.15f);
     EXPECT_EQ(p.Tmax, 6000.0f);
     const FitError e = MeasureFit(p, FromNasa(iv), 298.15, 6000);
@@ -57,9 +57,9 @@ TEST(PhiFit, HalfIntervalsMeetTheTargetWithSinglePrecisionCoefficients)
         EXPECT_LT(e.cpRel, 1e-3) << t0;
         EXPECT_LT(e.g, 5) << t0;
     }
-    const TPolyRec p = FitPhi(FromNasa(iv), 200, 600);
+    const PolyRec p = FitPhi(FromNasa(iv), 200, 600);
     // The polynomial computes what the program computes: G = H − T·S of the same coefficients.
-    TGasSubstance s;
+    GasSubstance s;
     s.PolyCount = 1;
     s.Poly(1) = p;
     EXPECT_NEAR(s.CalcG(1, 0.05), s.CalcH(1, 0.05) - 500 * s.CalcS(1, 0.05), 1e-9 * std::fabs(s.CalcG(1, 0.05)));
@@ -70,10 +70,10 @@ TEST(PhiFit, StandardValuesArePinned)
     const NasaInterval iv = Water();
     FitConstraints c;
     c.anchorT = 298.15;
-    const TPolyRec p = FitPhi(FromNasa(iv), 200, 1000, c);
+    const PolyRec p = FitPhi(FromNasa(iv), 200, 1000, c);
     // Within half a step of f4 in single precision (10⁴·ulp(f4)/2, here about 0.01 J/mol).
     EXPECT_NEAR(ProgramH(p, 298.15), static_cast<double>(iv.H(298.15L)), 0.01);
-    TGasSubstance s;
+    GasSubstance s;
     s.PolyCount = 1;
     s.Poly(1) = p;
     EXPECT_NEAR(s.CalcS(1, 0.029815), static_cast<double>(iv.S(298.15L)), 1e-4);
@@ -84,18 +84,18 @@ TEST(PhiFit, JoinsNeverRiseAtAnInternalBoundary)
     // Two pieces of one phase: the upper one never starts above the lower one's H, and not far below.
     const NasaInterval iv = Water();
     const ReferenceFn ref = FromNasa(iv);
-    const TPolyRec lower = FitPhi(ref, 200, 600);
+    const PolyRec lower = FitPhi(ref, 200, 600);
     const double hb = ProgramH(lower, 600);
     FitConstraints up;
     up.hAtT0NotAbove = hb;
-    const TPolyRec upper = FitPhi(ref, 600, 1000, up);
+    const PolyRec upper = FitPhi(ref, 600, 1000, up);
     const double h2 = ProgramH(upper, 600);
     EXPECT_LE(h2, hb);
     EXPECT_LT(hb - h2, 5);
     // And from above, for pieces fitted downwards from 298.15 K.
     FitConstraints down;
     down.hAtT1NotBelow = ProgramH(upper, 600);
-    const TPolyRec below = FitPhi(ref, 200, 600, down);
+    const PolyRec below = FitPhi(ref, 200, 600, down);
     EXPECT_GE(ProgramH(below, 600), ProgramH(upper, 600));
     EXPECT_LT(ProgramH(below, 600) - ProgramH(upper, 600), 5);
 }
@@ -107,7 +107,7 @@ TEST(PhiFit, ANarrowIntervalStaysAccurate)
     iv.a = { 5.27e9, -9.28e4, -1.18e4, 9.83, -2.27e-3, 0, 0 };
     iv.b1 = 1.34e7;
     iv.b2 = 7.59e4;
-    const TPolyRec p = FitPhi(FromNasa(iv), 1600, 1603);
+    const PolyRec p = FitPhi(FromNasa(iv), 1600, 1603);
     const FitError e = MeasureFit(p, FromNasa(iv), 1600, 1603);
     EXPECT_LT(e.cpRel, 1e-3);
     EXPECT_LT(e.g, 5);

@@ -24,9 +24,9 @@ std::vector<uint8_t> RandomBytes(std::size_t n, unsigned seed)
     return b;
 }
 
-TPolyRec Poly(float tmin, float tmax, float f1, uint8_t phase = 0)
+PolyRec Poly(float tmin, float tmax, float f1, uint8_t phase = 0)
 {
-    TPolyRec p;
+    PolyRec p;
     p.Tmin = tmin;
     p.Tmax = tmax;
     p.f = { f1, 2, 3, 4, 5, 6, 7 };
@@ -34,13 +34,13 @@ TPolyRec Poly(float tmin, float tmax, float f1, uint8_t phase = 0)
     return p;
 }
 
-FixtureSubstance Gas(const std::string& formula, std::vector<std::pair<int, int>> elements, std::vector<TPolyRec> polys)
+FixtureSubstance Gas(const std::string& formula, std::vector<std::pair<int, int>> elements, std::vector<PolyRec> polys)
 {
     return { formula, std::move(elements), kStateGas, "Газ", "Gas", 3.0f, 100.0f, std::move(polys) };
 }
 
 // Loads the substance at index position `position` of database `db`.
-template <class T = TGasSubstance> T LoadAt(const DatabaseSet& set, int db, int32_t position)
+template <class T = GasSubstance> T LoadAt(const DatabaseSet& set, int db, int32_t position)
 {
     T s;
     s.DbIndex = static_cast<uint8_t>(db);
@@ -77,19 +77,19 @@ std::string DeepestCauseOf(const std::exception& e)
 TEST(Records, EveryLayoutRoundTripsByteForByte)
 {
     for (unsigned seed = 1; seed <= 20; ++seed) {
-        const auto ib = RandomBytes(TIndexRec::Size, seed);
-        std::array<uint8_t, TIndexRec::Size> iout {};
-        TIndexRec::Decode(std::span<const uint8_t, TIndexRec::Size>(ib.data(), TIndexRec::Size)).Encode(iout);
+        const auto ib = RandomBytes(IndexRec::Size, seed);
+        std::array<uint8_t, IndexRec::Size> iout {};
+        IndexRec::Decode(std::span<const uint8_t, IndexRec::Size>(ib.data(), IndexRec::Size)).Encode(iout);
         EXPECT_TRUE(std::equal(ib.begin(), ib.end(), iout.begin())) << "index, seed " << seed;
 
-        const auto hb = RandomBytes(THeaderRec::Size, seed);
-        std::array<uint8_t, THeaderRec::Size> hout {};
-        THeaderRec::Decode(std::span<const uint8_t, THeaderRec::Size>(hb.data(), THeaderRec::Size)).Encode(hout);
+        const auto hb = RandomBytes(HeaderRec::Size, seed);
+        std::array<uint8_t, HeaderRec::Size> hout {};
+        HeaderRec::Decode(std::span<const uint8_t, HeaderRec::Size>(hb.data(), HeaderRec::Size)).Encode(hout);
         EXPECT_TRUE(std::equal(hb.begin(), hb.end(), hout.begin())) << "header, seed " << seed;
 
-        const auto pb = RandomBytes(TPolyRec::MemorySize, seed);
+        const auto pb = RandomBytes(PolyRec::MemorySize, seed);
         const auto pout
-            = TPolyRec::FromBytes(std::span<const uint8_t, TPolyRec::MemorySize>(pb.data(), TPolyRec::MemorySize))
+            = PolyRec::FromBytes(std::span<const uint8_t, PolyRec::MemorySize>(pb.data(), PolyRec::MemorySize))
                   .Bytes();
         EXPECT_TRUE(std::equal(pb.begin(), pb.end(), pout.begin())) << "poly, seed " << seed;
     }
@@ -97,12 +97,12 @@ TEST(Records, EveryLayoutRoundTripsByteForByte)
 
 TEST(Records, FieldOffsetsAreThoseOfTheFiles)
 {
-    TIndexRec ir;
+    IndexRec ir;
     ir.Comp = { 1, 2, 8, 1, 0, 0, 0, 0, 0, 0, 2, 0 };
     ir.HeaderNo = 0x1234;
     ir.PolyRef = 123;
     ir.Formula.Set("H2O");
-    std::array<uint8_t, TIndexRec::Size> b {};
+    std::array<uint8_t, IndexRec::Size> b {};
     ir.Encode(b);
     EXPECT_EQ(b[0], 1);
     EXPECT_EQ(b[10], 2);
@@ -115,17 +115,17 @@ TEST(Records, FieldOffsetsAreThoseOfTheFiles)
     EXPECT_EQ(ir.PolyCount(), 3);
     EXPECT_EQ(ir.FirstPoly(), 12);
 
-    THeaderRec hr;
+    HeaderRec hr;
     hr.EngName.Set("Water");
     hr.StateValue1 = 1.0f; // 0x3F800000 little-endian
-    std::array<uint8_t, THeaderRec::Size> h {};
+    std::array<uint8_t, HeaderRec::Size> h {};
     hr.Encode(h);
     EXPECT_EQ(h[46], 5);
     EXPECT_EQ(h[47], 'W');
     EXPECT_EQ(h[95], 0x3F);
     EXPECT_EQ(h[94], 0x80);
 
-    TIndexRec negative;
+    IndexRec negative;
     negative.PolyRef = -5;
     EXPECT_EQ(negative.PolyCount(), 0);
 }
@@ -135,7 +135,7 @@ TEST(Load, PolyRefSelectsARunOfPolynomialRecords)
     TempDir dir;
     // Twelve filler polynomials, then the substance's three at records 12..14 (bytes 432..).
     std::vector<FixtureSubstance> subs;
-    std::vector<TPolyRec> filler;
+    std::vector<PolyRec> filler;
     for (int i = 0; i < 12; ++i)
         filler.push_back(Poly(100, 200, -1));
     // Four fillers of three polynomials give records 0..11.
@@ -193,7 +193,7 @@ TEST(Load, PolynomialRecordsAreReadFromTheirByteOffsets)
     const auto s = LoadAt(set, 1, 0);
     ASSERT_EQ(s.PolyCount, 2);
     for (int r = 0; r < 2; ++r) {
-        const TPolyRec& p = s.Poly(r + 1);
+        const PolyRec& p = s.Poly(r + 1);
         EXPECT_EQ(p.Tmin, 298.15f + 1000 * r);
         EXPECT_EQ(p.Tmax, 1000.5f + 1000 * r);
         for (int k = 1; k <= 7; ++k)
@@ -201,10 +201,10 @@ TEST(Load, PolynomialRecordsAreReadFromTheirByteOffsets)
         EXPECT_EQ(p.Phase, 0);
     }
     // The 37-byte form carries the phase in byte 36.
-    std::array<uint8_t, TPolyRec::MemorySize> record {};
+    std::array<uint8_t, PolyRec::MemorySize> record {};
     std::copy_n(raw.begin(), 36, record.begin());
     record[36] = 7;
-    const TPolyRec p = TPolyRec::FromBytes(record);
+    const PolyRec p = PolyRec::FromBytes(record);
     EXPECT_EQ(p.Tmax, 1000.5f);
     EXPECT_EQ(p.f[6], 7.25f);
     EXPECT_EQ(p.Phase, 7);
@@ -245,7 +245,7 @@ TEST(Load, PhaseByteIsOnDiskOnlyWithRecordSize37)
             size);
         const DatabaseSet set(dir.Path(), size);
         EXPECT_EQ(std::filesystem::file_size(set.PolyPath(0)), static_cast<uintmax_t>(2 * size));
-        auto s = LoadAt<TCondSubstance>(set, 0, 0);
+        auto s = LoadAt<CondSubstance>(set, 0, 0);
         EXPECT_EQ(s.Poly(1).Phase, size == 37 ? 4 : 0);
         EXPECT_EQ(s.Poly(2).Phase, size == 37 ? 9 : 0);
         EXPECT_EQ(s.Poly(2).f[6], 7);
@@ -334,7 +334,7 @@ TEST(Load, DamagedFilesFailClearly)
         // Through the search the same damage gives the search's own message, the cause nested.
         if (c.viaSearch) {
             try {
-                TSubstanceList list;
+                SubstanceList list;
                 SearchSubstances(set, SelectionFromText("\x01\x08"), DatabaseMask(0b0010), list);
                 ADD_FAILURE() << c.name << ": searched";
             } catch (const Error& e) {
@@ -390,7 +390,7 @@ TEST(Save, NewSubstanceIsAppendedAndReadsBack)
     WriteDatabase(dir.Path(), 0, { Gas("H2", { { 1, 2 } }, { Poly(300, 1000, 1) }) });
     const DatabaseSet set(dir.Path());
 
-    TCondSubstance s;
+    CondSubstance s;
     s.DbIndex = 0;
     s.Formula = "Fe2O3";
     s.RusName = W("Оксид железа(III), гематит №1 ±0,5°");
@@ -410,7 +410,7 @@ TEST(Save, NewSubstanceIsAppendedAndReadsBack)
     EXPECT_EQ(s.Comp, expected);
     {
         DatabaseReader reader(set, 0);
-        const TIndexRec rec = reader.ReadIndex(49);
+        const IndexRec rec = reader.ReadIndex(49);
         EXPECT_EQ(rec.Comp, expected);
         EXPECT_EQ(rec.HeaderNo, 1);
         EXPECT_EQ(rec.PolyRef, 1 * 10 + 2);
@@ -418,7 +418,7 @@ TEST(Save, NewSubstanceIsAppendedAndReadsBack)
         // Names are stored in code page 866 and read back unchanged.
         EXPECT_EQ(reader.ReadHeader(1).RusName.Str(), WinToDos(s.RusName));
     }
-    auto back = LoadAt<TCondSubstance>(set, 0, 49);
+    auto back = LoadAt<CondSubstance>(set, 0, 49);
     EXPECT_EQ(back.RusName, s.RusName);
     EXPECT_EQ(back.EngName, "Hematite");
     EXPECT_EQ(back.Name, "Fe2O3_0");
@@ -431,7 +431,7 @@ TEST(Save, NewSubstanceIsAppendedAndReadsBack)
     SaveSubstance(set, s);
     EXPECT_EQ(std::filesystem::file_size(set.IndexPath(0)), 2u * 49);
     EXPECT_EQ(std::filesystem::file_size(set.PolyPath(0)), 3u * 36);
-    EXPECT_EQ(LoadAt<TCondSubstance>(set, 0, 49).Poly(2).f[0], 21);
+    EXPECT_EQ(LoadAt<CondSubstance>(set, 0, 49).Poly(2).f[0], 21);
 }
 
 TEST(Save, NewGasKeepsItsStateConstants)
@@ -439,7 +439,7 @@ TEST(Save, NewGasKeepsItsStateConstants)
     TempDir dir;
     WriteDatabase(dir.Path(), 0, {});
     const DatabaseSet set(dir.Path());
-    TGasSubstance g;
+    GasSubstance g;
     g.Formula = "NH3";
     g.Comp[10] = kStateGas;
     g.Diameter = 2.9f;
@@ -457,7 +457,7 @@ TEST(Save, NameThatCodePage866CannotHoldIsRefused)
     TempDir dir;
     WriteDatabase(dir.Path(), 0, {});
     const DatabaseSet set(dir.Path());
-    TGasSubstance g;
+    GasSubstance g;
     g.Formula = "O3";
     g.RusName = W("Озон — аллотроп");
     try {
@@ -490,7 +490,7 @@ TEST(Save, ANewSubstanceNeverTakesARecordAnOlderOneUses)
             WriteBytes(set.PolyPath(0), polys);
         }
         const auto index = ReadBytes(set.IndexPath(0)), header = ReadBytes(set.HeaderPath(0)), polys = ReadBytes(set.PolyPath(0));
-        TGasSubstance n;
+        GasSubstance n;
         n.Formula = "N2";
         n.PolyCount = 1;
         n.Poly(1) = Poly(300, 1000, 4);
@@ -527,7 +527,7 @@ TEST(Save, MissingFileFailsAndChangesNothing)
     const DatabaseSet set(dir.Path());
     std::filesystem::remove(set.PolyPath(0));
     const auto indexBefore = ReadBytes(set.IndexPath(0));
-    TGasSubstance g;
+    GasSubstance g;
     g.Formula = "O2";
     try {
         SaveSubstance(set, g);
@@ -561,10 +561,10 @@ TEST(Save, RefusalsLeaveEveryFileAsItWas)
     // A substance of a shipped database is never written, new or loaded.
     auto o2 = LoadAt(set, 1, 0);
     o2.Poly(1).f[0] = 99;
-    TGasSubstance fresh;
+    GasSubstance fresh;
     fresh.DbIndex = 1;
     fresh.Formula = "N2";
-    for (TSubstance* s : std::initializer_list<TSubstance*> { &o2, &fresh }) {
+    for (Substance* s : std::initializer_list<Substance*> { &o2, &fresh }) {
         try {
             SaveSubstance(set, *s);
             ADD_FAILURE();
@@ -573,7 +573,7 @@ TEST(Save, RefusalsLeaveEveryFileAsItWas)
         }
     }
     // A formula that is no formula is refused before any file is opened.
-    TGasSubstance bad;
+    GasSubstance bad;
     bad.Formula = "Xy2";
     EXPECT_THROW(SaveSubstance(set, bad), Error);
     EXPECT_EQ(bad.IndexPos, -1);

@@ -116,14 +116,14 @@ TEST(NewSubstance, Names)
 
 TEST(NewSubstance, PolynomialsMustRiseButMayLeaveGapsAndOverlap)
 {
-    auto poly = [](float tmin, float tmax) { return TPolyRec { tmin, tmax, {}, 0 }; };
+    auto poly = [](float tmin, float tmax) { return PolyRec { tmin, tmax, {}, 0 }; };
     // A gap (1000..1100) and an overlap (1500 < 1800): the interval lookup still works.
-    const std::vector<TPolyRec> good = { poly(298.15f, 1000), poly(1100, 1800), poly(1500, 3000) };
+    const std::vector<PolyRec> good = { poly(298.15f, 1000), poly(1100, 1800), poly(1500, 3000) };
     EXPECT_NO_THROW(CheckPolynomials(good));
-    TPolyRec nan = poly(298.15f, 1000);
+    PolyRec nan = poly(298.15f, 1000);
     nan.f[2] = std::numeric_limits<float>::quiet_NaN();
     const struct {
-        std::vector<TPolyRec> polys;
+        std::vector<PolyRec> polys;
         const char* message;
     } cases[] = {
         { { poly(298.15f, 298.15f) }, "Полином 1: Tmax должна быть больше Tmin" }, // as the formula editor makes it

@@ -26,11 +26,11 @@ namespace {
 constexpr int kRounds = 150;
 
 // The polynomials of save `i` (version `v` for rewrites of the first substance).
-std::vector<TPolyRec> Polys(int i, int v)
+std::vector<PolyRec> Polys(int i, int v)
 {
-    std::vector<TPolyRec> p(static_cast<std::size_t>(1 + i % 3));
+    std::vector<PolyRec> p(static_cast<std::size_t>(1 + i % 3));
     for (std::size_t k = 0; k < p.size(); ++k)
-        p[k] = TPolyRec { 300.0f + 100 * k, 400.0f + 100 * k,
+        p[k] = PolyRec { 300.0f + 100 * k, 400.0f + 100 * k,
             { float(i), float(v), 1.5f, -2.5f, float(k), 0.25f, -0.125f }, 0 };
     return p;
 }
@@ -89,7 +89,7 @@ TEST(SavesSurviveAKill, UserDatabase)
         const std::vector<int> done = RunAndKill(rng, [&](int fd) {
             int version = 0;
             for (int n = 1; n <= 255; ++n) {
-                TGasSubstance s;
+                GasSubstance s;
                 s.DbIndex = 0;
                 s.IndexPos = -1;
                 s.Formula = "H" + std::to_string(n);
@@ -100,7 +100,7 @@ TEST(SavesSurviveAKill, UserDatabase)
                 SaveSubstance(set, s);
                 Report(fd, n);
                 if (n % 3 == 0) {
-                    TGasSubstance first;
+                    GasSubstance first;
                     first.DbIndex = 0;
                     first.Load(set, 0);
                     const auto q = Polys(1, ++version);
@@ -114,7 +114,7 @@ TEST(SavesSurviveAKill, UserDatabase)
         for (int r : done)
             (r > 0 ? appended : version) = std::abs(r);
 
-        TSubstanceList list;
+        SubstanceList list;
         ElementSet hydrogen;
         hydrogen.set(1);
         DatabaseMask user;
@@ -134,19 +134,19 @@ TEST(SavesSurviveAKill, UserDatabase)
             referenced += static_cast<uintmax_t>(1 + n % 3) * static_cast<uintmax_t>(set.Rec3Size());
         beforeIndex += std::filesystem::file_size(set.PolyPath(0)) > referenced;
         for (int n = 1; n <= found; ++n) {
-            const TSubstance* s = list.FindByName("H" + std::to_string(n) + "_0");
+            const Substance* s = list.FindByName("H" + std::to_string(n) + "_0");
             ASSERT_NE(s, nullptr) << "round " << round << " H" << n;
             // The first substance: the last finished version, or the one under way.
             const auto expected = Polys(n, 0);
             ASSERT_EQ(s->PolyCount, int(expected.size()));
             for (std::size_t k = 0; k < expected.size(); ++k) {
-                TPolyRec want = expected[k];
+                PolyRec want = expected[k];
                 if (n == 1) {
                     const float v = s->Polys[k].f[1];
                     ASSERT_TRUE(v == float(version) || v == float(version + 1)) << "round " << round << ": version " << v;
                     want = Polys(1, int(v))[k];
                 }
-                const TPolyRec& got = s->Polys[k];
+                const PolyRec& got = s->Polys[k];
                 EXPECT_TRUE(got.Tmin == want.Tmin && got.Tmax == want.Tmax && got.f == want.f)
                     << "round " << round << " H" << n << " polynomial " << k + 1;
             }

@@ -14,9 +14,9 @@ using namespace termika::testing;
 
 namespace {
 
-TIndexRec Record(std::vector<std::pair<int, int>> elements)
+IndexRec Record(std::vector<std::pair<int, int>> elements)
 {
-    TIndexRec r;
+    IndexRec r;
     for (std::size_t k = 0; k < elements.size(); ++k) {
         r.Comp[2 * k] = static_cast<uint8_t>(elements[k].first);
         r.Comp[2 * k + 1] = static_cast<uint8_t>(elements[k].second);
@@ -46,7 +46,7 @@ std::vector<std::string> Formulas(const std::vector<PreviewRow>& rows)
     return f;
 }
 
-std::vector<std::string> Names(const TSubstanceList& list)
+std::vector<std::string> Names(const SubstanceList& list)
 {
     std::vector<std::string> n;
     for (std::size_t i = 0; i < list.Count(); ++i)
@@ -61,7 +61,7 @@ const DatabaseMask kDb0And1(0b0011);
 struct SearchTest : ::testing::Test {
     TempDir dir;
     DatabaseSet set { dir.Path() };
-    TSubstanceList list;
+    SubstanceList list;
 };
 
 } // namespace
@@ -71,7 +71,7 @@ TEST(MatchesSelectionTest, EveryElementMustBeChosen)
     const ElementSet ho = Elements({ 1, 8 });
     const struct {
         const char* name;
-        TIndexRec rec;
+        IndexRec rec;
         ElementSet selection;
         bool match;
     } cases[] = {
@@ -88,7 +88,7 @@ TEST(MatchesSelectionTest, EveryElementMustBeChosen)
     for (const auto& c : cases)
         EXPECT_EQ(MatchesSelection(c.rec, c.selection), c.match) << c.name;
     // Atom counts and the state code play no part; an element after the first zero is not looked at.
-    TIndexRec r = Record({ { 8, 99 } });
+    IndexRec r = Record({ { 8, 99 } });
     r.Comp[10] = 7;
     r.Comp[4] = 6;
     r.Comp[2] = 0;

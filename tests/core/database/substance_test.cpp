@@ -14,18 +14,18 @@ using namespace termika::testing;
 
 namespace {
 
-TPolyRec Range(float tmin, float tmax)
+PolyRec Range(float tmin, float tmax)
 {
-    TPolyRec p;
+    PolyRec p;
     p.Tmin = tmin;
     p.Tmax = tmax;
     return p;
 }
 
 // A polynomial using every coefficient, with magnitudes like those of real substances.
-TPolyRec FullPoly()
+PolyRec FullPoly()
 {
-    TPolyRec p;
+    PolyRec p;
     p.Tmin = 300;
     p.Tmax = 3000;
     p.f = { 250.0f, 35.0f, -0.02f, -24.0f, 8.0f, -1.5f, 0.4f };
@@ -40,16 +40,16 @@ struct SubstanceTest : ::testing::Test {
 
 TEST(PolyIndex, PicksThePolynomialThatCoversTheTemperature)
 {
-    TGasSubstance s;
+    GasSubstance s;
     s.PolyCount = 2;
     s.Poly(1) = Range(300, 1000);
     s.Poly(2) = Range(1000, 3000);
-    TGasSubstance gap;
+    GasSubstance gap;
     gap.PolyCount = 2;
     gap.Poly(1) = Range(300, 800);
     gap.Poly(2) = Range(900, 1500);
     const struct {
-        const TSubstance* s;
+        const Substance* s;
         double T;
         int poly;
         bool inRange;
@@ -74,7 +74,7 @@ TEST(PolyIndex, PicksThePolynomialThatCoversTheTemperature)
     s.PolyIndex(500, &flag);
     EXPECT_FALSE(flag);
     // Bounds are single precision: 298.15 K lies just above the stored 298.15f.
-    TGasSubstance std298;
+    GasSubstance std298;
     std298.PolyCount = 1;
     std298.Poly(1) = Range(298.15f, 1000);
     bool in = true;
@@ -84,7 +84,7 @@ TEST(PolyIndex, PicksThePolynomialThatCoversTheTemperature)
 
 TEST(PolyIndex, NoPolynomialsFail)
 {
-    TGasSubstance s;
+    GasSubstance s;
     try {
         s.PolyIndex(300);
         FAIL();
@@ -102,7 +102,7 @@ TEST(PolyIndex, NoPolynomialsFail)
 
 TEST_F(SubstanceTest, FunctionsAgreeWithTheirIdentities)
 {
-    TGasSubstance s;
+    GasSubstance s;
     s.PolyCount = 1;
     s.Poly(1) = FullPoly();
     for (double T : { 300.0, 650.0, 1000.0, 2200.0, 3000.0 }) {
@@ -141,7 +141,7 @@ TEST_F(SubstanceTest, FunctionsAreComputedInExtendedPrecision)
         { { -11.3f, 27.9f, -0.1171f, 3.33f, -0.777f, 0.1113f, -0.0333f }, 2713.7 },
     };
     for (const auto& c : cases) {
-        TGasSubstance s;
+        GasSubstance s;
         s.PolyCount = 1;
         s.Poly(1).Tmin = 100;
         s.Poly(1).Tmax = 6000;
@@ -186,7 +186,7 @@ TEST_F(SubstanceTest, FunctionsAreComputedInExtendedPrecision)
 TEST_F(SubstanceTest, ConstantCpFixtureHitsItsReferenceValues)
 {
     // Values checked by hand from the closed forms: H(T) = Cp·(T − Tref) + Href, S likewise.
-    TGasSubstance s;
+    GasSubstance s;
     s.PolyCount = 1;
     s.Poly(1) = ConstantCpPoly(298.15f, 3000, 33.6, 298.15, -241826, 188.83);
     const double w = 0.029815;
@@ -199,11 +199,11 @@ TEST_F(SubstanceTest, ConstantCpFixtureHitsItsReferenceValues)
 
 TEST_F(SubstanceTest, CalorieValuesAreJouleValuesOver4_1855)
 {
-    TGasSubstance s;
+    GasSubstance s;
     s.PolyCount = 1;
     s.Poly(1) = FullPoly();
     const SubstanceFunction fns[] = { s.FunctionOf(kFuncCp), s.FunctionOf(kFuncS), s.FunctionOf(kFuncH),
-        s.FunctionOf(kFuncG), s.FunctionOf(kFuncPhi), { &s, &TSubstance::CalcDPhiDT } };
+        s.FunctionOf(kFuncG), s.FunctionOf(kFuncPhi), { &s, &Substance::CalcDPhiDT } };
     double joule[6];
     ApplyEnergyUnit(false);
     for (int k = 0; k < 6; ++k)
@@ -215,7 +215,7 @@ TEST_F(SubstanceTest, CalorieValuesAreJouleValuesOver4_1855)
 
 TEST(Functions, KindsAndNames)
 {
-    TGasSubstance s;
+    GasSubstance s;
     s.PolyCount = 1;
     s.Poly(1) = FullPoly();
     EXPECT_EQ(s.FunctionOf(1)(1, 0.1), s.CalcCp(1, 0.1));
@@ -233,7 +233,7 @@ TEST(Functions, KindsAndNames)
 
 TEST(Functions, TemperaturesOfZeroAndBelowFail)
 {
-    TGasSubstance s;
+    GasSubstance s;
     s.PolyCount = 1;
     s.Poly(1) = FullPoly();
     for (int kind = 1; kind <= 5; ++kind) {
@@ -259,9 +259,9 @@ TEST(Functions, TemperaturesOfZeroAndBelowFail)
 namespace {
 
 // A condensed substance of database 1 whose polynomials meet at the given enthalpy jumps.
-TCondSubstance Condensed(double h0, std::vector<double> jumps)
+CondSubstance Condensed(double h0, std::vector<double> jumps)
 {
-    TCondSubstance s;
+    CondSubstance s;
     s.DbIndex = 1;
     double h = h0, t = 300;
     s.PolyCount = static_cast<int>(jumps.size()) + 1;
@@ -276,7 +276,7 @@ TCondSubstance Condensed(double h0, std::vector<double> jumps)
     return s;
 }
 
-std::vector<int> Phases(const TSubstance& s)
+std::vector<int> Phases(const Substance& s)
 {
     std::vector<int> p;
     for (int i = 1; i <= s.PolyCount; ++i)
@@ -305,7 +305,7 @@ TEST_F(SubstanceTest, PhaseNumbering)
     for (const auto& c : cases) {
         for (bool calorie : { false, true }) {
             ApplyEnergyUnit(calorie);
-            TCondSubstance s = Condensed(c.h0, c.jumps);
+            CondSubstance s = Condensed(c.h0, c.jumps);
             s.NumberPhases();
             EXPECT_EQ(Phases(s), c.phases) << c.name << (calorie ? ", calories" : ", joules");
         }
@@ -314,7 +314,7 @@ TEST_F(SubstanceTest, PhaseNumbering)
     // divides by zero.
     ApplyEnergyUnit(false);
     const auto constantH = [](std::vector<float> f4) {
-        TCondSubstance s;
+        CondSubstance s;
         s.DbIndex = 1;
         s.PolyCount = static_cast<int>(f4.size());
         for (int i = 1; i <= s.PolyCount; ++i) {
@@ -324,11 +324,11 @@ TEST_F(SubstanceTest, PhaseNumbering)
         }
         return s;
     };
-    TCondSubstance rise = constantH({ 1, -1, -1 });
+    CondSubstance rise = constantH({ 1, -1, -1 });
     ASSERT_EQ(rise.CalcH(1, 0.06) + rise.CalcH(2, 0.06), 0.0);
     rise.NumberPhases();
     EXPECT_EQ(Phases(rise), (std::vector<int> { 1, 2, 9 }));
-    TCondSubstance flat = constantH({ 0, 0, -1 });
+    CondSubstance flat = constantH({ 0, 0, -1 });
     flat.NumberPhases();
     EXPECT_EQ(Phases(flat), (std::vector<int> { 1, 1, 9 }));
 }
@@ -336,8 +336,8 @@ TEST_F(SubstanceTest, PhaseNumbering)
 TEST_F(SubstanceTest, LoadNumbersPhasesExceptInTheUsersDatabaseAndComputesDensity)
 {
     TempDir dir;
-    const TCondSubstance model = Condensed(-300000, { 6010 });
-    const std::vector<TPolyRec> polys(model.Polys.begin(), model.Polys.begin() + 2);
+    const CondSubstance model = Condensed(-300000, { 6010 });
+    const std::vector<PolyRec> polys(model.Polys.begin(), model.Polys.begin() + 2);
     for (int db : { 0, 1 }) {
         WriteDatabase(dir.Path(), db,
             { { "H2O(к)", { { 1, 2 }, { 8, 1 } }, kStateCondensed, "Вода", "Water", 18.015f, 0, polys },
@@ -345,13 +345,13 @@ TEST_F(SubstanceTest, LoadNumbersPhasesExceptInTheUsersDatabaseAndComputesDensit
     }
     const DatabaseSet set(dir.Path());
     for (int db : { 0, 1 }) {
-        TCondSubstance s;
+        CondSubstance s;
         s.DbIndex = static_cast<uint8_t>(db);
         s.Load(set, 0);
         const std::vector<int> expected = db == 0 ? std::vector<int> { 0, 0 } : std::vector<int> { 1, 9 };
         EXPECT_EQ(Phases(s), expected) << db;
         EXPECT_FLOAT_EQ(s.Density, 1.0f);
-        TCondSubstance noVolume;
+        CondSubstance noVolume;
         noVolume.DbIndex = static_cast<uint8_t>(db);
         noVolume.Load(set, 49);
         EXPECT_EQ(noVolume.Density, 0.0f);
@@ -360,7 +360,7 @@ TEST_F(SubstanceTest, LoadNumbersPhasesExceptInTheUsersDatabaseAndComputesDensit
 
 TEST(SubstanceListTest, ClearDestroysEverySubstance)
 {
-    struct Counted : TGasSubstance {
+    struct Counted : GasSubstance {
         explicit Counted(std::vector<std::string>& log)
             : log_(log)
         {
@@ -369,7 +369,7 @@ TEST(SubstanceListTest, ClearDestroysEverySubstance)
         std::vector<std::string>& log_;
     };
     std::vector<std::string> destroyed;
-    TSubstanceList list;
+    SubstanceList list;
     for (const char* name : { "A_1", "B_1", "C_1" }) {
         auto s = std::make_unique<Counted>(destroyed);
         s->Name = name;
@@ -386,7 +386,7 @@ TEST(SubstanceListTest, ClearDestroysEverySubstance)
 
 TEST_F(SubstanceTest, StandardValuesAsTheInformationWindowShowsThem)
 {
-    TGasSubstance s;
+    GasSubstance s;
     s.PolyCount = 2;
     s.Poly(1) = ConstantCpPoly(200, 1000, 33.6, 298.15, -241826, 188.83);
     s.Poly(2) = ConstantCpPoly(1000, 3000, 41.3, 1000, -218244, 229.5);
@@ -409,11 +409,11 @@ TEST_F(SubstanceTest, StandardValuesAsTheInformationWindowShowsThem)
     EXPECT_EQ(cal.GRT, "120,3") << "a ratio of energies does not depend on the unit";
 
     // An enthalpy below 0.001 shows as "0"; a failing polynomial leaves its fields empty.
-    TGasSubstance o2;
+    GasSubstance o2;
     o2.PolyCount = 1;
     o2.Poly(1) = ConstantCpPoly(298.15f, 3000, 29.38, 298.15, 0, 205.15);
     EXPECT_EQ(FormatStandardValues(ComputeStandardValues(o2), ',').H, "0");
-    TGasSubstance broken;
+    GasSubstance broken;
     broken.PolyCount = 1;
     broken.Poly(1) = FullPoly();
     broken.Poly(1).f[4] = std::nanf(""); // a damaged coefficient: every function fails

@@ -66,7 +66,7 @@ TEST(Real48, ExponentRangeEnds)
 
 TEST(ElementFiles, RecordsRoundTripAndReadBack)
 {
-    TElementInfo iron;
+    ElementInfo iron;
     iron.ElectronConfiguration = "[Ar] 3d6 4s2";
     iron.OxideValence = "2, 3";
     iron.Use = W("Сталь");
@@ -75,22 +75,22 @@ TEST(ElementFiles, RecordsRoundTripAndReadBack)
     iron.AtomicMass = 9.273e-26;
     iron.FirstIsotope = 1;
     iron.IsotopeCount = 2;
-    TElementInfo hydrogen;
+    ElementInfo hydrogen;
     hydrogen.IsotopeCount = 0;
 
-    std::vector<uint8_t> file(TElementInfo::Size * 26);
-    hydrogen.Encode(std::span<uint8_t, TElementInfo::Size>(file.data(), TElementInfo::Size));
-    iron.Encode(std::span<uint8_t, TElementInfo::Size>(file.data() + 25 * TElementInfo::Size, TElementInfo::Size));
-    std::vector<uint8_t> isotopes(3 * TIsotopeRec::Size);
-    const TIsotopeRec recs[] = { { "1.00782503", "99.9885%", W("стабилен"), "" }, { "55.934936", "91.754%", W("стабилен"), "" },
+    std::vector<uint8_t> file(ElementInfo::Size * 26);
+    hydrogen.Encode(std::span<uint8_t, ElementInfo::Size>(file.data(), ElementInfo::Size));
+    iron.Encode(std::span<uint8_t, ElementInfo::Size>(file.data() + 25 * ElementInfo::Size, ElementInfo::Size));
+    std::vector<uint8_t> isotopes(3 * IsotopeRec::Size);
+    const IsotopeRec recs[] = { { "1.00782503", "99.9885%", W("стабилен"), "" }, { "55.934936", "91.754%", W("стабилен"), "" },
         { "59.934071", "0", W("2.62e6 лет"), "b-" } };
     for (std::size_t k = 0; k < 3; ++k)
-        recs[k].Encode(std::span<uint8_t, TIsotopeRec::Size>(isotopes.data() + k * TIsotopeRec::Size, TIsotopeRec::Size));
+        recs[k].Encode(std::span<uint8_t, IsotopeRec::Size>(isotopes.data() + k * IsotopeRec::Size, IsotopeRec::Size));
 
     TempDir dir;
     WriteBytes(dir / "element.bas", file);
     WriteBytes(dir / "izotop.bas", isotopes);
-    const TElementInfo back = ReadElementInfo(dir / "element.bas", 26);
+    const ElementInfo back = ReadElementInfo(dir / "element.bas", 26);
     EXPECT_EQ(back.ElectronConfiguration, "[Ar] 3d6 4s2");
     EXPECT_EQ(back.OxideValence, "2, 3");
     EXPECT_EQ(back.Use, W("Сталь"));
@@ -127,11 +127,11 @@ TEST(ElementFiles, MissingOrShortFileFails)
             EXPECT_EQ(WinToUtf8(e.what()), n == 1 ? message + ": Нет такого файла" : message) << n;
         }
     }
-    WriteBytes(dir / "element.bas", std::vector<uint8_t>(TElementInfo::Size + 10));
+    WriteBytes(dir / "element.bas", std::vector<uint8_t>(ElementInfo::Size + 10));
     EXPECT_NO_THROW(ReadElementInfo(dir / "element.bas", 1));
     EXPECT_THROW(ReadElementInfo(dir / "element.bas", 2), Error);
     // An isotope count above 20 is damage.
-    std::vector<uint8_t> bad(TElementInfo::Size);
+    std::vector<uint8_t> bad(ElementInfo::Size);
     bad[530] = 21;
     WriteBytes(dir / "element.bas", bad);
     EXPECT_THROW(ReadElementInfo(dir / "element.bas", 1), Error);

@@ -22,9 +22,9 @@ struct ElementTextsTest : ::testing::Test {
         return m;
     }
 
-    static TElementInfo Iron()
+    static ElementInfo Iron()
     {
-        TElementInfo e;
+        ElementInfo e;
         e.AtomicMass = 9.2732796e-26;
         e.Density = 7.874;
         e.MolarVolume = 7.09;
@@ -84,7 +84,7 @@ TEST_F(ElementTextsTest, FormatsAndScalesEveryField)
 TEST_F(ElementTextsTest, TemperaturesFollowTheUnitButTheDebyeTemperatureStaysInKelvins)
 {
     SetCelsius();
-    TElementInfo water = Iron();
+    ElementInfo water = Iron();
     water.BoilingPoint = 373.15;
     water.MeltingPoint = kUnknown; // tested on the stored value, not after the offset
     const auto m = ByControl(MakeElementTexts(26, water, '.'));
@@ -99,14 +99,14 @@ TEST_F(ElementTextsTest, TemperaturesFollowTheUnitButTheDebyeTemperatureStaysInK
 
 TEST_F(ElementTextsTest, UnknownValuesShowNotAvailableWhateverTheirScaling)
 {
-    TElementInfo none; // every real field −1, every text empty
+    ElementInfo none; // every real field −1, every text empty
     const ElementTexts t = MakeElementTexts(107, none, ',');
     for (const ElementField& f : t.Fields) {
         const bool text = std::string_view(f.Control) == "Edit9" || std::string_view(f.Control) == "Edit10";
         EXPECT_EQ(f.Text, text ? "" : "n/a") << f.Control;
     }
     // A value that is not −1 but becomes −1 after scaling is a value.
-    TElementInfo e;
+    ElementInfo e;
     e.HeatOfFusion = -1000;
     EXPECT_EQ(ByControl(MakeElementTexts(1, e, '.')).at("Edit14"), "-1.000");
 }
@@ -115,7 +115,7 @@ TEST_F(ElementTextsTest, CaptionsAsTheWindowShowsThem)
 {
     SetKelvin();
     std::map<std::string, std::string> captions;
-    for (const ElementField& f : MakeElementTexts(1, TElementInfo {}, '.').Fields)
+    for (const ElementField& f : MakeElementTexts(1, ElementInfo {}, '.').Fields)
         captions[f.Control] = WinToUtf8(f.Caption);
     EXPECT_EQ(captions.at("Edit2"), " Атомная масса [кг]");
     EXPECT_EQ(captions.at("Edit6"), "Молярный объем [см3/моль]");

@@ -18,33 +18,33 @@ namespace {
 // H2O_1 with polynomials [300, 1000] and [1000, 3000]; O2_1 with one; a twin named H2O_1 later in
 // the list; and a name of 20 characters.
 struct Substances {
-    TSubstanceList list;
-    TGasSubstance* h2o;
-    TGasSubstance* o2;
-    TGasSubstance* twin;
+    SubstanceList list;
+    GasSubstance* h2o;
+    GasSubstance* o2;
+    GasSubstance* twin;
 
     Substances()
     {
-        auto a = std::make_unique<TGasSubstance>();
+        auto a = std::make_unique<GasSubstance>();
         a->Name = "H2O_1";
         a->Mass = 18.015f;
         a->PolyCount = 2;
         a->Poly(1) = ConstantCpPoly(300, 1000, 33.6, 298.15, -241826, 188.83);
         a->Poly(2) = ConstantCpPoly(1000, 3000, 41.3, 1000, -218244, 229.5);
-        h2o = static_cast<TGasSubstance*>(&list.Add(std::move(a)));
-        auto b = std::make_unique<TGasSubstance>();
+        h2o = static_cast<GasSubstance*>(&list.Add(std::move(a)));
+        auto b = std::make_unique<GasSubstance>();
         b->Name = "O2_1";
         b->Mass = 31.998f;
         b->PolyCount = 1;
         b->Poly(1) = ConstantCpPoly(298.15f, 6000, 29.38, 298.15, 0, 205.04);
-        o2 = static_cast<TGasSubstance*>(&list.Add(std::move(b)));
-        auto c = std::make_unique<TGasSubstance>();
+        o2 = static_cast<GasSubstance*>(&list.Add(std::move(b)));
+        auto c = std::make_unique<GasSubstance>();
         c->Name = "H2O_1";
         c->Mass = 99;
         c->PolyCount = 1;
         c->Poly(1) = ConstantCpPoly(300, 3000, 99, 298.15, 0, 0);
-        twin = static_cast<TGasSubstance*>(&list.Add(std::move(c)));
-        auto d = std::make_unique<TGasSubstance>();
+        twin = static_cast<GasSubstance*>(&list.Add(std::move(c)));
+        auto d = std::make_unique<GasSubstance>();
         d->Name = "ABCDEFGHIJKLMNOPQRST";
         d->PolyCount = 1;
         d->Poly(1) = ConstantCpPoly(300, 3000, 20, 298.15, 0, 0);
@@ -66,7 +66,7 @@ struct ExprTest : ::testing::Test {
     }
 };
 
-double Cp(const TSubstance& s, int i, double T) { return s.CalcCp(i, T / 10000); }
+double Cp(const Substance& s, int i, double T) { return s.CalcCp(i, T / 10000); }
 
 struct ValueCase {
     const char* text; // UTF-8
@@ -79,7 +79,7 @@ struct ValueCase {
 std::vector<ValueCase> ValueCases()
 {
     const auto& f = Fixture();
-    const TSubstance& h = *f.h2o;
+    const Substance& h = *f.h2o;
     return {
         { "2+3*4", 300, 14 },
         { "(2+3)*4", 300, 20 },
@@ -188,7 +188,7 @@ std::vector<ErrorCase> ErrorCases()
     };
 }
 
-void ExpectValue(TExpr& e, const ValueCase& c, const std::string& where)
+void ExpectValue(Expr& e, const ValueCase& c, const std::string& where)
 {
     e.SetText(W(c.text));
     ASSERT_EQ(e.ErrorText, "") << where << ": " << WinToUtf8(e.ErrorText);
@@ -203,20 +203,20 @@ void ExpectValue(TExpr& e, const ValueCase& c, const std::string& where)
 TEST_F(ExprTest, Values)
 {
     const auto cases = ValueCases();
-    TExpr shared(Fixture().list);
+    Expr shared(Fixture().list);
     for (const auto& c : cases) {
         ExpectValue(shared, c, std::string("shared: ") + c.text);
         // A fresh expression must give the same: nothing leaks from one compilation to the next.
-        TExpr fresh(Fixture().list);
+        Expr fresh(Fixture().list);
         ExpectValue(fresh, c, std::string("fresh: ") + c.text);
     }
 }
 
 TEST_F(ExprTest, Errors)
 {
-    TExpr shared(Fixture().list);
+    Expr shared(Fixture().list);
     for (const auto& c : ErrorCases()) {
-        for (TExpr* e : { &shared, new TExpr(Fixture().list) }) {
+        for (Expr* e : { &shared, new Expr(Fixture().list) }) {
             e->SetText(W(c.text));
             EXPECT_EQ(e->ErrorCode, c.code) << c.text;
             EXPECT_EQ(WinToUtf8(e->ErrorText), c.message) << c.text;
@@ -237,7 +237,7 @@ TEST_F(ExprTest, Errors)
 
 TEST_F(ExprTest, ANewExpressionIsInTheEmptyTextError)
 {
-    TExpr e(Fixture().list);
+    Expr e(Fixture().list);
     EXPECT_EQ(WinToUtf8(e.ErrorText), "Неожиданный конец строки ");
     EXPECT_EQ(e.Position, 0);
     EXPECT_THROW(e.CheckError(), Error);
@@ -272,7 +272,7 @@ TEST_F(ExprTest, NestingIsBoundedButEveryTextOf255CharactersCompiles)
     };
     for (const auto& c : deep) {
         ASSERT_LE(c.text.size(), 255u);
-        TExpr e(Fixture().list);
+        Expr e(Fixture().list);
         e.SetText(c.text);
         EXPECT_EQ(e.ErrorCode, c.code) << c.text << ": " << WinToUtf8(e.ErrorText);
         if (c.run) {
@@ -282,7 +282,7 @@ TEST_F(ExprTest, NestingIsBoundedButEveryTextOf255CharactersCompiles)
     }
     // Far deeper texts are refused with a message, never a stack overflow, and the expression
     // compiles again afterwards.
-    TExpr e(Fixture().list);
+    Expr e(Fixture().list);
     for (const std::string& text : { std::string(100000, '('), nested("(", 600, "1", ")"), nested("1^", 2000, "1", ""),
              nested("O2_1.", 100000, "Cp", "") }) {
         e.SetText(text);
@@ -296,21 +296,21 @@ TEST_F(ExprTest, NestingIsBoundedButEveryTextOf255CharactersCompiles)
 
 TEST_F(ExprTest, CompiledCommands)
 {
-    TExpr e(Fixture().list);
+    Expr e(Fixture().list);
     e.SetText("-H2O_1.2.Cp*T+1");
     ASSERT_EQ(e.Commands.Count(), 6u);
-    EXPECT_EQ(e.Commands[0].Opcode, cmdFunc);
+    EXPECT_EQ(e.Commands[0].Op, cmdFunc);
     EXPECT_EQ(e.Commands[0].Argument, 513);
-    EXPECT_EQ(e.Commands[0].Substance, Fixture().h2o);
-    EXPECT_EQ(e.Commands[1].Opcode, cmdTemp);
-    EXPECT_EQ(e.Commands[2].Opcode, cmdMul);
-    EXPECT_EQ(e.Commands[3].Opcode, cmdNeg);
-    EXPECT_EQ(e.Commands[4].Opcode, cmdConst);
+    EXPECT_EQ(e.Commands[0].Subject, Fixture().h2o);
+    EXPECT_EQ(e.Commands[1].Op, cmdTemp);
+    EXPECT_EQ(e.Commands[2].Op, cmdMul);
+    EXPECT_EQ(e.Commands[3].Op, cmdNeg);
+    EXPECT_EQ(e.Commands[4].Op, cmdConst);
     EXPECT_EQ(e.Commands[4].Value, 1);
-    EXPECT_EQ(e.Commands[5].Opcode, cmdAdd);
+    EXPECT_EQ(e.Commands[5].Op, cmdAdd);
     // The first of two substances of one name is used; a long identifier is cut to 30 characters.
     e.SetText("H2O_1.Cp");
-    EXPECT_EQ(e.Commands[0].Substance, Fixture().h2o);
+    EXPECT_EQ(e.Commands[0].Subject, Fixture().h2o);
     e.SetText("ABCDEFGHIJKLMNOPQRST.Cp");
     EXPECT_EQ(e.ErrorText, "");
     e.SetText("ABCDEFGHIJKLMNOPQRSTUVWXYZ12345.Cp");
@@ -325,13 +325,13 @@ TEST_F(ExprTest, ConstantsAreFrozenAtCompileTimeFunctionsFollowTheUnit)
         const char* text;
         long double joules;
     } constants[] = { { "R", 8.31441L }, { "K", 1.380662e-23L }, { "\xFD\xC2", 1.6021892e-19L } }; // эВ
-    std::vector<std::unique_ptr<TExpr>> frozen;
+    std::vector<std::unique_ptr<Expr>> frozen;
     for (const auto& c : constants) {
-        frozen.push_back(std::make_unique<TExpr>(Fixture().list));
+        frozen.push_back(std::make_unique<Expr>(Fixture().list));
         frozen.back()->SetText(c.text);
         ASSERT_EQ(frozen.back()->ErrorCode, 0) << c.text;
     }
-    TExpr cp(Fixture().list);
+    Expr cp(Fixture().list);
     cp.SetText("O2_1.Cp");
     cp.T = 500;
     const long double joules = cp.Evaluate();
@@ -341,7 +341,7 @@ TEST_F(ExprTest, ConstantsAreFrozenAtCompileTimeFunctionsFollowTheUnit)
         const auto& c = constants[k];
         // Compiled in joules, a constant keeps its joule value after the switch.
         EXPECT_EQ(frozen[k]->Evaluate(), static_cast<long double>(static_cast<double>(c.joules))) << c.text;
-        TExpr again(Fixture().list);
+        Expr again(Fixture().list);
         again.SetText(c.text);
         EXPECT_EQ(again.Evaluate(), static_cast<long double>(static_cast<double>(c.joules / 4.1855L))) << c.text;
     }
@@ -367,7 +367,7 @@ TEST_F(ExprTest, MathErrors)
         { "2^2147483647", "Floating point overflow" },
         { "1E300*1E300*1E300*1E300*1E300*1E300*1E300*1E300*1E300*1E300*1E300*1E300*1E300*1E300*1E300*1E300*1E300", "Floating point overflow" },
     };
-    TExpr e(Fixture().list);
+    Expr e(Fixture().list);
     for (const auto& c : cases) {
         e.SetText(c.text);
         ASSERT_EQ(e.ErrorText, "") << c.text;
@@ -384,11 +384,11 @@ TEST_F(ExprTest, MathErrors)
     e.SetText("1.0000001^2147483647");
     EXPECT_GT(e.Evaluate(), 1e90);
     // A substance without polynomials.
-    TSubstanceList list;
-    auto empty = std::make_unique<TGasSubstance>();
+    SubstanceList list;
+    auto empty = std::make_unique<GasSubstance>();
     empty->Name = "X_0";
     list.Add(std::move(empty));
-    TExpr x(list);
+    Expr x(list);
     x.SetText("X_0.Cp");
     try {
         x.Evaluate();
@@ -403,7 +403,7 @@ TEST_F(ExprTest, TwoThreadsEvaluateAtOnce)
     const auto& f = Fixture();
     std::atomic<int> wrong { 0 };
     auto worker = [&](const char* text, auto expected) {
-        TExpr e(f.list);
+        Expr e(f.list);
         e.SetText(text);
         for (int k = 0; k < 20000; ++k) {
             const double T = 300 + k % 2700;
@@ -422,7 +422,7 @@ TEST_F(ExprTest, TwoThreadsEvaluateAtOnce)
 
 TEST(CommandList, StackErrors)
 {
-    const auto message = [](TCommandList& list) {
+    const auto message = [](CommandList& list) {
         try {
             list.Run();
         } catch (const Error& e) {
@@ -430,13 +430,13 @@ TEST(CommandList, StackErrors)
         }
         return std::string("no error");
     };
-    TCommandList list;
+    CommandList list;
     for (int k = 0; k < 49; ++k)
         list.AddConstant(k);
     for (int k = 0; k < 48; ++k)
         list.AddCommand(cmdAdd);
     EXPECT_EQ(list.Run(), 48 * 49 / 2) << "49 values at once fit";
-    TCommandList deep;
+    CommandList deep;
     for (int k = 0; k < 50; ++k)
         deep.AddConstant(k);
     EXPECT_EQ(message(deep), "Переполнение стека. Выражение слишком сложное.");
@@ -444,23 +444,23 @@ TEST(CommandList, StackErrors)
     for (int k = 0; k < 49; ++k)
         deep.AddCommand(cmdAdd);
     EXPECT_EQ(message(deep), "Переполнение стека. Выражение слишком сложное.");
-    TCommandList lone;
+    CommandList lone;
     lone.AddCommand(cmdAdd);
     EXPECT_EQ(message(lone), "Стек пуст.");
-    TCommandList two;
+    CommandList two;
     two.AddConstant(1);
     two.AddConstant(2);
     EXPECT_EQ(message(two), "Нет баланса стека.");
-    TCommandList unknown;
+    CommandList unknown;
     unknown.AddCommand(15);
     EXPECT_EQ(message(unknown), "Неизвестная команда.");
-    TCommandList badFunc;
+    CommandList badFunc;
     badFunc.AddCommand(cmdFunc, 6, Fixture().h2o);
     EXPECT_EQ(message(badFunc), "Неизвестная команда.");
-    TCommandList nothing;
+    CommandList nothing;
     EXPECT_EQ(message(nothing), "Стек пуст.");
     // The lock is released after a failure: a next run works.
-    TCommandList ok;
+    CommandList ok;
     ok.AddConstant(7);
     EXPECT_EQ(ok.Run(), 7);
 }

@@ -43,7 +43,7 @@ TEST(ElementsTable, NamesArePaddedAndTheExceptionsHold)
         { 109, "Mt", "", "Meitnerium" },
     };
     for (const auto& c : cases) {
-        const TElementRec& e = Element(c.n);
+        const ElementRec& e = Element(c.n);
         EXPECT_EQ(e.Symbol, c.symbol);
         EXPECT_EQ(TrimText(e.RusName), W(c.rus)) << c.n;
         EXPECT_EQ(TrimText(e.EngName), c.eng) << c.n;

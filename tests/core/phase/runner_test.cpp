@@ -16,7 +16,7 @@ using namespace termika::testing;
 namespace {
 
 // The window's side: hand-offs in order, as text.
-struct Trace : TPhaseSink {
+struct Trace : PhaseSink {
     std::vector<std::string> calls;
     void AddPoint1(long double x, long double T) override { calls.push_back("1 " + Num(x) + " " + Num(T)); }
     void AddPoint2(long double x, long double T) override { calls.push_back("2 " + Num(x) + " " + Num(T)); }
@@ -30,7 +30,7 @@ struct Trace : TPhaseSink {
 struct Queue {
     std::mutex m;
     std::deque<std::function<void()>> tasks;
-    TPhaseRunner::Post Poster()
+    PhaseRunner::Post Poster()
     {
         return [this](std::function<void()> t) {
             const std::lock_guard<std::mutex> lock(m);
@@ -59,16 +59,16 @@ struct Queue {
 };
 
 struct RunnerTest : ::testing::Test {
-    std::unique_ptr<TCondSubstance> a = TransitionSubstance("A_1", 10000, 10), b = TransitionSubstance("B_1", 12000, 10);
-    TPhaseJob Job(PhaseKind kind, int delay = 0) const
+    std::unique_ptr<CondSubstance> a = TransitionSubstance("A_1", 10000, 10), b = TransitionSubstance("B_1", 12000, 10);
+    PhaseJob Job(PhaseKind kind, int delay = 0) const
     {
         return MakeJob(MakeComponent(*a, 1), MakeComponent(*b, 1), kind == PhaseKind::Cigar, kind, 600, 700, delay);
     }
     // What the job hands off when run directly.
-    std::vector<std::string> Direct(const TPhaseJob& job) const
+    std::vector<std::string> Direct(const PhaseJob& job) const
     {
         Trace t;
-        TStopSignal stop;
+        StopSignal stop;
         RunPhaseJob(job, t, stop);
         return t.calls;
     }
@@ -80,7 +80,7 @@ TEST_F(RunnerTest, HandOffsArriveInOrderOnTheWindowsThread)
 {
     Queue q;
     Trace window;
-    TPhaseRunner runner(window, q.Poster());
+    PhaseRunner runner(window, q.Poster());
     runner.Start(Job(PhaseKind::Cigar));
     runner.Stop(); // stopped at once, wherever it was
     q.RunAll();
@@ -99,7 +99,7 @@ TEST_F(RunnerTest, ARestartDropsWhatTheOldComputationPosted)
 {
     Queue q;
     Trace window;
-    TPhaseRunner runner(window, q.Poster());
+    PhaseRunner runner(window, q.Poster());
     runner.Start(Job(PhaseKind::Cigar));
     // Let the first computation post before the second starts: its tasks are then in the queue.
     for (int k = 0; k < 20000 && q.Size() < 5; ++k)
@@ -123,7 +123,7 @@ TEST_F(RunnerTest, StopDuringTheStartDelayAndWhenTheWindowGoes)
     Queue q;
     Trace window;
     {
-        TPhaseRunner runner(window, q.Poster());
+        PhaseRunner runner(window, q.Poster());
         runner.Start(Job(PhaseKind::Cigar, 1000000)); // a start delay of many hours
         EXPECT_TRUE(runner.Running());
         runner.Stop(); // returns at once: the delay is a wait the stop ends

@@ -20,7 +20,7 @@ constexpr long double kR = 8.31441L;
 long double GExact(long double dH, long double dS, long double T) { return (dS - dH / T) / kR; }
 
 // Every hand-off, in order.
-struct Recorder : TPhaseSink {
+struct Recorder : PhaseSink {
     struct Call {
         char kind; // '1', '2' points, 'S' show, 'A' axis, 'C' clear
         long double a = 0, b = 0;
@@ -51,11 +51,11 @@ private:
 };
 
 struct PhaseTest : ::testing::Test {
-    std::unique_ptr<TCondSubstance> a = TransitionSubstance("A_1", 10000, 10); // 1000 K
-    std::unique_ptr<TCondSubstance> b = TransitionSubstance("B_1", 12000, 10); // 1200 K
-    TStopSignal stop;
+    std::unique_ptr<CondSubstance> a = TransitionSubstance("A_1", 10000, 10); // 1000 K
+    std::unique_ptr<CondSubstance> b = TransitionSubstance("B_1", 12000, 10); // 1200 K
+    StopSignal stop;
     void SetUp() override { ApplyEnergyUnit(false); }
-    TPhaseJob Job(bool quasi, PhaseKind kind) const
+    PhaseJob Job(bool quasi, PhaseKind kind) const
     {
         return MakeJob(MakeComponent(*a, 1), MakeComponent(*b, 1), quasi, kind, 600, 700, 0);
     }
@@ -65,14 +65,14 @@ struct PhaseTest : ::testing::Test {
 
 TEST_F(PhaseTest, ComponentsAndTheirTransitions)
 {
-    const TPhaseComponent c = MakeComponent(*a, 1);
+    const PhaseComponent c = MakeComponent(*a, 1);
     EXPECT_EQ(c.LowerPoly, 1);
     EXPECT_EQ(c.UpperPoly, 2);
     EXPECT_EQ(c.TTrans, 1000);
     EXPECT_EQ(c.Upper, a->Poly(2));
     EXPECT_EQ(c.LowerPhaseTmin, 5);
     // A phase the fit split in two pieces begins where its first piece begins.
-    TCondSubstance split;
+    CondSubstance split;
     split.PolyCount = 4;
     const std::pair<float, float> ranges[] = { { 300, 500 }, { 500, 800 }, { 800, 1000 }, { 1000, 3000 } };
     const uint8_t phases[] = { 1, 2, 2, 9 };
@@ -84,7 +84,7 @@ TEST_F(PhaseTest, ComponentsAndTheirTransitions)
     EXPECT_EQ(MakeComponent(split, 2).LowerPhaseTmin, 500);
     EXPECT_EQ(MakeComponent(split, 1).LowerPhaseTmin, 300);
     // g from the copies agrees with the closed form.
-    const TPhaseJob job = Job(false, PhaseKind::Cigar);
+    const PhaseJob job = Job(false, PhaseKind::Cigar);
     for (long double T : { 700.0L, 1000.0L, 1100.0L })
         EXPECT_NEAR(static_cast<double>(G(job, job.Comp1, T)), static_cast<double>(GExact(10000, 10, T)), 2e-5);
     for (int k : { 0, 2, -1 }) {
@@ -146,7 +146,7 @@ TEST_F(PhaseTest, EqualTransitionsKeepTheSweepAtOneTemperature)
 {
     auto c = TransitionSubstance("C_1", 10000, 10);
     Recorder r;
-    TPhaseJob job = MakeJob(MakeComponent(*a, 1), MakeComponent(*c, 1), false, PhaseKind::Cigar, 600, 700, 0);
+    PhaseJob job = MakeJob(MakeComponent(*a, 1), MakeComponent(*c, 1), false, PhaseKind::Cigar, 600, 700, 0);
     IdealCigar(job, r, stop);
     for (const auto& call : r.calls)
         if (call.kind == '1' || call.kind == '2')
@@ -156,11 +156,11 @@ TEST_F(PhaseTest, EqualTransitionsKeepTheSweepAtOneTemperature)
 TEST_F(PhaseTest, QuasiRegularWithoutConstantsIsTheIdealCigar)
 {
     Recorder r;
-    TPhaseJob job = Job(true, PhaseKind::Cigar);
+    PhaseJob job = Job(true, PhaseKind::Cigar);
     QuasiCigar(job, r, stop);
     const auto lower = r.Of('1'), upper = r.Of('2');
     ASSERT_GT(lower.size(), 200u);
-    const TPhaseJob ideal = Job(false, PhaseKind::Cigar);
+    const PhaseJob ideal = Job(false, PhaseKind::Cigar);
     int checked = 0;
     for (std::size_t k = 1; k + 1 < lower.size(); ++k) {
         long double up = 0, low = 0;
@@ -183,7 +183,7 @@ TEST_F(PhaseTest, QuasiRegularWithoutConstantsIsTheIdealCigar)
 
 TEST_F(PhaseTest, QuasiRegularSolvesThePartsEquations)
 {
-    TPhaseJob job = Job(true, PhaseKind::Cigar);
+    PhaseJob job = Job(true, PhaseKind::Cigar);
     job.Comp1.A1 = 3000;
     job.Comp1.B1 = 1;
     job.Comp1.A2 = -2000;
@@ -210,7 +210,7 @@ TEST_F(PhaseTest, QuasiRegularSolvesThePartsEquations)
 
 TEST_F(PhaseTest, QuasiNewtonKeepsItsStartOnFailure)
 {
-    const TPhaseJob job = Job(true, PhaseKind::Cigar);
+    const PhaseJob job = Job(true, PhaseKind::Cigar);
     for (long double y0 : { 0.0L, 1.0L, -0.5L, std::numeric_limits<long double>::quiet_NaN() }) {
         long double T = 1000, y = y0;
         EXPECT_FALSE(QuasiNewton(job, 0.5L, T, y));
@@ -222,7 +222,7 @@ TEST_F(PhaseTest, QuasiNewtonKeepsItsStartOnFailure)
     EXPECT_TRUE(y > 0 && y < 1 && std::isfinite(T));
     // Far from the root the first steps overshoot: whatever happens, no y outside 0..1 and no
     // temperature that is not a number is carried on to the next composition.
-    TPhaseJob strong = job;
+    PhaseJob strong = job;
     strong.Comp1.A1 = 50000;
     strong.Comp2.A2 = -50000;
     for (long double x : { 0.5L, 0.9L, 0.996L }) {
@@ -236,7 +236,7 @@ TEST_F(PhaseTest, QuasiNewtonKeepsItsStartOnFailure)
 TEST_F(PhaseTest, Eutectic)
 {
     Recorder r;
-    TPhaseJob job = Job(false, PhaseKind::Eutectic);
+    PhaseJob job = Job(false, PhaseKind::Eutectic);
     Eutectic(job, r);
     // The eutectic temperature: 1 − K1 − K2 = 0, found here by bisection of the closed form.
     long double lo = 300, hi = 999;
@@ -271,10 +271,10 @@ TEST_F(PhaseTest, TheEutecticIsTheRootBelowBothTransitionsWhateverTheSettings)
         (f > 0 ? lo : hi) = m;
     }
     for (const auto& [t1, t2] : { std::pair { 600, 700 }, { 10, 11 }, { 5000, 5001 }, { 700, 700 } }) {
-        TPhaseJob job = Job(false, PhaseKind::Eutectic);
+        PhaseJob job = Job(false, PhaseKind::Eutectic);
         job.SecantT1 = t1;
         job.SecantT2 = t2;
-        const TEutecticSearch found = FindEutectic(job);
+        const EutecticSearch found = FindEutectic(job);
         ASSERT_TRUE(found.Te) << t1 << " " << t2;
         // The closed form ignores the coefficients' single precision: within 1e-4 K.
         EXPECT_NEAR(static_cast<double>(*found.Te), static_cast<double>(lo), 1e-4);
@@ -289,7 +289,7 @@ TEST_F(PhaseTest, NoRootInTheRangeOfTheLowerPhasesLeavesTheDiagramEmptyWithItsRe
         void NoDiagram(const std::string& r) override { reason = r; }
     };
     // The eutectic of A and B lies near 692 K; lower phases that begin at 900 K never reach it.
-    TPhaseJob job = Job(false, PhaseKind::Eutectic);
+    PhaseJob job = Job(false, PhaseKind::Eutectic);
     job.Comp1.LowerPhaseTmin = 900;
     Recorded r;
     RunPhaseJob(job, r, stop);
@@ -300,7 +300,7 @@ TEST_F(PhaseTest, NoRootInTheRangeOfTheLowerPhasesLeavesTheDiagramEmptyWithItsRe
     EXPECT_EQ(WinToUtf8(r.reason), "Уравнение эвтектики 1 - K1 - K2 = 0 не имеет корня между 900 K и 1000 K");
     // Lower phases that end below the other transition's start: nothing to search.
     job.Comp1.LowerPhaseTmin = 1100;
-    const TEutecticSearch none = FindEutectic(job);
+    const EutecticSearch none = FindEutectic(job);
     EXPECT_FALSE(none.Te);
     EXPECT_EQ(WinToUtf8(none.Reason), "Нижняя фаза A_1 начинается при 1100 K, не ниже перехода A_1 (1000 K)");
 }
@@ -308,7 +308,7 @@ TEST_F(PhaseTest, NoRootInTheRangeOfTheLowerPhasesLeavesTheDiagramEmptyWithItsRe
 TEST_F(PhaseTest, EveryLiquidusPointLiesOnItsBranchBetweenTeAndTheMeltingPoint)
 {
     Recorder r;
-    TPhaseJob job = Job(false, PhaseKind::Eutectic);
+    PhaseJob job = Job(false, PhaseKind::Eutectic);
     Eutectic(job, r);
     const auto Te = EutecticTemperature(job);
     ASSERT_TRUE(Te);
@@ -336,7 +336,7 @@ TEST_F(PhaseTest, StoppingAndTheSameSubstanceTwice)
 {
     // A stop during a start delay of many hours ends the job at once, with no hand-off.
     Recorder r;
-    TPhaseJob job = Job(false, PhaseKind::Cigar);
+    PhaseJob job = Job(false, PhaseKind::Cigar);
     job.RedrawDelay = 1000000;
     std::thread stopper([this] {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -346,7 +346,7 @@ TEST_F(PhaseTest, StoppingAndTheSameSubstanceTwice)
     stopper.join();
     EXPECT_TRUE(r.calls.empty());
     // A stop during the sweep: no more points, and the series stay hidden.
-    TStopSignal sweep;
+    StopSignal sweep;
     Recorder partial;
     partial.onPoint = [&] {
         if (partial.calls.size() == 20)
@@ -357,7 +357,7 @@ TEST_F(PhaseTest, StoppingAndTheSameSubstanceTwice)
     for (const auto& c : partial.calls)
         EXPECT_FALSE(c.kind == 'S' && c.a == 1);
     // The same substance as both components: nothing at all.
-    TStopSignal none;
+    StopSignal none;
     Recorder same;
     RunPhaseJob(MakeJob(MakeComponent(*a, 1), MakeComponent(*a, 1), false, PhaseKind::Cigar, 600, 700, 0), same, none);
     EXPECT_TRUE(same.calls.empty());

@@ -9,7 +9,7 @@
 
 using namespace termika;
 using namespace termika::testing;
-using Outcome = TCommandList::Outcome;
+using Outcome = CommandList::Outcome;
 
 namespace {
 
@@ -105,25 +105,25 @@ TEST(GraphLine, TemperaturesInTheDisplayUnitAndInKelvins)
 
 TEST(GraphLine, SampleLineEvaluatesTheExpression)
 {
-    TSubstanceList list;
-    auto gas = std::make_unique<TGasSubstance>();
+    SubstanceList list;
+    auto gas = std::make_unique<GasSubstance>();
     gas->Name = "A_1";
     gas->PolyCount = 1;
     gas->Poly(1) = ConstantCpPoly(300, 1000, 30, 300, 0, 200);
     list.Add(std::move(gas));
-    TExpr e(list);
+    Expr e(list);
     e.SetText("A_1.Cp");
     const auto s = SampleLine(e, 500, 1500, 0); // inside up to 1000 K, outside beyond
     ASSERT_EQ(s.size(), 2u);
     EXPECT_TRUE(s[0].InRange);
     EXPECT_NEAR(s[0].Points[10].Y, 30, 1e-6);
     EXPECT_NEAR(s[1].Points.front().X, 1002, 1e-9); // the first sample past 1000 K
-    TExpr log(list);
+    Expr log(list);
     log.SetText("LN(T-1000)"); // fails below 1000 K: a gap
     const auto g = SampleLine(log, 500, 1500, 0);
     ASSERT_EQ(g.size(), 1u);
     EXPECT_EQ(g[0].Points.size(), 250u);
-    TExpr bad(list);
+    Expr bad(list);
     bad.SetText("B_1.Cp");
     EXPECT_TRUE(SampleLine(bad, 500, 1500, 0).empty());
 }

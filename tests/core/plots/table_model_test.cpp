@@ -11,11 +11,11 @@ using namespace termika::testing;
 
 namespace {
 
-const TSubstanceList& List()
+const SubstanceList& List()
 {
-    static TSubstanceList list;
+    static SubstanceList list;
     if (list.Count() == 0) {
-        auto gas = std::make_unique<TGasSubstance>();
+        auto gas = std::make_unique<GasSubstance>();
         gas->Name = "A_1";
         gas->PolyCount = 1;
         gas->Poly(1) = ConstantCpPoly(300, 305, 29.39, 300, 0, 200); // inside from 300 to 305 K
@@ -24,9 +24,9 @@ const TSubstanceList& List()
     return list;
 }
 
-std::unique_ptr<TExpr> Compiled(const char* text)
+std::unique_ptr<Expr> Compiled(const char* text)
 {
-    auto e = std::make_unique<TExpr>(List());
+    auto e = std::make_unique<Expr>(List());
     e->SetText(text);
     return e;
 }
@@ -64,23 +64,23 @@ TEST(TableTemperatures, FromTheDialogsFields)
 
 TEST(TableColumns, ValuesMarksAndFailures)
 {
-    TTableData table;
+    TableData table;
     table.SetTemperatures({ 10, 300, 1 }, ',');
-    TGridColoumn& cp = table.AddColumn("Cp", Compiled("A_1.Cp"), ',');
+    TableColumn& cp = table.AddColumn("Cp", Compiled("A_1.Cp"), ',');
     EXPECT_EQ(cp.Index, 1);
     EXPECT_EQ(cp.Cells[0].Text, "29");
     EXPECT_FALSE(cp.Cells[5].Marked); // 305 K: inside
     EXPECT_TRUE(cp.Cells[6].Marked); // 306 K: outside, blue
-    TGridColoumn& pole = table.AddColumn("", Compiled("1/(T-305)"), ',');
+    TableColumn& pole = table.AddColumn("", Compiled("1/(T-305)"), ',');
     EXPECT_EQ(WinToUtf8(pole.Cells[5].Text), "ошибка");
     EXPECT_FALSE(pole.Cells[5].Marked);
     EXPECT_EQ(pole.Cells[6].Text, "1");
-    TGridColoumn& broken = table.AddColumn("x", Compiled("B_1.Cp"), ',');
+    TableColumn& broken = table.AddColumn("x", Compiled("B_1.Cp"), ',');
     EXPECT_EQ(WinToUtf8(broken.Cells[0].Text), "ошибка");
     // A value no double holds, but the extended result does, is shown; one beyond that fails.
-    TGridColoumn& huge = table.AddColumn("e", Compiled("EXP(T*10)"), ',');
+    TableColumn& huge = table.AddColumn("e", Compiled("EXP(T*10)"), ',');
     EXPECT_EQ(huge.Cells[0].Text, "7,6E1302"); // e^3000 = 10^1302.88
-    TGridColoumn& over = table.AddColumn("o", Compiled("EXP(T*40)"), ',');
+    TableColumn& over = table.AddColumn("o", Compiled("EXP(T*40)"), ',');
     EXPECT_EQ(WinToUtf8(over.Cells[0].Text), "ошибка");
     // New temperatures recompute every column.
     table.SetTemperatures({ 2, 305, 1 }, '.');
@@ -93,7 +93,7 @@ TEST(TableColumns, ValuesMarksAndFailures)
 
 TEST(TableColumns, TheChosenDigitsShowInTheCellsAndTheExportsCarryTheFullValue)
 {
-    TTableData table;
+    TableData table;
     table.SetTemperatures({ 2, 300, 100 }, '.');
     table.AddColumn("t7", Compiled("T/7"), '.');
     table.AddColumn("p", Compiled("1/(T-400)"), '.');
@@ -119,7 +119,7 @@ TEST(TableColumns, TheChosenDigitsShowInTheCellsAndTheExportsCarryTheFullValue)
 
 TEST(TableColumns, DeletingAColumnMovesTheLaterOnesLeft)
 {
-    TTableData table;
+    TableData table;
     table.SetTemperatures({ 10, 300, 1 }, ',');
     for (const char* name : { "a", "b", "c", "d" })
         table.AddColumn(name, Compiled(std::string(name) == "c" ? "A_1.Cp" : "T"), ',');

@@ -17,12 +17,12 @@ using namespace termika::testing;
 namespace {
 
 struct EditTest : ::testing::Test {
-    TGasSubstance s;
+    GasSubstance s;
     EditTest()
     {
         s.PolyCount = 2;
         s.Poly(1) = ConstantCpPoly(298.15f, 1000, 33.6, 298.15, -241826, 188.83);
-        s.Poly(2) = TPolyRec { 1000, 3000, { 250.1f, 35.3f, -0.0213f, -24.7f, 8.13f, -1.537f, 0.4411f }, 0 };
+        s.Poly(2) = PolyRec { 1000, 3000, { 250.1f, 35.3f, -0.0213f, -24.7f, 8.13f, -1.537f, 0.4411f }, 0 };
     }
     ~EditTest() override { ApplyEnergyUnit(false); }
 };
@@ -67,7 +67,7 @@ TEST_F(EditTest, AnUnchangedRowKeepsEveryStoredBit)
 {
     for (bool calorie : { false, true }) {
         ApplyEnergyUnit(calorie);
-        const TPolyRec before1 = s.Poly(1), before2 = s.Poly(2);
+        const PolyRec before1 = s.Poly(1), before2 = s.Poly(2);
         const auto phi = PhiRowTexts(s, 2, ',');
         ApplyPhiRow(s, 2, phi, phi);
         const auto cp = CpRowTexts(s, 1, ',');
@@ -84,7 +84,7 @@ TEST_F(EditTest, ThePhiRow)
     const auto shown = PhiRowTexts(s, 2, ',');
     auto typed = shown;
     typed[3] = "10"; // f2 in calories
-    const TPolyRec before = s.Poly(2);
+    const PolyRec before = s.Poly(2);
     ApplyPhiRow(s, 2, typed, shown);
     EXPECT_FLOAT_EQ(s.Poly(2).f[1], static_cast<float>(10 * 4.1855L));
     for (std::size_t k : { 0u, 2u, 3u, 4u, 5u, 6u })
@@ -100,7 +100,7 @@ TEST_F(EditTest, ThePhiRow)
     // Within single precision in calories but not once in joules: refused, never +inf.
     auto huge = PhiRowTexts(s, 2, ',');
     huge[4] = "3E38";
-    const TPolyRec kept2 = s.Poly(2);
+    const PolyRec kept2 = s.Poly(2);
     try {
         ApplyPhiRow(s, 2, huge, PhiRowTexts(s, 2, ','));
         ADD_FAILURE() << "stored";
@@ -119,7 +119,7 @@ TEST_F(EditTest, ThePhiRow)
         auto t = shown;
         t[3] = "99"; // a good change in the same row is not stored either
         t[b.field] = b.text;
-        const TPolyRec kept = s.Poly(2);
+        const PolyRec kept = s.Poly(2);
         try {
             ApplyPhiRow(s, 2, t, shown);
             ADD_FAILURE() << b.text;
@@ -155,7 +155,7 @@ TEST_F(EditTest, TheCpRowGivesTheTypedStandardValues)
     // An empty standard value is refused, not taken as 0.
     const auto shown = CpRowTexts(s, 1, '.');
     const auto [h, S] = StandardTexts(s, 1, '.');
-    const TPolyRec kept = s.Poly(1);
+    const PolyRec kept = s.Poly(1);
     EXPECT_THROW(ApplyCpRow(s, 1, shown, shown, "", S, h, S), Error);
     EXPECT_EQ(s.Poly(1), kept);
 }
@@ -169,7 +169,7 @@ TEST_F(EditTest, TheCpFormMapsToTheCoefficientsBothWays)
         const double a = 30, b = 20, C = -4, C4 = 6, C5 = 12;
         const std::array<std::string, 7> typed = { "298.15", "1000", "30", "20", "-4", "6", "12" };
         ApplyCpRow(s, 1, typed, {}, "-100", "150", "", "");
-        const TPolyRec& p = s.Poly(1);
+        const PolyRec& p = s.Poly(1);
         EXPECT_FLOAT_EQ(p.f[1], static_cast<float>(a / E)) << calorie;
         EXPECT_FLOAT_EQ(p.f[4], static_cast<float>(b / (2 * E))) << calorie;
         EXPECT_FLOAT_EQ(p.f[2], static_cast<float>(C / (2 * E))) << calorie;
@@ -193,7 +193,7 @@ TEST_F(EditTest, TheCpFormMapsToTheCoefficientsBothWays)
 TEST_F(EditTest, ARowNotFilledFromThePolynomialHasNoUnchangedFields)
 {
     // With nothing shown, an emptied field is refused instead of keeping the stored value.
-    const TPolyRec kept2 = s.Poly(2), kept1 = s.Poly(1);
+    const PolyRec kept2 = s.Poly(2), kept1 = s.Poly(1);
     auto phi = PhiRowTexts(s, 2, ',');
     phi[4] = "";
     try {

@@ -15,9 +15,9 @@ using namespace termika::testing;
 
 namespace {
 
-TGasSubstance ConstantCp()
+GasSubstance ConstantCp()
 {
-    TGasSubstance s;
+    GasSubstance s;
     s.PolyCount = 1;
     s.Poly(1) = ConstantCpPoly(300, 3000, 29.1, 298.15, 0, 200);
     return s;
@@ -40,7 +40,7 @@ std::string Shell(const std::string& command)
 TEST(InfoCurves, AConstantFunctionIsAHorizontalLineInTheMiddle)
 {
     ApplyEnergyUnit(false);
-    const TCurves c = ComputeCurves(ConstantCp());
+    const Curves c = ComputeCurves(ConstantCp());
     EXPECT_EQ(c.Count, 1);
     // Span 0 becomes 2 around lo − 1, then the margins: the value sits at half of 675 units,
     // 337.5, rounded half to even.
@@ -57,12 +57,12 @@ TEST(InfoCurves, AConstantFunctionIsAHorizontalLineInTheMiddle)
 TEST(InfoCurves, ARunawaySinglePolynomialIsHeldJustBeyondTheImage)
 {
     ApplyEnergyUnit(false);
-    TGasSubstance s;
+    GasSubstance s;
     s.PolyCount = 2;
     s.Poly(1) = ConstantCpPoly(300, 1000, 30, 298.15, 0, 200);
     s.Poly(1).f[6] = 200; // its Cp grows with w³ far beyond its own interval
     s.Poly(2) = ConstantCpPoly(1000, 3000, 30, 1000, 21055.5, 236);
-    const TCurves c = ComputeCurves(s);
+    const Curves c = ComputeCurves(s);
     int lo = 1 << 30, hi = -(1 << 30);
     for (int i = 1; i <= kPlotPoints; ++i) {
         lo = std::min(lo, c.At(0, 1, i));
@@ -75,11 +75,11 @@ TEST(InfoCurves, ARunawaySinglePolynomialIsHeldJustBeyondTheImage)
 
 TEST(InfoCurves, ASingleTemperatureHasNoPlot)
 {
-    TGasSubstance s;
+    GasSubstance s;
     s.PolyCount = 1;
     s.Poly(1).Tmin = 298.15f;
     s.Poly(1).Tmax = 298.15f;
-    const TCurves c = ComputeCurves(s);
+    const Curves c = ComputeCurves(s);
     EXPECT_EQ(c.Tmin, c.Tmax);
     EXPECT_EQ(c.At(0, 0, 1), 0);
 }
@@ -87,8 +87,8 @@ TEST(InfoCurves, ASingleTemperatureHasNoPlot)
 TEST(InfoTable, CorrectionsAndRows)
 {
     const struct {
-        TTableRange in;
-        TTableRange corrected;
+        TableRange in;
+        TableRange corrected;
         std::vector<int> temperatures;
     } cases[] = {
         { { 300, 7000, 1000 }, { 300, 6000, 1000 }, { 300, 1300, 2300, 3300, 4300, 5300 } },
@@ -97,9 +97,9 @@ TEST(InfoTable, CorrectionsAndRows)
         { { 300, 1000, 300 }, { 300, 1000, 300 }, { 300, 600, 900 } },
         { { 300, 0, 10 }, { 1, 1, 10 }, { 1 } },
     };
-    const TGasSubstance s = ConstantCp();
+    const GasSubstance s = ConstantCp();
     for (const auto& c : cases) {
-        TTableRange r = c.in;
+        TableRange r = c.in;
         r.Correct();
         EXPECT_EQ(r.Start, c.corrected.Start);
         EXPECT_EQ(r.End, c.corrected.End);
@@ -115,7 +115,7 @@ TEST(InfoTable, CorrectionsAndRows)
 TEST(InfoTable, CellsShowThePolynomialUsedAndOneDecimal)
 {
     ApplyEnergyUnit(false);
-    TGasSubstance s;
+    GasSubstance s;
     s.PolyCount = 2;
     s.Poly(1) = ConstantCpPoly(300, 1000, 30, 298.15, 0, 200);
     s.Poly(2) = ConstantCpPoly(1000, 3000, 40, 1000, 21045.5, 236);
@@ -129,7 +129,7 @@ TEST(InfoTable, CellsShowThePolynomialUsedAndOneDecimal)
     EXPECT_EQ(rows[3][2], "40,0");
     EXPECT_EQ(rows[2][5], "21055,5");
     // A value beyond 15 digits before the point falls back to the exponent, shown raised.
-    TGasSubstance huge;
+    GasSubstance huge;
     huge.PolyCount = 1;
     huge.Poly(1) = ConstantCpPoly(300, 3000, 30, 298.15, 0, 200);
     huge.Poly(1).f[3] = -3e15f;
@@ -142,7 +142,7 @@ TEST(InfoTable, CellsShowThePolynomialUsedAndOneDecimal)
 
 TEST(InfoExports, FixedWidthTextAndClipboard)
 {
-    const TGasSubstance s = ConstantCp();
+    const GasSubstance s = ConstantCp();
     std::vector<std::vector<std::string>> rows;
     BuildTable(s, { 300, 3000, 100 }, ',', rows);
     ASSERT_EQ(rows.size(), 29u);
@@ -233,7 +233,7 @@ SheetCell ReadCell(const std::string& sheet, const std::string& ref)
 
 TEST(InfoExports, WorkbookReadsBack)
 {
-    const TGasSubstance s = ConstantCp();
+    const GasSubstance s = ConstantCp();
     std::vector<std::vector<std::string>> rows;
     BuildTable(s, { 300, 500, 100 }, ',', rows);
     rows[0][5] += "\r"; // carriage returns are dropped
@@ -300,7 +300,7 @@ TEST(InfoExports, WorkbookReadsBack)
 TEST(InfoGrids, CoefficientFormsAndCaptions)
 {
     ApplyEnergyUnit(false);
-    TCondSubstance s;
+    CondSubstance s;
     s.PolyCount = 1;
     s.Poly(1).Tmin = 298.15f;
     s.Poly(1).Tmax = 1000;

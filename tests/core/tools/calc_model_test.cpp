@@ -11,11 +11,11 @@ using namespace termika::testing;
 
 namespace {
 
-const TSubstanceList& List()
+const SubstanceList& List()
 {
-    static TSubstanceList list;
+    static SubstanceList list;
     if (list.Count() == 0) {
-        auto gas = std::make_unique<TGasSubstance>();
+        auto gas = std::make_unique<GasSubstance>();
         gas->Name = "A_1";
         gas->PolyCount = 1;
         gas->Poly(1) = ConstantCpPoly(300, 1000, 30, 300, 0, 200);
@@ -51,7 +51,7 @@ TEST_F(CalcTest, LiveEvaluation)
         { "B_1.Cp", "300", "", false, "Неизвестное вещество", false },
     };
     for (const auto& c : cases) {
-        TExpr e(List());
+        Expr e(List());
         const CalcOutcome o = CalcRecalculate(e, W(c.text), W(c.temperature), ',');
         EXPECT_EQ(o.Value, c.value) << c.text << " @ " << c.temperature;
         EXPECT_EQ(o.OutOfRange, c.blue) << c.text;
@@ -68,7 +68,7 @@ TEST_F(CalcTest, LiveEvaluation)
     while (ones.size() < 10001)
         ones += "+1";
     for (const std::string& text : { ones, std::string(255, '1') + "+" }) {
-        TExpr e(List());
+        Expr e(List());
         const CalcOutcome o = CalcRecalculate(e, text, "298,15", ',');
         EXPECT_EQ(o.Value, "");
         EXPECT_FALSE(o.CanSend);
@@ -78,7 +78,7 @@ TEST_F(CalcTest, LiveEvaluation)
     std::string longest = "1";
     while (longest.size() < 255)
         longest += "+1";
-    TExpr e(List());
+    Expr e(List());
     EXPECT_EQ(CalcRecalculate(e, longest, "298,15", ',').Value, "128"); // the longest text is taken
 }
 
@@ -87,7 +87,7 @@ TEST_F(CalcTest, TemperatureFollowsTheUnit)
     EXPECT_EQ(StandardTemperatureText(','), "298,15");
     SetCelsius();
     EXPECT_EQ(StandardTemperatureText(','), "25,00");
-    TExpr e(List());
+    Expr e(List());
     EXPECT_EQ(CalcRecalculate(e, "T", "25", '.').Value, "298.15"); // typed in °C, evaluated in K
 }
 
@@ -98,7 +98,7 @@ TEST_F(CalcTest, ErrorCaret)
         int caret;
     } cases[] = { { "LN(2", 4 }, { "2+*3", 2 }, { "LN(0)", 5 }, { "A_1.Cp+", 6 }, { "H2X.Cp", 3 }, { "2+3", 3 } };
     for (const auto& c : cases) {
-        TExpr e(List());
+        Expr e(List());
         e.SetText(c.text);
         EXPECT_EQ(ErrorCaret(e, std::string(c.text).size()), c.caret) << c.text;
     }

@@ -10,25 +10,25 @@ using namespace termika::testing;
 
 namespace {
 
-TSubstanceList& List()
+SubstanceList& List()
 {
-    static TSubstanceList list;
+    static SubstanceList list;
     if (list.Count() == 0) {
-        auto water = std::make_unique<TGasSubstance>();
+        auto water = std::make_unique<GasSubstance>();
         water->Name = "H2O_1";
         water->DbIndex = 1;
         water->PolyCount = 2;
         water->Poly(1) = ConstantCpPoly(298.15f, 1000, 33.6, 298.15, -241826, 188.83);
         water->Poly(2) = ConstantCpPoly(1000, 6000, 41.3, 1000, -218244, 229.3);
         list.Add(std::move(water));
-        auto ice = std::make_unique<TCondSubstance>();
+        auto ice = std::make_unique<CondSubstance>();
         ice->Name = W("H2O[к]_0");
         ice->DbIndex = 0;
         ice->PolyCount = 3;
         for (int i = 1; i <= 3; ++i)
             ice->Poly(i) = ConstantCpPoly(100.0f * i, 100.0f * i + 100, 40, 300, -290000, 60);
         list.Add(std::move(ice));
-        auto empty = std::make_unique<TGasSubstance>();
+        auto empty = std::make_unique<GasSubstance>();
         empty->Name = "X_2";
         empty->DbIndex = 2;
         list.Add(std::move(empty));
@@ -49,10 +49,10 @@ TEST(Chooser, RowsOfTheSubstancesThatPassTheFilter)
     EXPECT_EQ(WinToUtf8(all[1].Caption), "Пользовательская");
     EXPECT_EQ(WinToUtf8(all[2].Caption), "Дополнительная");
     // The filter keeps list positions: the row says which substance it is.
-    const auto condensed = ChooserRows(List(), [](const TSubstance& s) { return !s.IsGas(); });
+    const auto condensed = ChooserRows(List(), [](const Substance& s) { return !s.IsGas(); });
     ASSERT_EQ(condensed.size(), 1u);
     EXPECT_EQ(condensed[0].Index, 1u);
-    EXPECT_TRUE(ChooserRows(List(), [](const TSubstance&) { return false; }).empty());
+    EXPECT_TRUE(ChooserRows(List(), [](const Substance&) { return false; }).empty());
 }
 
 TEST(Chooser, PolynomialRowsAndResultText)

@@ -17,7 +17,7 @@ constexpr double kR = 8.31441;
 
 // A liquid and its vapour of one constant Cp: ln(P/atm) = −ΔH/(R·T) + ΔS/R, so 1 atm at
 // ΔH/ΔS = 400 K.
-template <class T> std::unique_ptr<TSubstance> Made(const char* name, double h298, double s298, Composition comp)
+template <class T> std::unique_ptr<Substance> Made(const char* name, double h298, double s298, Composition comp)
 {
     auto s = std::make_unique<T>();
     s->Name = W(name);
@@ -31,15 +31,15 @@ constexpr Composition kW { 1, 2, 8, 1, 0, 0, 0, 0, 0, 0, kStateGas, 0 };
 constexpr Composition kWc { 1, 2, 8, 1, 0, 0, 0, 0, 0, 0, kStateCondensed, 0 };
 
 struct VapourTest : ::testing::Test {
-    TSubstanceList list;
-    const TSubstance *decoy, *liquid, *vapour, *lonely;
+    SubstanceList list;
+    const Substance *decoy, *liquid, *vapour, *lonely;
     VapourTest()
     {
         // A gas of the same name as the vapour but another composition comes first.
-        decoy = &list.Add(Made<TGasSubstance>("W_1", 0, 0, Composition { 1, 1, 0, 0, 0, 0, 0, 0, 0, 0, kStateGas, 0 }));
-        liquid = &list.Add(Made<TCondSubstance>("W[к]_1", -40000, 100, kWc));
-        vapour = &list.Add(Made<TGasSubstance>("W_1", 0, 200, kW));
-        lonely = &list.Add(Made<TCondSubstance>("X[к]_1", 0, 10, Composition { 26, 1, 0, 0, 0, 0, 0, 0, 0, 0, kStateCondensed, 0 }));
+        decoy = &list.Add(Made<GasSubstance>("W_1", 0, 0, Composition { 1, 1, 0, 0, 0, 0, 0, 0, 0, 0, kStateGas, 0 }));
+        liquid = &list.Add(Made<CondSubstance>("W[к]_1", -40000, 100, kWc));
+        vapour = &list.Add(Made<GasSubstance>("W_1", 0, 200, kW));
+        lonely = &list.Add(Made<CondSubstance>("X[к]_1", 0, 10, Composition { 26, 1, 0, 0, 0, 0, 0, 0, 0, 0, kStateCondensed, 0 }));
     }
     ~VapourTest() override
     {
@@ -152,7 +152,7 @@ TEST_F(VapourTest, NoDataAndErrors)
     }
     // A pressure beyond the extended range (x ≈ 12 000) is "Error" too, never inf; its logarithm is
     // still a number.
-    auto boundless = Made<TCondSubstance>("V[к]_1", 0, -1e5, kWc);
+    auto boundless = Made<CondSubstance>("V[к]_1", 0, -1e5, kWc);
     EXPECT_EQ(kind(VapourRecalculate(boundless.get(), vapour, "400", PressureUnit::Pascal, false, '.')),
         VapourReading::State::Error);
     EXPECT_EQ(kind(VapourRecalculate(boundless.get(), vapour, "400", PressureUnit::Pascal, true, '.')),
@@ -162,14 +162,14 @@ TEST_F(VapourTest, NoDataAndErrors)
     EXPECT_EQ(hot.Kind, VapourReading::State::Value);
     EXPECT_FALSE(hot.InRange);
     // A condensed substance of the gas's own name: the expression could not tell them apart.
-    auto twin = Made<TCondSubstance>("W_1", -40000, 100, kWc);
+    auto twin = Made<CondSubstance>("W_1", -40000, 100, kWc);
     EXPECT_FALSE(PairUsable(*vapour, *twin));
     EXPECT_EQ(kind(VapourRecalculate(twin.get(), vapour, "400", PressureUnit::Atmosphere, false, '.')),
         VapourReading::State::Error);
     EXPECT_THROW(PressureFromLn(20000, PressureUnit::Atmosphere, false), MathError);
     EXPECT_NEAR(static_cast<double>(PressureFromLn(20000, PressureUnit::Atmosphere, true)), 20000 / std::log(10.0), 1e-9);
     // A name the language cannot read.
-    auto spaced = Made<TCondSubstance>("W x_1", -40000, 100, kWc);
+    auto spaced = Made<CondSubstance>("W x_1", -40000, 100, kWc);
     EXPECT_EQ(kind(VapourRecalculate(spaced.get(), vapour, "400", PressureUnit::Pascal, true, '.')), VapourReading::State::Error);
 }
 
@@ -189,8 +189,8 @@ TEST_F(VapourTest, BoilingTemperature)
     // The range both cover, not either's: a liquid known only up to 350 K (the vapour to 1000 K)
     // never boils at 1 atm (400 K), from either side; below 350 K it does.
     for (const bool liquidShort : { true, false }) {
-        auto shortLiquid = Made<TCondSubstance>("W[к]_1", -40000, 100, kWc);
-        auto shortVapour = Made<TGasSubstance>("W_1", 0, 200, kW);
+        auto shortLiquid = Made<CondSubstance>("W[к]_1", -40000, 100, kWc);
+        auto shortVapour = Made<GasSubstance>("W_1", 0, 200, kW);
         (liquidShort ? shortLiquid : shortVapour)->Poly(1).Tmax = 350;
         EXPECT_FALSE(BoilingTemperature(*shortVapour, *shortLiquid, 1, PressureUnit::Atmosphere)) << liquidShort;
         const auto low = BoilingTemperature(*shortVapour, *shortLiquid, 0.1, PressureUnit::Atmosphere);
