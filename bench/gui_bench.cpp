@@ -46,7 +46,7 @@ void BM_PreviewAfterClick(benchmark::State& state)
     env.Settings = &ini;
     env.Databases = DatabaseSet(TERMIKA_SOURCE_DATA_DIR);
     ElementSelectionWindow window(env, [] { return false; }, [](int) {});
-    window.CB[0]->setChecked(false);
+    window.DatabaseChecks[0]->setChecked(false);
     window.show(); // showing sets the buttons from the recorded selection: press them after
     window.ElementButtons.at(1)->setChecked(true);
     window.ElementButtons.at(8)->setChecked(true);
@@ -55,7 +55,7 @@ void BM_PreviewAfterClick(benchmark::State& state)
         window.Preview();
         QApplication::processEvents(); // the grid repaints
     }
-    state.counters["rows"] = window.SG->rowCount();
+    state.counters["rows"] = window.PreviewGrid->rowCount();
 }
 BENCHMARK(BM_PreviewAfterClick)->Unit(benchmark::kMillisecond);
 
@@ -120,7 +120,7 @@ void BM_ChooserFill(benchmark::State& state)
         chooser.FillLists(nullptr);
         QApplication::processEvents(); // the list repaints
     }
-    state.counters["rows"] = chooser.SubList->rowCount();
+    state.counters["rows"] = chooser.SubstanceTable->rowCount();
 }
 BENCHMARK(BM_ChooserFill)->Arg(5000)->Unit(benchmark::kMillisecond);
 
@@ -132,7 +132,7 @@ void BM_ShowElement(benchmark::State& state)
     w.show();
     int n = 26;
     for (auto _ : state) {
-        w.SpeedButtonClick(n);
+        w.OnElementKey(n);
         QApplication::processEvents();
         n = n == 26 ? 92 : 26;
     }
@@ -148,14 +148,14 @@ void BM_KeypadKey(benchmark::State& state)
     auto* calc = new KeypadField(edit, [](long double x) { return x >= 0; });
     Keypad keypad(&window);
     window.show();
-    calc->EditDblClick();
+    calc->OnDoubleClick();
     QApplication::processEvents();
     for (auto _ : state) {
-        keypad.Button18Click();
-        keypad.Button8Click('6');
-        keypad.Button13Click('*');
-        keypad.Button8Click('7');
-        keypad.Button17Click();
+        keypad.OnClearKey();
+        keypad.OnDigitKey('6');
+        keypad.OnOperatorKey('*');
+        keypad.OnDigitKey('7');
+        keypad.OnEqualsKey();
         QApplication::processEvents();
     }
     if (edit->text() != QStringLiteral("42"))
@@ -187,11 +187,11 @@ void BM_GraphTenLines(benchmark::State& state)
 {
     GraphSettings settings;
     GraphWindow g(GraphContext { nullptr, nullptr, nullptr, nullptr, &settings });
-    g.Chart1->xAxis->setRange(300, 3000);
+    g.Chart->xAxis->setRange(300, 3000);
     for (int k = 0; k < 10; ++k) {
         auto e = std::make_unique<Expr>(Hoc());
         e->SetText(kHeaviest);
-        g.Lines[static_cast<std::size_t>(k)] = std::make_unique<GraphLine>(g.Chart1, Qt::black, "x", std::move(e));
+        g.Lines[static_cast<std::size_t>(k)] = std::make_unique<GraphLine>(g.Chart, Qt::black, "x", std::move(e));
     }
     for (auto _ : state)
         for (auto& l : g.Lines)
@@ -221,17 +221,17 @@ void BM_GraphRepaint(benchmark::State& state)
     GraphWindow g(GraphContext { nullptr, nullptr, nullptr, nullptr, &settings });
     g.resize(GraphWindow::kWidth, GraphWindow::kHeight);
     g.show();
-    g.Chart1->xAxis->setRange(300, 3000);
+    g.Chart->xAxis->setRange(300, 3000);
     const char* texts[] = { "H2O_1.Cp", "H2O_1.S", "CO2_1.Cp", "CO2_1.S", "O2_1.Cp", "O2_1.S", "H2_1.Cp", "H2_1.S",
         "CO_1.Cp", "CO_1.S" };
     for (int k = 0; k < 10; ++k) {
         auto e = std::make_unique<Expr>(Hoc());
         e->SetText(texts[k]);
-        g.Lines[static_cast<std::size_t>(k)] = std::make_unique<GraphLine>(g.Chart1, Qt::black, texts[k], std::move(e));
+        g.Lines[static_cast<std::size_t>(k)] = std::make_unique<GraphLine>(g.Chart, Qt::black, texts[k], std::move(e));
     }
-    g.Chart1->yAxis->rescale();
+    g.Chart->yAxis->rescale();
     for (auto _ : state)
-        g.Chart1->replot(QCustomPlot::rpImmediateRefresh);
+        g.Chart->replot(QCustomPlot::rpImmediateRefresh);
 }
 BENCHMARK(BM_GraphRepaint)->Unit(benchmark::kMillisecond);
 
@@ -282,11 +282,11 @@ void BM_CalculatorRecalculation(benchmark::State& state)
         text += "+S" + std::to_string(i) + "_1.Cp";
     CalculatorWindow w(ToolsContext {});
     w.show();
-    w.EditExpr->setText(QString::fromStdString(text));
+    w.ExpressionEdit->setText(QString::fromStdString(text));
     for (auto _ : state)
-        w.EditExprChange();
+        w.OnExpressionChanged();
     state.counters["characters"] = static_cast<double>(text.size());
-    if (w.EditRes->text().isEmpty())
+    if (w.ResultEdit->text().isEmpty())
         state.SkipWithError("no value");
     FoundSubstances.ClearSubstances();
 }
@@ -307,7 +307,7 @@ void BM_RecalcTwentyCalculators(benchmark::State& state)
     }
     for (int k = 0; k < 20; ++k) {
         auto* w = new CalculatorWindow(ToolsContext {});
-        w->EditExpr->setText(ToQ(kHeaviest));
+        w->ExpressionEdit->setText(ToQ(kHeaviest));
         mdi.addSubWindow(w)->show();
     }
     mdi.show();

@@ -61,9 +61,9 @@ int main(int argc, char** argv)
     {
         auto frame = std::make_unique<MainFrame>(env);
         frame->showMaximized();
-        frame->Form5->show();
-        frame->Form5->raise();
-        frame->Form5->activateWindow();
+        frame->Welcome->show();
+        frame->Welcome->raise();
+        frame->Welcome->activateWindow();
         code = QApplication::exec();
     } // the frame and its windows are gone; rec3size is back in the settings
 

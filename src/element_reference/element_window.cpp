@@ -52,25 +52,25 @@ ElementWindow::ElementWindow(std::filesystem::path dataDir, QWidget* parent)
     setWindowTitle(QStringLiteral("Расширенная информация об элементах"));
     
 
-    Panel1 = new QFrame(this);
-    static_cast<QFrame*>(Panel1)->setFrameShape(QFrame::StyledPanel);
-    Panel1->setGeometry(4, 4, 455, 140);
-    Edit21 = Value(Panel1, 10, 8, 44);
-    Edit21->setToolTip(QStringLiteral("Порядковый номер"));
-    Label1 = new QLabel(Panel1);
-    Label1->setGeometry(10, 32, 110, 64);
+    HeaderPanel = new QFrame(this);
+    static_cast<QFrame*>(HeaderPanel)->setFrameShape(QFrame::StyledPanel);
+    HeaderPanel->setGeometry(4, 4, 455, 140);
+    NumberEdit = Value(HeaderPanel, 10, 8, 44);
+    NumberEdit->setToolTip(QStringLiteral("Порядковый номер"));
+    SymbolLabel = new QLabel(HeaderPanel);
+    SymbolLabel->setGeometry(10, 32, 110, 64);
     QFont big(QStringLiteral("Serif"));
     big.setStyleHint(QFont::Serif);
     big.setPointSize(36);
     big.setBold(true);
-    Label1->setFont(big);
-    Label1->setStyleSheet(QStringLiteral("color: navy;"));
-    Edit22 = Value(Panel1, 10, 104, 96);
-    Edit22->setToolTip(QStringLiteral("Атомная масса"));
-    Edit20 = Value(Panel1, 128, 16, 316);
-    Edit1 = Value(Panel1, 128, 46, 316);
-    Edit23 = Value(Panel1, 128, 76, 316);
-    Edit23->setToolTip(QStringLiteral("Электронная конфигурация"));
+    SymbolLabel->setFont(big);
+    SymbolLabel->setStyleSheet(QStringLiteral("color: navy;"));
+    MassEdit = Value(HeaderPanel, 10, 104, 96);
+    MassEdit->setToolTip(QStringLiteral("Атомная масса"));
+    RussianNameEdit = Value(HeaderPanel, 128, 16, 316);
+    EnglishNameEdit = Value(HeaderPanel, 128, 46, 316);
+    ConfigurationEdit = Value(HeaderPanel, 128, 76, 316);
+    ConfigurationEdit->setToolTip(QStringLiteral("Электронная конфигурация"));
 
     // The table of keys: 31 × 18 at left 32·c − 20, top 19·r + 144 (a 15th column is not shown).
     for (int r = 1; r <= kLayoutRows; ++r)
@@ -79,23 +79,23 @@ ElementWindow::ElementWindow(std::filesystem::path dataDir, QWidget* parent)
                 QToolButton* b = ElementKey(this, n, r, c, 0);
                 b->setGeometry(32 * c - 20, 19 * r + 144, 31, 18);
                 b->setFocusPolicy(Qt::NoFocus);
-                connect(b, &QToolButton::clicked, this, [this, n] { SpeedButtonClick(n); });
+                connect(b, &QToolButton::clicked, this, [this, n] { OnElementKey(n); });
                 ElementKeys[n] = b;
             }
 
-    PageControl1 = new QTabWidget(this);
-    PageControl1->setGeometry(466, 4, 620, 412);
-    PageControl1->setUsesScrollButtons(false);
+    Pages = new QTabWidget(this);
+    Pages->setGeometry(466, 4, 620, 412);
+    Pages->setUsesScrollButtons(false);
     auto page = [this](const char* title) {
         auto* w = new QWidget;
-        PageControl1->addTab(w, QString::fromUtf8(title));
+        Pages->addTab(w, QString::fromUtf8(title));
         return w;
     };
     const ElementTexts captions = MakeElementTexts(1, ElementInfo {}, '.');
-    const std::map<std::string, QLineEdit**> named = { { "Edit2", &Edit2 }, { "Edit3", &Edit3 }, { "Edit4", &Edit4 },
-        { "Edit5", &Edit5 }, { "Edit6", &Edit6 }, { "Edit7", &Edit7 }, { "Edit8", &Edit8 }, { "Edit9", &Edit9 },
-        { "Edit10", &Edit10 }, { "Edit11", &Edit11 }, { "Edit12", &Edit12 }, { "Edit13", &Edit13 }, { "Edit14", &Edit14 },
-        { "Edit15", &Edit15 }, { "Edit16", &Edit16 }, { "Edit17", &Edit17 }, { "Edit18", &Edit18 }, { "Edit19", &Edit19 } };
+    const std::map<std::string, QLineEdit**> named = { { "Edit2", &AtomicMassEdit }, { "Edit3", &BoilingPointEdit }, { "Edit4", &MeltingPointEdit },
+        { "Edit5", &DensityEdit }, { "Edit6", &MolarVolumeEdit }, { "Edit7", &AtomicRadiusEdit }, { "Edit8", &ValenceRadiusEdit }, { "Edit9", &ConfigurationPageEdit },
+        { "Edit10", &OxideValenceEdit }, { "Edit11", &ElectronegativityEdit }, { "Edit12", &IonizationPotentialEdit }, { "Edit13", &EvaporationHeatEdit }, { "Edit14", &FusionHeatEdit },
+        { "Edit15", &HeatCapacityEdit }, { "Edit16", &ThermalConductivityEdit }, { "Edit17", &ResistivityEdit }, { "Edit18", &ResistivityCoefficientEdit }, { "Edit19", &DebyeTemperatureEdit } };
     auto field = [&](QWidget* p, const char* control, int y) {
         QLineEdit* e = Value(p, kFieldX, y, kFieldWidth);
         e->setObjectName(QString::fromLatin1(control));
@@ -112,9 +112,9 @@ ElementWindow::ElementWindow(std::filesystem::path dataDir, QWidget* parent)
     for (const char* c : { "Edit2", "Edit5", "Edit6", "Edit3", "Edit4", "Edit7", "Edit8" }) {
         QLabel* l = field(general, c, y).second;
         if (std::string_view(c) == "Edit3")
-            Label3 = l;
+            BoilingLabel = l;
         else if (std::string_view(c) == "Edit4")
-            Label4 = l;
+            MeltingLabel = l;
         y += 30;
     }
 
@@ -142,22 +142,22 @@ ElementWindow::ElementWindow(std::filesystem::path dataDir, QWidget* parent)
     }
 
     QWidget* use = page("Применение");
-    Memo1 = new QPlainTextEdit(use);
-    Memo1->setGeometry(6, 6, 602, 372);
-    Memo1->setReadOnly(true);
+    DescriptionMemo = new QPlainTextEdit(use);
+    DescriptionMemo->setGeometry(6, 6, 602, 372);
+    DescriptionMemo->setReadOnly(true);
 
     QWidget* isotopes = page("Изотопный состав");
     Caption(isotopes, QStringLiteral("Выберите изотоп:"), 8, 150);
     Caption(isotopes, QStringLiteral("Массы изотопов:"), 28, 150);
-    CB1 = new QListWidget(isotopes);
-    CB1->setGeometry(8, 50, 130, 220);
+    IsotopeList = new QListWidget(isotopes);
+    IsotopeList->setGeometry(8, 50, 130, 220);
     auto isotopeField = [&](const char* caption, int top) {
         FieldLabel(isotopes, QString::fromUtf8(caption), 150, top, 300);
         return Value(isotopes, 150, top + 20, 200);
     };
-    Edit25 = isotopeField("Распространенность в природе", 50);
-    Edit26 = isotopeField("Период полураспада", 100);
-    Edit27 = isotopeField("Тип распада", 150);
+    AbundanceEdit = isotopeField("Распространенность в природе", 50);
+    HalfLifeEdit = isotopeField("Период полураспада", 100);
+    DecayEdit = isotopeField("Тип распада", 150);
     auto* legend = new QLabel(QStringLiteral("ИП — изомерный переход, ЭЗ — электронный захват, b +/- — бета-распад, a — альфа-распад, "
                                              "g — гамма-распад, p, n — испускание протона, нейтрона."),
         isotopes);
@@ -166,17 +166,17 @@ ElementWindow::ElementWindow(std::filesystem::path dataDir, QWidget* parent)
     legend->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     // A chosen row, not a current one: the list makes its first row current when it gets the focus,
     // and nothing was chosen then.
-    connect(CB1, &QListWidget::itemSelectionChanged, this, [this] {
-        const auto chosen = CB1->selectedItems();
-        CB1Change(chosen.isEmpty() ? -1 : CB1->row(chosen.front()));
+    connect(IsotopeList, &QListWidget::itemSelectionChanged, this, [this] {
+        const auto chosen = IsotopeList->selectedItems();
+        OnIsotopeChosen(chosen.isEmpty() ? -1 : IsotopeList->row(chosen.front()));
     });
 
     // As wide as the five tabs need with their whole captions, in whatever font the desktop has.
-    const int pagesWidth = std::max(560, PageControl1->tabBar()->sizeHint().width() + 8);
-    PageControl1->resize(pagesWidth, PageControl1->height());
+    const int pagesWidth = std::max(560, Pages->tabBar()->sizeHint().width() + 8);
+    Pages->resize(pagesWidth, Pages->height());
     setFixedSize(466 + pagesWidth + 4, 420);
-    Memo1->resize(pagesWidth - 18, Memo1->height());
-    PageControl1->setFocus();
+    DescriptionMemo->resize(pagesWidth - 18, DescriptionMemo->height());
+    Pages->setFocus();
     // A missing or damaged element file must not stop the window from being made: it is reported
     // when the window is first shown.
     Fill(1, false);
@@ -186,11 +186,11 @@ void ElementWindow::ClearPages()
 {
     for (auto& [name, e] : Fields)
         e->clear();
-    Memo1->clear();
+    DescriptionMemo->clear();
     isotopes_.clear();
-    const QSignalBlocker block(CB1);
-    CB1->clear();
-    for (QLineEdit* e : { Edit25, Edit26, Edit27 })
+    const QSignalBlocker block(IsotopeList);
+    IsotopeList->clear();
+    for (QLineEdit* e : { AbundanceEdit, HalfLifeEdit, DecayEdit })
         e->clear();
 }
 
@@ -200,11 +200,11 @@ bool ElementWindow::Fill(int n, bool report)
 {
     const ElementRec& rec = Element(n);
     const ElementTexts blank = MakeElementTexts(n, ElementInfo {}, DecimalSeparator());
-    Edit21->setText(ToQ(blank.Number));
-    Edit1->setText(ToQ(blank.EngName));
-    Edit20->setText(ToQ(blank.RusName));
-    Edit22->setText(ToQ(blank.Mass));
-    Label1->setText(ToQ(TrimText(rec.Symbol)));
+    NumberEdit->setText(ToQ(blank.Number));
+    EnglishNameEdit->setText(ToQ(blank.EngName));
+    RussianNameEdit->setText(ToQ(blank.RusName));
+    MassEdit->setText(ToQ(blank.Mass));
+    SymbolLabel->setText(ToQ(TrimText(rec.Symbol)));
 
     ElementInfo info;
     std::vector<IsotopeRec> isotopes;
@@ -213,7 +213,7 @@ bool ElementWindow::Fill(int n, bool report)
         isotopes = ReadIsotopes(dataDir_ / "izotop.bas", info);
     } catch (const std::exception& e) {
         ClearPages();
-        Edit23->clear();
+        ConfigurationEdit->clear();
         if (report)
             ReportError(this, e);
         return false;
@@ -223,36 +223,36 @@ bool ElementWindow::Fill(int n, bool report)
         Fields.at(f.Control)->setText(ToQ(f.Text));
     for (const auto& [name, e] : Fields)
         e->setCursorPosition(0);
-    Edit23->setText(ToQ(info.ElectronConfiguration));
+    ConfigurationEdit->setText(ToQ(info.ElectronConfiguration));
     QStringList memo;
     for (const std::string& line : t.Memo)
         memo << ToQ(line);
-    Memo1->setPlainText(memo.join(QLatin1Char('\n')));
+    DescriptionMemo->setPlainText(memo.join(QLatin1Char('\n')));
 
     isotopes_ = std::move(isotopes);
-    const QSignalBlocker block(CB1);
-    CB1->clear();
-    for (QLineEdit* e : { Edit25, Edit26, Edit27 })
+    const QSignalBlocker block(IsotopeList);
+    IsotopeList->clear();
+    for (QLineEdit* e : { AbundanceEdit, HalfLifeEdit, DecayEdit })
         e->clear();
     for (const IsotopeRec& i : isotopes_)
-        CB1->addItem(ToQ(i.Mass));
+        IsotopeList->addItem(ToQ(i.Mass));
     return true;
 }
 
-void ElementWindow::SpeedButtonClick(int n)
+void ElementWindow::OnElementKey(int n)
 {
     ShowElement(n);
     shown_ = n;
 }
 
-void ElementWindow::CB1Change(int row)
+void ElementWindow::OnIsotopeChosen(int row)
 {
     if (row < 0 || row >= static_cast<int>(isotopes_.size()))
         return; // a click that selects no isotope
     const IsotopeRec& i = isotopes_[static_cast<std::size_t>(row)];
-    Edit25->setText(ToQ(i.Abundance));
-    Edit26->setText(ToQ(i.HalfLife));
-    Edit27->setText(ToQ(i.Decay));
+    AbundanceEdit->setText(ToQ(i.Abundance));
+    HalfLifeEdit->setText(ToQ(i.HalfLife));
+    DecayEdit->setText(ToQ(i.Decay));
 }
 
 void ElementWindow::showEvent(QShowEvent* e)
@@ -260,8 +260,8 @@ void ElementWindow::showEvent(QShowEvent* e)
     // The element shown last (hydrogen before any pick) read again: temperatures follow a unit
     // switch made meanwhile, and files that could not be read are tried again and reported.
     ShowElement(shown_ > 0 ? shown_ : 1);
-    Label3->setText(ToQ(BoilingCaption()));
-    Label4->setText(ToQ(MeltingCaption()));
+    BoilingLabel->setText(ToQ(BoilingCaption()));
+    MeltingLabel->setText(ToQ(MeltingCaption()));
     QDialog::showEvent(e);
 }
 

@@ -36,22 +36,22 @@ PhaseDiagramWindow::PhaseDiagramWindow(TransitionChooser* chooser, const Startup
     setWindowTitle(QStringLiteral("Диаграмма ") + QString::number(DiagramCount));
     setFixedSize(569, 440);
 
-    Chart1 = new QCustomPlot(this);
-    Chart1->setGeometry(0, 0, 569, 300);
-    Chart1->legend->setVisible(false);
-    Chart1->axisRect()->setBackground(QColor(255, 255, 128));
-    Chart1->xAxis->setRange(0, 1);
+    Chart = new QCustomPlot(this);
+    Chart->setGeometry(0, 0, 569, 300);
+    Chart->legend->setVisible(false);
+    Chart->axisRect()->setBackground(QColor(255, 255, 128));
+    Chart->xAxis->setRange(0, 1);
     auto fixed = QSharedPointer<QCPAxisTickerFixed>::create();
     fixed->setTickStep(0.1);
-    Chart1->xAxis->setTicker(fixed);
-    Chart1->plotLayout()->insertRow(0);
-    Title = new QCPTextElement(Chart1, QString(), QFont(font().family(), 10, QFont::Bold));
-    Chart1->plotLayout()->addElement(0, 0, Title);
-    Series1 = Chart1->addGraph();
-    Series2 = Chart1->addGraph();
-    Series1->setPen(QPen(Qt::black, 2));
-    Series2->setPen(QPen(Qt::blue, 2));
-    EmptyReason = new QCPItemText(Chart1);
+    Chart->xAxis->setTicker(fixed);
+    Chart->plotLayout()->insertRow(0);
+    Title = new QCPTextElement(Chart, QString(), QFont(font().family(), 10, QFont::Bold));
+    Chart->plotLayout()->addElement(0, 0, Title);
+    FirstCurve = Chart->addGraph();
+    SecondCurve = Chart->addGraph();
+    FirstCurve->setPen(QPen(Qt::black, 2));
+    SecondCurve->setPen(QPen(Qt::blue, 2));
+    EmptyReason = new QCPItemText(Chart);
     EmptyReason->position->setType(QCPItemPosition::ptAxisRectRatio);
     EmptyReason->position->setCoords(0.5, 0.5);
     EmptyReason->setPositionAlignment(Qt::AlignCenter);
@@ -59,8 +59,8 @@ PhaseDiagramWindow::PhaseDiagramWindow(TransitionChooser* chooser, const Startup
     EmptyReason->setClipToAxisRect(false);
     EmptyReason->setVisible(false);
 
-    TabbedNotebook1 = new QTabWidget(this);
-    TabbedNotebook1->setGeometry(4, 304, 286, 132);
+    ComponentTabs = new QTabWidget(this);
+    ComponentTabs->setGeometry(4, 304, 286, 132);
     for (int page = 0; page < 2; ++page) {
         auto* w = new QWidget;
         auto* grid = new QGridLayout(w);
@@ -69,14 +69,14 @@ PhaseDiagramWindow::PhaseDiagramWindow(TransitionChooser* chooser, const Startup
         grid->addWidget(new QLabel(QStringLiteral("Конст. A")), 1, 0);
         grid->addWidget(new QLabel(QStringLiteral("Конст. B")), 2, 0);
         for (int k = 0; k < 4; ++k) {
-            QLineEdit*& e = Edit[page * 4 + k];
+            QLineEdit*& e = ConstantEdits[page * 4 + k];
             e = new QLineEdit(QStringLiteral("0"));
             e->setEnabled(false); // the ideal model at start reads no constants
             new KeypadField(e);
             grid->addWidget(e, 1 + k % 2, 1 + k / 2); // A1, B1 under "Фаза 1", A2, B2 under "Фаза 2"
             connect(e, &QLineEdit::textChanged, this, [this] { Restart(); });
         }
-        TabbedNotebook1->addTab(w, page == 0 ? QStringLiteral("Вещество 1") : QStringLiteral("Вещество 2"));
+        ComponentTabs->addTab(w, page == 0 ? QStringLiteral("Вещество 1") : QStringLiteral("Вещество 2"));
     }
     auto* tip = new QGroupBox(QStringLiteral(" Тип диаграммы "), this);
     tip->setGeometry(296, 304, 120, 70);
@@ -92,19 +92,19 @@ PhaseDiagramWindow::PhaseDiagramWindow(TransitionChooser* chooser, const Startup
     Quasi = new QRadioButton(QStringLiteral("квазирегулярные растворы"), model);
     Quasi->setGeometry(8, 38, 240, 18);
     Ideal->setChecked(true);
-    Button1 = new QPushButton(QStringLiteral("Печать"), this);
-    Button1->setGeometry(422, 306, 142, 22);
-    Button2 = new QPushButton(QStringLiteral("Выбор веществ"), this);
-    Button2->setGeometry(422, 330, 142, 22);
+    PrintButton = new QPushButton(QStringLiteral("Печать"), this);
+    PrintButton->setGeometry(422, 306, 142, 22);
+    ChooseButton = new QPushButton(QStringLiteral("Выбор веществ"), this);
+    ChooseButton->setGeometry(422, 330, 142, 22);
     SavePicture = new QPushButton(QStringLiteral("Сохранить рисунок…"), this);
     SavePicture->setGeometry(422, 354, 142, 20);
-    connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
-    connect(Button2, &QPushButton::clicked, this, [this] { Button2Click(); });
-    connect(SavePicture, &QPushButton::clicked, this, [this] { SavePictureClick(); });
-    connect(Cigar, &QRadioButton::clicked, this, [this] { RGTipClick(); });
-    connect(EutecticKind, &QRadioButton::clicked, this, [this] { RGTipClick(); });
-    connect(Ideal, &QRadioButton::clicked, this, [this] { RGModelClick(); });
-    connect(Quasi, &QRadioButton::clicked, this, [this] { RGModelClick(); });
+    connect(PrintButton, &QPushButton::clicked, this, [this] { OnPrint(); });
+    connect(ChooseButton, &QPushButton::clicked, this, [this] { OnChooseSubstances(); });
+    connect(SavePicture, &QPushButton::clicked, this, [this] { OnSavePicture(); });
+    connect(Cigar, &QRadioButton::clicked, this, [this] { OnKindChanged(); });
+    connect(EutecticKind, &QRadioButton::clicked, this, [this] { OnKindChanged(); });
+    connect(Ideal, &QRadioButton::clicked, this, [this] { OnModelChanged(); });
+    connect(Quasi, &QRadioButton::clicked, this, [this] { OnModelChanged(); });
 }
 
 PhaseDiagramWindow::~PhaseDiagramWindow() { StopSolver(); }
@@ -114,11 +114,11 @@ void PhaseDiagramWindow::StopSolver() { runner_.Stop(); }
 void PhaseDiagramWindow::Restart()
 {
     StopSolver();
-    Series1->data()->clear();
-    Series2->data()->clear();
+    FirstCurve->data()->clear();
+    SecondCurve->data()->clear();
     EmptyReason->setVisible(false);
     if (!Pair[0].Subject || !Pair[1].Subject) {
-        Chart1->replot();
+        Chart->replot();
         return;
     }
     Title->setText(ToQ(CutQualifier(Pair[0].Subject->Name)) + QStringLiteral(" - ")
@@ -130,7 +130,7 @@ void PhaseDiagramWindow::Restart()
         if (Quasi->isChecked()) {
             long double v[8];
             for (int k = 0; k < 8; ++k)
-                v[k] = StrToReal(Edit[k]->text().toStdString()); // a field that is no number: no diagram
+                v[k] = StrToReal(ConstantEdits[k]->text().toStdString()); // a field that is no number: no diagram
             for (int j = 0; j < 2; ++j) {
                 c[j].A1 = v[4 * j];
                 c[j].B1 = v[4 * j + 1];
@@ -143,43 +143,43 @@ void PhaseDiagramWindow::Restart()
     } catch (const std::exception&) {
         // ends the restart silently: the diagram stays empty until the input is corrected
     }
-    Chart1->replot();
+    Chart->replot();
 }
 
-void PhaseDiagramWindow::RGTipClick()
+void PhaseDiagramWindow::OnKindChanged()
 {
     const bool cigar = Cigar->isChecked();
     Ideal->setEnabled(cigar);
     Quasi->setEnabled(cigar);
     if (!cigar)
-        for (QLineEdit* e : Edit)
+        for (QLineEdit* e : ConstantEdits)
             e->setEnabled(false);
     else if (Quasi->isChecked())
-        for (QLineEdit* e : Edit)
+        for (QLineEdit* e : ConstantEdits)
             e->setEnabled(true);
     Restart();
 }
 
-void PhaseDiagramWindow::RGModelClick()
+void PhaseDiagramWindow::OnModelChanged()
 {
-    for (QLineEdit* e : Edit)
+    for (QLineEdit* e : ConstantEdits)
         e->setEnabled(Quasi->isChecked());
     Restart();
 }
 
-void PhaseDiagramWindow::Button2Click()
+void PhaseDiagramWindow::OnChooseSubstances()
 {
     const bool keep = Pair[0].Subject && Pair[1].Subject;
     if (chooser_ && chooser_->Execute(keep)) {
         Pair[0] = { chooser_->Subst1, chooser_->Lower1 };
         Pair[1] = { chooser_->Subst2, chooser_->Lower2 };
-        TabbedNotebook1->setTabText(0, ToQ(CutQualifier(Pair[0].Subject->Name)));
-        TabbedNotebook1->setTabText(1, ToQ(CutQualifier(Pair[1].Subject->Name)));
+        ComponentTabs->setTabText(0, ToQ(CutQualifier(Pair[0].Subject->Name)));
+        ComponentTabs->setTabText(1, ToQ(CutQualifier(Pair[1].Subject->Name)));
     }
     Restart(); // also after a cancel
 }
 
-void PhaseDiagramWindow::Button1Click()
+void PhaseDiagramWindow::OnPrint()
 {
     QPrinter printer;
     QPrintDialog dialog(&printer, this);
@@ -191,22 +191,22 @@ void PhaseDiagramWindow::Button1Click()
         return;
     }
     const QRect page = printer.pageLayout().paintRectPixels(printer.resolution());
-    const double scale = std::min(page.width() / double(Chart1->width()), page.height() / double(Chart1->height()));
+    const double scale = std::min(page.width() / double(Chart->width()), page.height() / double(Chart->height()));
     painter.setMode(QCPPainter::pmVectorized);
     painter.scale(scale, scale);
-    Chart1->toPainter(&painter, Chart1->width(), Chart1->height());
+    Chart->toPainter(&painter, Chart->width(), Chart->height());
     if (!painter.end())
         ReportError(this, QStringLiteral("Ошибка печати"));
 }
 
-void PhaseDiagramWindow::SavePictureClick()
+void PhaseDiagramWindow::OnSavePicture()
 {
     const QString name = AskSaveFileName(this,
         QList<FileType> { { QStringLiteral("Рисунок PNG (*.png)"), QStringLiteral("png") },
             { QStringLiteral("Документ PDF (*.pdf)"), QStringLiteral("pdf") } });
     if (name.isEmpty())
         return;
-    const bool ok = QFileInfo(name).suffix().toLower() == QStringLiteral("pdf") ? Chart1->savePdf(name) : Chart1->savePng(name);
+    const bool ok = QFileInfo(name).suffix().toLower() == QStringLiteral("pdf") ? Chart->savePdf(name) : Chart->savePng(name);
     if (!ok)
         ReportError(this, QStringLiteral("Не удалось сохранить рисунок в файл ") + name);
 }
@@ -214,33 +214,33 @@ void PhaseDiagramWindow::SavePictureClick()
 void PhaseDiagramWindow::AddPoint1(long double x, long double T)
 {
     if (std::isfinite(x) && std::isfinite(T))
-        Series1->addData(static_cast<double>(x), static_cast<double>(T)); // kept in order of composition
+        FirstCurve->addData(static_cast<double>(x), static_cast<double>(T)); // kept in order of composition
 }
 
 void PhaseDiagramWindow::AddPoint2(long double x, long double T)
 {
     if (std::isfinite(x) && std::isfinite(T))
-        Series2->addData(static_cast<double>(x), static_cast<double>(T));
+        SecondCurve->addData(static_cast<double>(x), static_cast<double>(T));
 }
 
 void PhaseDiagramWindow::ShowSeries(bool visible)
 {
-    Series1->setVisible(visible);
-    Series2->setVisible(visible);
-    Chart1->replot();
+    FirstCurve->setVisible(visible);
+    SecondCurve->setVisible(visible);
+    Chart->replot();
 }
 
 void PhaseDiagramWindow::SetAxisRange(long double lo, long double hi)
 {
     if (!(hi > lo))
         hi = lo + 1; // equal bounds (equal transitions, no point found): the chart needs a span
-    Chart1->yAxis->setRange(static_cast<double>(lo), static_cast<double>(hi));
+    Chart->yAxis->setRange(static_cast<double>(lo), static_cast<double>(hi));
 }
 
 void PhaseDiagramWindow::ClearSeries()
 {
-    Series1->data()->clear();
-    Series2->data()->clear();
+    FirstCurve->data()->clear();
+    SecondCurve->data()->clear();
 }
 
 void PhaseDiagramWindow::NoDiagram(const std::string& reason)

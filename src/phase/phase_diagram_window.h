@@ -31,23 +31,23 @@ public:
         int LowerPoly = 0;
     } Pair[2];
 
-    QCustomPlot* Chart1;
-    QCPGraph *Series1, *Series2;
+    QCustomPlot* Chart;
+    QCPGraph *FirstCurve, *SecondCurve;
     QCPTextElement* Title;
     QCPItemText* EmptyReason; //!< why the diagram is empty, shown over the empty chart
-    QTabWidget* TabbedNotebook1;
-    QLineEdit* Edit[8]; //!< Edit1..Edit8: A, B of "Фаза 1", A, B of "Фаза 2", for substance 1 then 2
+    QTabWidget* ComponentTabs;
+    QLineEdit* ConstantEdits[8]; //!< Edit1..Edit8: A, B of "Фаза 1", A, B of "Фаза 2", for substance 1 then 2
     QRadioButton *Cigar, *EutecticKind; //!< RGTip
     QRadioButton *Ideal, *Quasi; //!< RGModel
-    QPushButton *Button1, *Button2, *SavePicture; //!< "Печать", "Выбор веществ", addition
+    QPushButton *PrintButton, *ChooseButton, *SavePicture; //!< "Печать", "Выбор веществ", addition
 
     void Restart();
     void StopSolver();
-    void Button1Click(); //!< print
-    void Button2Click(); //!< the chooser
-    void RGTipClick();
-    void RGModelClick();
-    void SavePictureClick();
+    void OnPrint(); //!< print
+    void OnChooseSubstances(); //!< the chooser
+    void OnKindChanged();
+    void OnModelChanged();
+    void OnSavePicture();
     //! The computation in progress (or last started).
     PhaseRunner& Solver() { return runner_; }
 

@@ -26,18 +26,18 @@ TransitionChooser::TransitionChooser(const SubstanceList& list, QWidget* parent)
         grid = new QTableWidget(group);
         grid->setGeometry(8, 148, 252, 120);
         SetUpGrid(grid, { QStringLiteral(" №"), QStringLiteral("  T Ф.П.") }, { 64, 96 }, 18);
-        connect(listBox, &QListWidget::itemSelectionChanged, this, [this, which] { ListClick(which); });
+        connect(listBox, &QListWidget::itemSelectionChanged, this, [this, which] { OnSubstanceSelected(which); });
         connect(grid, &QTableWidget::itemSelectionChanged, this, [this] { Validate(); });
     };
-    side(QStringLiteral(" Вещество и переход"), 8, List1, StG1, 1);
-    side(QStringLiteral("Вещество и переход"), 284, List2, StG2, 2);
-    Button2 = new QPushButton(QStringLiteral("отменить"), this);
-    Button2->setGeometry(344, 292, 100, 28);
-    ButtonOk = new QPushButton(QStringLiteral("принять"), this);
-    ButtonOk->setGeometry(452, 292, 100, 28);
-    ButtonOk->setDefault(true);
-    connect(ButtonOk, &QPushButton::clicked, this, &QDialog::accept);
-    connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
+    side(QStringLiteral(" Вещество и переход"), 8, FirstList, FirstTransitions, 1);
+    side(QStringLiteral("Вещество и переход"), 284, SecondList, SecondTransitions, 2);
+    CancelButton = new QPushButton(QStringLiteral("отменить"), this);
+    CancelButton->setGeometry(344, 292, 100, 28);
+    AcceptButton = new QPushButton(QStringLiteral("принять"), this);
+    AcceptButton->setGeometry(452, 292, 100, 28);
+    AcceptButton->setDefault(true);
+    connect(AcceptButton, &QPushButton::clicked, this, &QDialog::accept);
+    connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);
     Reset();
 }
 
@@ -63,22 +63,22 @@ void TransitionChooser::ShowTransitions(QTableWidget* grid, const Substance* s)
 
 void TransitionChooser::Reset()
 {
-    ButtonOk->setEnabled(false);
+    AcceptButton->setEnabled(false);
     Subst1 = Subst2 = nullptr;
     listed_.clear();
-    for (QListWidget* l : { List1, List2 }) {
+    for (QListWidget* l : { FirstList, SecondList }) {
         const QSignalBlocker block(l);
         l->clear();
     }
-    ShowTransitions(StG1, nullptr);
-    ShowTransitions(StG2, nullptr);
+    ShowTransitions(FirstTransitions, nullptr);
+    ShowTransitions(SecondTransitions, nullptr);
     for (std::size_t i = 0; i < list_.Count(); ++i) {
         const Substance& s = list_.At(i);
         if (s.IsGas())
             continue;
         listed_.push_back(&s);
-        List1->addItem(ToQ(s.Name));
-        List2->addItem(ToQ(s.Name));
+        FirstList->addItem(ToQ(s.Name));
+        SecondList->addItem(ToQ(s.Name));
     }
 }
 
@@ -95,30 +95,30 @@ void TransitionChooser::showEvent(QShowEvent* e)
     Validate();
 }
 
-void TransitionChooser::ListClick(int which)
+void TransitionChooser::OnSubstanceSelected(int which)
 {
-    QListWidget* l = which == 1 ? List1 : List2;
+    QListWidget* l = which == 1 ? FirstList : SecondList;
     const auto selected = l->selectedItems();
     const int row = selected.isEmpty() ? -1 : l->row(selected.front());
     if (row < 0 || row >= static_cast<int>(listed_.size()))
         return; // nothing selected
     const Substance* s = listed_[static_cast<std::size_t>(row)];
     (which == 1 ? Subst1 : Subst2) = s;
-    ShowTransitions(which == 1 ? StG1 : StG2, s);
+    ShowTransitions(which == 1 ? FirstTransitions : SecondTransitions, s);
     Validate();
 }
 
 void TransitionChooser::Validate()
 {
-    ButtonOk->setEnabled(false);
-    if (!Subst1 || !Subst2 || Subst1 == Subst2 || !StG1->isEnabled() || !StG2->isEnabled())
+    AcceptButton->setEnabled(false);
+    if (!Subst1 || !Subst2 || Subst1 == Subst2 || !FirstTransitions->isEnabled() || !SecondTransitions->isEnabled())
         return;
     // The selected rows (a Ctrl+click can leave a current row that is not selected).
     const auto row = [](QTableWidget* g) {
         const auto rows = g->selectionModel()->selectedRows();
         return rows.isEmpty() ? -1 : rows.front().row();
     };
-    const int k1 = row(StG1) + 1, k2 = row(StG2) + 1;
+    const int k1 = row(FirstTransitions) + 1, k2 = row(SecondTransitions) + 1;
     // Only a data row whose upper polynomial exists can be taken.
     if (k1 < 1 || k1 >= Subst1->PolyCount || k2 < 1 || k2 >= Subst2->PolyCount)
         return;
@@ -128,7 +128,7 @@ void TransitionChooser::Validate()
     Upper2 = k2 + 1;
     TTrans1 = Subst1->Poly(Lower1).Tmax;
     TTrans2 = Subst2->Poly(Lower2).Tmax;
-    ButtonOk->setEnabled(true);
+    AcceptButton->setEnabled(true);
 }
 
 } // namespace termika

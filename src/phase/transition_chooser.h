@@ -16,9 +16,9 @@ class TransitionChooser : public QDialog {
 public:
     explicit TransitionChooser(const SubstanceList& list = FoundSubstances, QWidget* parent = nullptr);
 
-    QListWidget *List1, *List2;
-    QTableWidget *StG1, *StG2;
-    QPushButton *ButtonOk, *Button2;
+    QListWidget *FirstList, *SecondList;
+    QTableWidget *FirstTransitions, *SecondTransitions;
+    QPushButton *AcceptButton, *CancelButton;
 
     const Substance *Subst1 = nullptr, *Subst2 = nullptr;
     double TTrans1 = 0, TTrans2 = 0; //!< [K]
@@ -27,7 +27,7 @@ public:
     //! Resets the chooser unless `keep`, then shows it; true when confirmed with "принять".
     bool Execute(bool keep);
     void Reset();
-    void ListClick(int which); //!< 1 or 2
+    void OnSubstanceSelected(int which); //!< 1 or 2
     //! "принять" only for two different substances, each with a transition row selected.
     void Validate();
 

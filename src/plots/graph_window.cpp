@@ -94,9 +94,9 @@ GraphLine::~GraphLine() { ClearSegments(); }
 
 void GraphLine::ClearSegments()
 {
-    for (auto it = SeriesList.rbegin(); it != SeriesList.rend(); ++it)
+    for (auto it = Segments.rbegin(); it != Segments.rend(); ++it)
         Chart->removeGraph(*it);
-    SeriesList.clear();
+    Segments.clear();
 }
 
 GraphSegment* GraphLine::NewSegment(bool inRange)
@@ -104,9 +104,9 @@ GraphSegment* GraphLine::NewSegment(bool inRange)
     auto* s = new GraphSegment(Chart, this);
     s->setPen(QPen(Color, inRange ? 2 : 1));
     s->setName(ToQ(Name));
-    if (SeriesList.empty())
+    if (Segments.empty())
         s->addToLegend(); // only the first segment of a line is listed
-    SeriesList.push_back(s);
+    Segments.push_back(s);
     return s;
 }
 
@@ -125,7 +125,7 @@ void GraphLine::Recalculate()
         }
         s->setData(x, y, true);
     }
-    if (SeriesList.empty())
+    if (Segments.empty())
         NewSegment(false); // the line stays in the legend
 }
 
@@ -134,14 +134,14 @@ void GraphLine::SetName(const std::string& name)
     if (name == Name)
         return;
     Name = name;
-    for (GraphSegment* s : SeriesList)
+    for (GraphSegment* s : Segments)
         s->setName(ToQ(Name));
 }
 
 void GraphLine::SetColor(const QColor& color)
 {
     Color = color;
-    for (GraphSegment* s : SeriesList) {
+    for (GraphSegment* s : Segments) {
         QPen p = s->pen();
         p.setColor(color);
         s->setPen(p);
@@ -161,58 +161,58 @@ GraphWindow::GraphWindow(const GraphContext& context, QWidget* parent)
         Colors[static_cast<std::size_t>(s)]
             = context_.Settings ? FromRef(context_.Settings->LineColors[static_cast<std::size_t>(s)]) : QColor(Qt::black);
 
-    Chart1 = new QCustomPlot(this);
+    Chart = new QCustomPlot(this);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(Chart1);
-    Chart1->setCursor(Qt::CrossCursor);
-    Chart1->setBackground(Qt::white);
-    Chart1->setAutoAddPlottableToLegend(false);
-    Chart1->setInteractions({}); // no panning, no zooming of its own
-    Chart1->legend->setVisible(false); // until there is a line to list
-    Chart1->yAxis->setLabel(QStringLiteral("Значения функций"));
-    Chart1->xAxis->setLabel(ToQ(TemperatureAxisTitle(TempUnitName)));
+    layout->addWidget(Chart);
+    Chart->setCursor(Qt::CrossCursor);
+    Chart->setBackground(Qt::white);
+    Chart->setAutoAddPlottableToLegend(false);
+    Chart->setInteractions({}); // no panning, no zooming of its own
+    Chart->legend->setVisible(false); // until there is a line to list
+    Chart->yAxis->setLabel(QStringLiteral("Значения функций"));
+    Chart->xAxis->setLabel(ToQ(TemperatureAxisTitle(TempUnitName)));
     const auto ticker = [](const std::string& pattern) {
         auto t = QSharedPointer<PatternTicker>::create();
         t->Pattern = pattern;
         return t;
     };
     const GraphSettings defaults;
-    Chart1->xAxis->setTicker(ticker(context_.Settings ? context_.Settings->AxisXFormat : defaults.AxisXFormat));
-    Chart1->yAxis->setTicker(ticker(context_.Settings ? context_.Settings->AxisYFormat : defaults.AxisYFormat));
-    Chart1->xAxis->setRange(300, 3000);
+    Chart->xAxis->setTicker(ticker(context_.Settings ? context_.Settings->AxisXFormat : defaults.AxisXFormat));
+    Chart->yAxis->setTicker(ticker(context_.Settings ? context_.Settings->AxisYFormat : defaults.AxisYFormat));
+    Chart->xAxis->setRange(300, 3000);
 
-    connect(Chart1, &QCustomPlot::mousePress, this, [this](QMouseEvent* e) {
+    connect(Chart, &QCustomPlot::mousePress, this, [this](QMouseEvent* e) {
         if (e->button() == Qt::LeftButton)
             ChartMouseDown(static_cast<int>(e->position().x()));
     });
-    connect(Chart1, &QCustomPlot::mouseRelease, this, [this](QMouseEvent* e) {
+    connect(Chart, &QCustomPlot::mouseRelease, this, [this](QMouseEvent* e) {
         // The left button alone, with no modifier key.
         if (e->button() == Qt::LeftButton && e->modifiers() == Qt::NoModifier && e->buttons() == Qt::NoButton)
             ChartMouseUp(static_cast<int>(e->position().x()));
     });
-    connect(Chart1, &QCustomPlot::plottableClick, this,
+    connect(Chart, &QCustomPlot::plottableClick, this,
         [this](QCPAbstractPlottable* p, int, QMouseEvent*) { ChartClickSeries(p); });
 
     // The window's menu, shown in the frame's menu bar while the window is active.
-    N1 = new QAction(QStringLiteral("Печатать"), this);
-    connect(N1, &QAction::triggered, this, [this] { N1Click(); });
-    N8 = new QMenu(QStringLiteral("График"), this);
-    N3 = N8->addAction(QStringLiteral("интервал температур"), this, [this] { SetInterval(); });
-    N4 = N8->addAction(QStringLiteral("свойства линий"), this, [this] {
+    PrintAction = new QAction(QStringLiteral("Печатать"), this);
+    connect(PrintAction, &QAction::triggered, this, [this] { OnPrint(); });
+    GraphMenu = new QMenu(QStringLiteral("График"), this);
+    IntervalAction = GraphMenu->addAction(QStringLiteral("интервал температур"), this, [this] { SetInterval(); });
+    LinePropertiesAction = GraphMenu->addAction(QStringLiteral("свойства линий"), this, [this] {
         SelectedLine = nullptr;
         ShowLineProperties();
     });
-    N2 = N8->addAction(QStringLiteral("заголовок оси функций"), this, [this] { N2Click(); });
-    N6 = N8->addAction(QStringLiteral("формат значений оси функций"), this, [this] { N6Click(); });
-    N5 = N8->addAction(QStringLiteral("формат значений оси температур"), this, [this] { N5Click(); });
-    N7 = N8->addAction(QStringLiteral("показывать легенду"), this, [this] { N7Click(); });
-    N7->setCheckable(true);
-    N7->setChecked(true);
-    N8->addSeparator();
-    SavePicture = N8->addAction(QStringLiteral("Сохранить рисунок..."), this, [this] { SavePictureClick(); });
-    CopyPicture = N8->addAction(QStringLiteral("Копировать рисунок в буфер"), this,
-        [this] { QApplication::clipboard()->setPixmap(Chart1->toPixmap()); });
+    AxisTitleAction = GraphMenu->addAction(QStringLiteral("заголовок оси функций"), this, [this] { OnAxisTitle(); });
+    FunctionFormatAction = GraphMenu->addAction(QStringLiteral("формат значений оси функций"), this, [this] { OnFunctionFormat(); });
+    TemperatureFormatAction = GraphMenu->addAction(QStringLiteral("формат значений оси температур"), this, [this] { OnTemperatureFormat(); });
+    LegendAction = GraphMenu->addAction(QStringLiteral("показывать легенду"), this, [this] { OnLegend(); });
+    LegendAction->setCheckable(true);
+    LegendAction->setChecked(true);
+    GraphMenu->addSeparator();
+    SavePicture = GraphMenu->addAction(QStringLiteral("Сохранить рисунок..."), this, [this] { OnSavePicture(); });
+    CopyPicture = GraphMenu->addAction(QStringLiteral("Копировать рисунок в буфер"), this,
+        [this] { QApplication::clipboard()->setPixmap(Chart->toPixmap()); });
 }
 
 GraphWindow::~GraphWindow()
@@ -221,21 +221,21 @@ GraphWindow::~GraphWindow()
         l.reset(); // the lines leave the chart before it goes
 }
 
-QList<QAction*> GraphWindow::MenuBarActions() const { return { N1, N8->menuAction() }; }
+QList<QAction*> GraphWindow::MenuBarActions() const { return { PrintAction, GraphMenu->menuAction() }; }
 
-QCPRange GraphWindow::TemperatureRange() const { return Chart1->xAxis->range(); }
+QCPRange GraphWindow::TemperatureRange() const { return Chart->xAxis->range(); }
 
-QString GraphWindow::AxisXFormat() const { return ToQ(Ticker(Chart1->xAxis)->Pattern); }
-QString GraphWindow::AxisYFormat() const { return ToQ(Ticker(Chart1->yAxis)->Pattern); }
+QString GraphWindow::AxisXFormat() const { return ToQ(Ticker(Chart->xAxis)->Pattern); }
+QString GraphWindow::AxisYFormat() const { return ToQ(Ticker(Chart->yAxis)->Pattern); }
 
 void GraphWindow::FitFunctionAxis()
 {
     // The function axis follows whatever is drawn; a constant line keeps a span around its value.
     bool any = false;
     double lo = 0, hi = 0;
-    for (int i = 0; i < Chart1->graphCount(); ++i) {
+    for (int i = 0; i < Chart->graphCount(); ++i) {
         bool found = false;
-        const QCPRange r = Chart1->graph(i)->getValueRange(found);
+        const QCPRange r = Chart->graph(i)->getValueRange(found);
         if (!found)
             continue;
         lo = any ? std::min(lo, r.lower) : r.lower;
@@ -244,10 +244,10 @@ void GraphWindow::FitFunctionAxis()
     }
     if (any) {
         const AxisRange range = FunctionAxisRange(lo, hi);
-        Chart1->yAxis->setRange(range.Lower, range.Upper);
+        Chart->yAxis->setRange(range.Lower, range.Upper);
     }
     ShowLegend();
-    Chart1->replot();
+    Chart->replot();
 }
 
 void GraphWindow::AddLine(const std::string& name, std::unique_ptr<Expr> expression)
@@ -269,18 +269,18 @@ void GraphWindow::AddLine(const std::string& name, std::unique_ptr<Expr> express
     }
     const std::string title = name.empty() ? DefaultLineName(slot) : name;
     Lines[static_cast<std::size_t>(slot)]
-        = std::make_unique<GraphLine>(Chart1, Colors[static_cast<std::size_t>(slot)], title, std::move(expression));
+        = std::make_unique<GraphLine>(Chart, Colors[static_cast<std::size_t>(slot)], title, std::move(expression));
     FitFunctionAxis();
     BroadcastToChildren(context_.Mdi, UM_RECALC, 0, 0);
 }
 
 bool GraphWindow::SetInterval()
 {
-    if (!context_.FormSetX || !context_.FormSetX->Execute())
+    if (!context_.Interval || !context_.Interval->Execute())
         return false;
-    IntervalMin = context_.FormSetX->IntervalMin;
-    IntervalMax = context_.FormSetX->IntervalMax;
-    Chart1->xAxis->setRange(IntervalMin, IntervalMax);
+    IntervalMin = context_.Interval->IntervalMin;
+    IntervalMax = context_.Interval->IntervalMax;
+    Chart->xAxis->setRange(IntervalMin, IntervalMax);
     RecalculateAll();
     return true;
 }
@@ -295,29 +295,29 @@ void GraphWindow::RecalculateAll()
 
 void GraphWindow::FillLineProperties()
 {
-    if (!context_.Form2)
+    if (!context_.LineProperties)
         return;
     for (int s = 0; s < 10; ++s) {
         const GraphLine* l = Lines[static_cast<std::size_t>(s)].get();
-        context_.Form2->FillRow(s, l != nullptr, l ? ToQ(l->Name) : QString(), l ? ToQ(l->Expression->GetText()) : QString(),
+        context_.LineProperties->FillRow(s, l != nullptr, l ? ToQ(l->Name) : QString(), l ? ToQ(l->Expression->GetText()) : QString(),
             l && (!SelectedLine || SelectedLine == l), Colors[static_cast<std::size_t>(s)]);
     }
 }
 
 void GraphWindow::ShowLineProperties()
 {
-    if (!context_.Form2)
+    if (!context_.LineProperties)
         return;
     FillLineProperties();
-    context_.Form2->Target = this;
-    context_.Form2->exec();
-    context_.Form2->Target = nullptr;
+    context_.LineProperties->Target = this;
+    context_.LineProperties->exec();
+    context_.LineProperties->Target = nullptr;
     for (int s = 0; s < 10; ++s)
         if (GraphLine* l = Lines[static_cast<std::size_t>(s)].get())
-            if (const auto name = FromInput(this, context_.Form2->NameEdit[s]->text()))
+            if (const auto name = FromInput(this, context_.LineProperties->NameEdit[s]->text()))
                 l->SetName(*name);
     SelectedLine = nullptr;
-    Chart1->replot();
+    Chart->replot();
 }
 
 void GraphWindow::UMDeleteLine(int slot)
@@ -345,7 +345,7 @@ void GraphWindow::UMLineColor(int slot, int colorRef)
     Colors[static_cast<std::size_t>(slot)] = c;
     if (auto& line = Lines[static_cast<std::size_t>(slot)]) {
         line->SetColor(c);
-        Chart1->replot();
+        Chart->replot();
     }
     FillLineProperties();
 }
@@ -369,15 +369,15 @@ void GraphWindow::ChartMouseUp(int x)
 {
     switch (MouseRelease(DownX, x)) {
     case ReleaseAction::Zoom: {
-        const double a = Chart1->xAxis->pixelToCoord(DownX), b = Chart1->xAxis->pixelToCoord(x);
+        const double a = Chart->xAxis->pixelToCoord(DownX), b = Chart->xAxis->pixelToCoord(x);
         if (!ZoomRangeUsable(a, b))
             return; // nothing to tell apart: refused
-        Chart1->xAxis->setRange(a, b);
+        Chart->xAxis->setRange(a, b);
         RecalculateAll();
         break;
     }
     case ReleaseAction::Restore:
-        Chart1->xAxis->setRange(IntervalMin, IntervalMax);
+        Chart->xAxis->setRange(IntervalMin, IntervalMax);
         RecalculateAll();
         break;
     case ReleaseAction::Nothing:
@@ -402,7 +402,7 @@ void GraphWindow::ChartClickSeries(QCPAbstractPlottable* series)
     });
 }
 
-void GraphWindow::N1Click()
+void GraphWindow::OnPrint()
 {
     QPrinter printer;
     QPrintDialog dialog(&printer, this);
@@ -417,61 +417,61 @@ void GraphWindow::N1Click()
         return;
     }
     const QRect page = printer.pageLayout().paintRectPixels(printer.resolution());
-    const double scale = std::min(page.width() / double(Chart1->width()), page.height() / double(Chart1->height()));
+    const double scale = std::min(page.width() / double(Chart->width()), page.height() / double(Chart->height()));
     painter.setMode(QCPPainter::pmVectorized);
     painter.setMode(QCPPainter::pmNoCaching);
     painter.scale(scale, scale);
-    Chart1->toPainter(&painter, Chart1->width(), Chart1->height());
+    Chart->toPainter(&painter, Chart->width(), Chart->height());
     if (!painter.end())
         ReportError(this, QStringLiteral("Ошибка печати"));
     printer.setPageOrientation(orientation);
 }
 
-void GraphWindow::N2Click()
+void GraphWindow::OnAxisTitle()
 {
     bool ok = false;
-    const QString preset = Chart1->yAxis->label();
+    const QString preset = Chart->yAxis->label();
     const QString title = AskText(this, QStringLiteral("Изменение заголовка оси функций"),
         QStringLiteral("Укажите новый заголовок "), preset, &ok);
-    Chart1->yAxis->setLabel(ok ? title : preset);
-    Chart1->replot();
+    Chart->yAxis->setLabel(ok ? title : preset);
+    Chart->replot();
 }
 
-void GraphWindow::N5Click()
+void GraphWindow::OnTemperatureFormat()
 {
     bool ok = false;
     const QString preset = AxisXFormat();
     const QString f = AskText(this, QStringLiteral("Изменение формата меток оси"), QStringLiteral("Укажите формат"), preset, &ok);
     if (ok)
         if (const auto pattern = FromInput(this, f))
-            Ticker(Chart1->xAxis)->Pattern = *pattern;
-    Chart1->replot();
+            Ticker(Chart->xAxis)->Pattern = *pattern;
+    Chart->replot();
 }
 
-void GraphWindow::N6Click()
+void GraphWindow::OnFunctionFormat()
 {
     bool ok = false;
     const QString preset = AxisYFormat();
     const QString f = AskText(this, QStringLiteral("Изменение формата меток оси"), QStringLiteral("Укажите формат"), preset, &ok);
     if (ok)
         if (const auto pattern = FromInput(this, f))
-            Ticker(Chart1->yAxis)->Pattern = *pattern;
-    Chart1->replot();
+            Ticker(Chart->yAxis)->Pattern = *pattern;
+    Chart->replot();
 }
 
-void GraphWindow::N7Click()
+void GraphWindow::OnLegend()
 {
     ShowLegend();
-    Chart1->replot();
+    Chart->replot();
 }
 
 void GraphWindow::ShowLegend()
 {
     // An empty legend would be an empty frame in the corner.
-    Chart1->legend->setVisible(N7->isChecked() && Chart1->legend->itemCount() > 0);
+    Chart->legend->setVisible(LegendAction->isChecked() && Chart->legend->itemCount() > 0);
 }
 
-void GraphWindow::SavePictureClick()
+void GraphWindow::OnSavePicture()
 {
     const QString name = AskSaveFileName(this,
         QList<FileType> { { QStringLiteral("Рисунок PNG (*.png)"), QStringLiteral("png") },
@@ -482,22 +482,22 @@ void GraphWindow::SavePictureClick()
     const QString suffix = QFileInfo(name).suffix().toLower();
     bool ok = false;
     if (suffix == QStringLiteral("pdf")) {
-        ok = Chart1->savePdf(name);
+        ok = Chart->savePdf(name);
     } else if (suffix == QStringLiteral("svg")) {
         QSvgGenerator svg;
         svg.setFileName(name);
-        svg.setSize(Chart1->size());
-        svg.setViewBox(Chart1->rect());
+        svg.setSize(Chart->size());
+        svg.setViewBox(Chart->rect());
         svg.setTitle(windowTitle());
         QCPPainter painter;
         ok = painter.begin(&svg);
         if (ok) {
-            Chart1->toPainter(&painter, Chart1->width(), Chart1->height());
+            Chart->toPainter(&painter, Chart->width(), Chart->height());
             ok = painter.end();
         }
         ok = ok && QFileInfo(name).size() > 0;
     } else {
-        ok = Chart1->savePng(name);
+        ok = Chart->savePng(name);
     }
     if (!ok)
         ReportError(this, QStringLiteral("Не удалось сохранить рисунок в файл ") + name);
@@ -507,10 +507,10 @@ void GraphWindow::SavePictureClick()
 
 void PlotExpression(const GraphContext& context, const std::string& name, std::unique_ptr<Expr> expression)
 {
-    if (!context.Mdi || !context.Select3)
+    if (!context.Mdi || !context.Chooser)
         return;
     GraphWindow* target = nullptr;
-    if (!ChooseTarget(*context.Select3, context.Mdi, QStringLiteral("(новый график)"), target))
+    if (!ChooseTarget(*context.Chooser, context.Mdi, QStringLiteral("(новый график)"), target))
         return; // the expression is destroyed
     if (!target) {
         target = new GraphWindow(context);

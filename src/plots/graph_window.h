@@ -30,9 +30,9 @@ class GraphChooser;
 //! (their line colours change when the user sets a line's colour).
 struct GraphContext {
     QMdiArea* Mdi = nullptr;
-    GraphChooser* Select3 = nullptr;
-    IntervalDialog* FormSetX = nullptr;
-    LinePropertiesDialog* Form2 = nullptr;
+    GraphChooser* Chooser = nullptr;
+    IntervalDialog* Interval = nullptr;
+    LinePropertiesDialog* LineProperties = nullptr;
     GraphSettings* Settings = nullptr;
 };
 
@@ -55,7 +55,7 @@ public:
     std::string Name; //!< Windows-1251; the legend title of its segments
     QCustomPlot* const Chart;
     std::unique_ptr<Expr> Expression;
-    std::vector<GraphSegment*> SeriesList; //!< owned through the chart, destroyed only by the line
+    std::vector<GraphSegment*> Segments; //!< owned through the chart, destroyed only by the line
     QColor Color;
 
     //! The segments rebuilt from 501 new evaluations over the chart's temperature range.
@@ -82,10 +82,10 @@ public:
     std::array<QColor, 10> Colors;
     int IntervalMin = 0, IntervalMax = 0; //!< display unit at the time they were chosen
 
-    QCustomPlot* Chart1;
-    QAction* N1; //!< "Печатать"
-    QMenu* N8; //!< "График"
-    QAction *N3, *N4, *N2, *N6, *N5, *N7;
+    QCustomPlot* Chart;
+    QAction* PrintAction; //!< "Печатать"
+    QMenu* GraphMenu; //!< "График"
+    QAction *IntervalAction, *LinePropertiesAction, *AxisTitleAction, *FunctionFormatAction, *TemperatureFormatAction, *LegendAction;
     QAction *SavePicture, *CopyPicture; //!< additions: the picture to a file or the clipboard
 
     //! Draws the expression in the lowest free slot; refuses an eleventh line with a message.
@@ -105,14 +105,14 @@ public:
     void ChartMouseUp(int x);
     void ChartClickSeries(QCPAbstractPlottable* series);
 
-    void N1Click(); //!< print
-    void N2Click(); //!< title of the function axis
-    void N5Click(); //!< label format of the temperature axis
-    void N6Click(); //!< label format of the function axis
-    void N7Click(); //!< legend on or off
+    void OnPrint(); //!< print
+    void OnAxisTitle(); //!< title of the function axis
+    void OnTemperatureFormat(); //!< label format of the temperature axis
+    void OnFunctionFormat(); //!< label format of the function axis
+    void OnLegend(); //!< legend on or off
     //! The legend as "легенда" asks, and only when it lists a line.
     void ShowLegend();
-    void SavePictureClick();
+    void OnSavePicture();
 
     //! The label formats the axes use.
     QString AxisXFormat() const;

@@ -29,39 +29,39 @@ IntervalDialog::IntervalDialog(QWidget* parent)
         spin->setGeometry(130, y, 100, 24);
         return spin;
     };
-    SpinEditMin = field("Минимальная", 22, 300);
-    SpinEditMax = field("Максимальная", 52, 3000);
-    BtnCancel = new QPushButton(QStringLiteral("отменить"), this);
-    BtnCancel->setGeometry(48, 102, 98, 28);
-    BtnCancel->setAutoDefault(false);
-    BtnOk = new QPushButton(QStringLiteral("далее >>"), this);
-    BtnOk->setGeometry(154, 102, 98, 28);
-    BtnOk->setDefault(true); // Enter in either field confirms
-    connect(BtnOk, &QPushButton::clicked, this, [this] { BtnOkClick(); });
-    connect(BtnCancel, &QPushButton::clicked, this, [this] { BtnCancelClick(); });
+    MinSpin = field("Минимальная", 22, 300);
+    MaxSpin = field("Максимальная", 52, 3000);
+    CancelButton = new QPushButton(QStringLiteral("отменить"), this);
+    CancelButton->setGeometry(48, 102, 98, 28);
+    CancelButton->setAutoDefault(false);
+    NextButton = new QPushButton(QStringLiteral("далее >>"), this);
+    NextButton->setGeometry(154, 102, 98, 28);
+    NextButton->setDefault(true); // Enter in either field confirms
+    connect(NextButton, &QPushButton::clicked, this, [this] { OnNext(); });
+    connect(CancelButton, &QPushButton::clicked, this, [this] { OnCancel(); });
 }
 
-void IntervalDialog::BtnOkClick()
+void IntervalDialog::OnNext()
 {
     Confirmed = 0;
     accept();
 }
 
-void IntervalDialog::BtnCancelClick() { reject(); }
+void IntervalDialog::OnCancel() { reject(); }
 
 bool IntervalDialog::Execute()
 {
     const int D = WholeOffset(TempOffset);
-    const IntervalFields stored { SpinEditMin->value(), SpinEditMax->value() };
+    const IntervalFields stored { MinSpin->value(), MaxSpin->value() };
     const IntervalFields shown = stored.Shown(D);
-    SpinEditMin->setValue(shown.Min);
-    SpinEditMax->setValue(shown.Max);
+    MinSpin->setValue(shown.Min);
+    MaxSpin->setValue(shown.Max);
     for (;;) {
         Confirmed = -1;
         exec();
         if (Confirmed != 0)
             break;
-        const int min = SpinEditMin->value(), max = SpinEditMax->value();
+        const int min = MinSpin->value(), max = MaxSpin->value();
         if (const auto error = IntervalError(min, max)) {
             ReportError(this, ToQ(*error)); // and the dialog again, with the values as typed
             continue;
@@ -72,8 +72,8 @@ bool IntervalDialog::Execute()
     }
     // A cancelled dialog leaves the fields as they were before it was shown.
     const IntervalFields back = Confirmed == 0 ? IntervalFields { IntervalMin, IntervalMax }.Stored(D) : stored;
-    SpinEditMin->setValue(back.Min);
-    SpinEditMax->setValue(back.Max);
+    MinSpin->setValue(back.Min);
+    MaxSpin->setValue(back.Max);
     return Confirmed == 0;
 }
 

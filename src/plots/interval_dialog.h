@@ -18,14 +18,14 @@ public:
     int Confirmed = -1; //!< 0 after "далее >>" or Enter, −1 otherwise
     int IntervalMin = 0, IntervalMax = 0; //!< the values of the last confirmation, in the display unit
 
-    QSpinBox *SpinEditMin, *SpinEditMax;
-    QPushButton *BtnOk, *BtnCancel;
+    QSpinBox *MinSpin, *MaxSpin;
+    QPushButton *NextButton, *CancelButton;
 
     //! Shows the dialog until it is cancelled or confirmed with a minimum below the maximum;
     //! true when confirmed, with IntervalMin < IntervalMax in the display unit.
     bool Execute();
-    void BtnOkClick();
-    void BtnCancelClick();
+    void OnNext();
+    void OnCancel();
 };
 
 } // namespace termika

@@ -37,21 +37,21 @@ LinePropertiesDialog::LinePropertiesDialog(QWidget* parent)
         number->setGeometry(8, y, 28, 24);
         NameEdit[r] = new QLineEdit(this);
         NameEdit[r]->setGeometry(40, y, 172, 24);
-        ExprEdit[r] = new QLineEdit(this);
-        ExprEdit[r]->setGeometry(220, y, 270, 24);
-        ExprEdit[r]->setReadOnly(true);
-        ExprEdit[r]->setFocusPolicy(Qt::ClickFocus); // the Tab key passes it by
-        Panel[r] = new QPushButton(this);
-        Panel[r]->setGeometry(500, y + 2, 30, 20);
-        Panel[r]->setFlat(true);
-        Panel[r]->setAutoFillBackground(true);
-        Panel[r]->setToolTip(QStringLiteral("Цвет линии"));
+        ExpressionEdit[r] = new QLineEdit(this);
+        ExpressionEdit[r]->setGeometry(220, y, 270, 24);
+        ExpressionEdit[r]->setReadOnly(true);
+        ExpressionEdit[r]->setFocusPolicy(Qt::ClickFocus); // the Tab key passes it by
+        Swatch[r] = new QPushButton(this);
+        Swatch[r]->setGeometry(500, y + 2, 30, 20);
+        Swatch[r]->setFlat(true);
+        Swatch[r]->setAutoFillBackground(true);
+        Swatch[r]->setToolTip(QStringLiteral("Цвет линии"));
         DeleteButton[r] = new QPushButton(QStringLiteral("удалить"), this);
         DeleteButton[r]->setGeometry(540, y, 72, 24);
         DeleteButton[r]->setAutoDefault(false);
-        Panel[r]->setAutoDefault(false);
-        connect(Panel[r], &QPushButton::clicked, this, [this, r] { PanelClick(r + 1); });
-        connect(DeleteButton[r], &QPushButton::clicked, this, [this, r] { ButtonClick(r + 1); });
+        Swatch[r]->setAutoDefault(false);
+        connect(Swatch[r], &QPushButton::clicked, this, [this, r] { OnSwatch(r + 1); });
+        connect(DeleteButton[r], &QPushButton::clicked, this, [this, r] { OnDelete(r + 1); });
         FillRow(r, false, QString(), QString(), false, Qt::black);
     }
 }
@@ -61,20 +61,20 @@ void LinePropertiesDialog::FillRow(int slot, bool hasLine, const QString& name, 
     if (slot < 0 || slot >= kRows)
         return;
     NameEdit[slot]->setText(hasLine ? name : QString());
-    ExprEdit[slot]->setText(hasLine ? expression : QString());
+    ExpressionEdit[slot]->setText(hasLine ? expression : QString());
     const bool on = hasLine && enabled;
     NameEdit[slot]->setEnabled(on);
-    ExprEdit[slot]->setEnabled(on);
+    ExpressionEdit[slot]->setEnabled(on);
     DeleteButton[slot]->setEnabled(on);
     colors_[slot] = colour;
-    QPalette p = Panel[slot]->palette();
+    QPalette p = Swatch[slot]->palette();
     p.setColor(QPalette::Button, colour);
     p.setColor(QPalette::Window, colour);
-    Panel[slot]->setPalette(p);
-    Panel[slot]->setStyleSheet(QStringLiteral("background-color: %1; border: 1px solid black;").arg(colour.name()));
+    Swatch[slot]->setPalette(p);
+    Swatch[slot]->setStyleSheet(QStringLiteral("background-color: %1; border: 1px solid black;").arg(colour.name()));
 }
 
-void LinePropertiesDialog::PanelClick(int n)
+void LinePropertiesDialog::OnSwatch(int n)
 {
     if (n < 1 || n > kRows || !ChooseColor)
         return;
@@ -82,7 +82,7 @@ void LinePropertiesDialog::PanelClick(int n)
         SendUserMessage(Target, UM_LINECOLOR, n - 1, ColorToRef(*c));
 }
 
-void LinePropertiesDialog::ButtonClick(int n)
+void LinePropertiesDialog::OnDelete(int n)
 {
     if (n < 1 || n > kRows)
         return;

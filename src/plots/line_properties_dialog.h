@@ -26,8 +26,8 @@ public:
     // Edit1..Edit5, swatch Panel1..Panel5, delete Button1..Button5; rows 6–10 name Edit16..Edit20,
     // expression Edit11..Edit15, swatch Panel6..Panel10, delete Button6..Button10.
     QLineEdit* NameEdit[kRows] {};
-    QLineEdit* ExprEdit[kRows] {};
-    QPushButton* Panel[kRows] {};
+    QLineEdit* ExpressionEdit[kRows] {};
+    QPushButton* Swatch[kRows] {};
     QPushButton* DeleteButton[kRows] {};
 
     //! The colour chooser; returns nothing when cancelled. Replaceable (tests).
@@ -39,8 +39,8 @@ public:
     void FillRow(int slot, bool hasLine, const QString& name, const QString& expression, bool enabled, const QColor& colour);
     QColor RowColor(int slot) const { return colors_[slot]; }
 
-    void PanelClick(int n); //!< n = 1..10
-    void ButtonClick(int n); //!< n = 1..10
+    void OnSwatch(int n); //!< n = 1..10
+    void OnDelete(int n); //!< n = 1..10
 
 private:
     QColor colors_[kRows];

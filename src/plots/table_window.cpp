@@ -57,25 +57,25 @@ TemperaturesDialog::TemperaturesDialog(QWidget* parent)
     label("Начальная температура", 10);
     label("Шаг по температуре", 40);
     label("Количество точек", 70);
-    EditStart = new QLineEdit(QStringLiteral("300"), this);
-    EditStart->setGeometry(180, 10, 110, 24);
-    EditStep = new QLineEdit(QStringLiteral("1"), this);
-    EditStep->setGeometry(180, 40, 110, 24);
-    new KeypadField(EditStart); // the keypad; both go with the dialog
-    new KeypadField(EditStep);
-    EditCount = new WholeSpin(this); // a text that is no number gives 1
-    EditCount->setRange(1, kTableMaxRows);
-    EditCount->setSingleStep(5);
-    EditCount->setValue(10);
-    EditCount->setGeometry(180, 70, 110, 24);
-    CancelBtn = new QPushButton(QStringLiteral("отменить"), this);
-    CancelBtn->setGeometry(84, 112, 100, 28);
-    CancelBtn->setAutoDefault(false);
-    OKBtn = new QPushButton(QStringLiteral("далее >>"), this);
-    OKBtn->setGeometry(190, 112, 100, 28);
-    OKBtn->setDefault(true);
-    connect(OKBtn, &QPushButton::clicked, this, &QDialog::accept);
-    connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
+    StartEdit = new QLineEdit(QStringLiteral("300"), this);
+    StartEdit->setGeometry(180, 10, 110, 24);
+    StepEdit = new QLineEdit(QStringLiteral("1"), this);
+    StepEdit->setGeometry(180, 40, 110, 24);
+    new KeypadField(StartEdit); // the keypad; both go with the dialog
+    new KeypadField(StepEdit);
+    CountSpin = new WholeSpin(this); // a text that is no number gives 1
+    CountSpin->setRange(1, kTableMaxRows);
+    CountSpin->setSingleStep(5);
+    CountSpin->setValue(10);
+    CountSpin->setGeometry(180, 70, 110, 24);
+    CancelButton = new QPushButton(QStringLiteral("отменить"), this);
+    CancelButton->setGeometry(84, 112, 100, 28);
+    CancelButton->setAutoDefault(false);
+    OkButton = new QPushButton(QStringLiteral("далее >>"), this);
+    OkButton->setGeometry(190, 112, 100, 28);
+    OkButton->setDefault(true);
+    connect(OkButton, &QPushButton::clicked, this, &QDialog::accept);
+    connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 bool TemperaturesDialog::Execute()
@@ -84,7 +84,7 @@ bool TemperaturesDialog::Execute()
         if (exec() != QDialog::Accepted)
             return false;
         const auto read = ReadTableParams(
-            EditStart->text().toStdString(), EditStep->text().toStdString(), EditCount->value());
+            StartEdit->text().toStdString(), StepEdit->text().toStdString(), CountSpin->value());
         if (!read.Params) {
             ReportError(this, ToQ(read.Error));
             continue;
@@ -94,29 +94,29 @@ bool TemperaturesDialog::Execute()
     }
 }
 
-ColumnNameDialog::ColumnNameDialog(QWidget* parent)
+SeparatorDialog::SeparatorDialog(QWidget* parent)
     : QDialog(parent)
 {
     setWindowTitle(QStringLiteral("Сохранение в файл"));
     setFixedSize(300, 140);
     auto* group = new QGroupBox(QStringLiteral("Использовать в качестве десятичной точки"), this);
     group->setGeometry(10, 8, 280, 80);
-    Point = new QRadioButton(QStringLiteral("точку"), group);
-    Point->setGeometry(12, 24, 200, 22);
-    Point->setChecked(true);
-    Comma = new QRadioButton(QStringLiteral("запятую"), group);
-    Comma->setGeometry(12, 50, 200, 22);
-    CancelBtn = new QPushButton(QStringLiteral("отменить"), this);
-    CancelBtn->setGeometry(84, 100, 100, 28);
-    CancelBtn->setAutoDefault(false);
-    OKBtn = new QPushButton(QStringLiteral("далее >>"), this);
-    OKBtn->setGeometry(190, 100, 100, 28);
-    OKBtn->setDefault(true);
-    connect(OKBtn, &QPushButton::clicked, this, &QDialog::accept);
-    connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
+    PointRadio = new QRadioButton(QStringLiteral("точку"), group);
+    PointRadio->setGeometry(12, 24, 200, 22);
+    PointRadio->setChecked(true);
+    CommaRadio = new QRadioButton(QStringLiteral("запятую"), group);
+    CommaRadio->setGeometry(12, 50, 200, 22);
+    CancelButton = new QPushButton(QStringLiteral("отменить"), this);
+    CancelButton->setGeometry(84, 100, 100, 28);
+    CancelButton->setAutoDefault(false);
+    OkButton = new QPushButton(QStringLiteral("далее >>"), this);
+    OkButton->setGeometry(190, 100, 100, 28);
+    OkButton->setDefault(true);
+    connect(OkButton, &QPushButton::clicked, this, &QDialog::accept);
+    connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-char ColumnNameDialog::Separator() const { return Comma->isChecked() ? ',' : '.'; }
+char SeparatorDialog::Separator() const { return CommaRadio->isChecked() ? ',' : '.'; }
 
 // ---- the window ----
 
@@ -142,16 +142,16 @@ TableWindow::TableWindow(const TableContext& context, QWidget* parent)
     Grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     Grid->setSelectionMode(QAbstractItemView::SingleSelection);
 
-    N7 = new QMenu(QStringLiteral("Таблица"), this);
-    N4 = N7->addAction(QStringLiteral("значения температуры"), this, [this] { SetTemperatures(); });
-    N5 = N7->addAction(QStringLiteral("название столбца"), this, [this] { N5Click(); });
-    N6 = N7->addAction(QStringLiteral("удалить столбец"), this, [this] { N6Click(); });
-    N2 = N7->addAction(QStringLiteral("записать в файл"), this, [this] { N2Click(); });
-    DigitsAction = N7->addAction(QStringLiteral("число значащих цифр..."), this, [this] { AskDigits(); });
-    N7->addSeparator();
-    CopyTable = N7->addAction(QStringLiteral("Копировать таблицу в буфер"), this,
+    TableMenu = new QMenu(QStringLiteral("Таблица"), this);
+    TemperaturesAction = TableMenu->addAction(QStringLiteral("значения температуры"), this, [this] { SetTemperatures(); });
+    RenameColumnAction = TableMenu->addAction(QStringLiteral("название столбца"), this, [this] { OnRenameColumn(); });
+    DeleteColumnAction = TableMenu->addAction(QStringLiteral("удалить столбец"), this, [this] { OnDeleteColumn(); });
+    SaveTextAction = TableMenu->addAction(QStringLiteral("записать в файл"), this, [this] { OnSaveText(); });
+    DigitsAction = TableMenu->addAction(QStringLiteral("число значащих цифр..."), this, [this] { AskDigits(); });
+    TableMenu->addSeparator();
+    CopyTable = TableMenu->addAction(QStringLiteral("Копировать таблицу в буфер"), this,
         [this] { QApplication::clipboard()->setText(ClipboardText()); });
-    SaveWorkbookAction = N7->addAction(QStringLiteral("Сохранить как книгу Excel..."), this, [this] {
+    SaveWorkbookAction = TableMenu->addAction(QStringLiteral("Сохранить как книгу Excel..."), this, [this] {
         const QString name
             = AskSaveFileName(this, QStringLiteral("Книга Excel (*.xlsx);;все файлы (*)"), QStringLiteral("xlsx"));
         if (!name.isEmpty())
@@ -162,7 +162,7 @@ TableWindow::TableWindow(const TableContext& context, QWidget* parent)
 
 TableWindow::~TableWindow() = default;
 
-QList<QAction*> TableWindow::MenuBarActions() const { return { N7->menuAction() }; }
+QList<QAction*> TableWindow::MenuBarActions() const { return { TableMenu->menuAction() }; }
 
 void TableWindow::ShowData()
 {
@@ -188,9 +188,9 @@ void TableWindow::ShowData()
 
 bool TableWindow::SetTemperatures()
 {
-    if (!context_.FormSetX2 || !context_.FormSetX2->Execute())
+    if (!context_.Temperatures || !context_.Temperatures->Execute())
         return false;
-    Data.SetTemperatures(context_.FormSetX2->Params, DecimalSeparator());
+    Data.SetTemperatures(context_.Temperatures->Params, DecimalSeparator());
     ShowData();
     return true;
 }
@@ -240,7 +240,7 @@ bool TableWindow::CheckValueColumn()
     return false;
 }
 
-void TableWindow::N5Click()
+void TableWindow::OnRenameColumn()
 {
     if (!CheckValueColumn())
         return;
@@ -256,7 +256,7 @@ void TableWindow::N5Click()
     ShowData();
 }
 
-void TableWindow::N6Click()
+void TableWindow::OnDeleteColumn()
 {
     if (!CheckValueColumn())
         return;
@@ -267,7 +267,7 @@ void TableWindow::N6Click()
     ShowData();
 }
 
-void TableWindow::N2Click()
+void TableWindow::OnSaveText()
 {
     const QString name = AskSaveFileName(this, QStringLiteral("Файл данных (*.txt);;Все файлы (*)"), QStringLiteral("txt"));
     if (name.isEmpty())
@@ -309,10 +309,10 @@ void TableWindow::SaveWorkbook(const QString& fileName)
 
 void TabulateExpression(const TableContext& context, const std::string& name, std::unique_ptr<Expr> expression)
 {
-    if (!context.Mdi || !context.Select4)
+    if (!context.Mdi || !context.Chooser)
         return;
     TableWindow* target = nullptr;
-    if (!ChooseTarget(*context.Select4, context.Mdi, QStringLiteral("(новая таблица)"), target))
+    if (!ChooseTarget(*context.Chooser, context.Mdi, QStringLiteral("(новая таблица)"), target))
         return; // the expression is destroyed
     if (!target) {
         target = new TableWindow(context);

@@ -30,28 +30,28 @@ public:
     explicit TemperaturesDialog(QWidget* parent = nullptr);
 
     TableParams Params; //!< the last confirmed values
-    QLineEdit *EditStart, *EditStep;
-    QSpinBox* EditCount;
-    QPushButton *OKBtn, *CancelBtn;
+    QLineEdit *StartEdit, *StepEdit;
+    QSpinBox* CountSpin;
+    QPushButton *OkButton, *CancelButton;
 
     //! Shows the dialog until it is cancelled or its values can be read.
     bool Execute();
 };
 
 //! The decimal separator of a saved table ("Сохранение в файл"), one for the whole run.
-class ColumnNameDialog : public QDialog {
+class SeparatorDialog : public QDialog {
 public:
-    explicit ColumnNameDialog(QWidget* parent = nullptr);
-    QRadioButton *Point, *Comma; //!< "точку", "запятую"
-    QPushButton *OKBtn, *CancelBtn;
+    explicit SeparatorDialog(QWidget* parent = nullptr);
+    QRadioButton *PointRadio, *CommaRadio; //!< "точку", "запятую"
+    QPushButton *OkButton, *CancelButton;
     char Separator() const;
 };
 
 struct TableContext {
     QMdiArea* Mdi = nullptr;
-    TableChooser* Select4 = nullptr;
-    TemperaturesDialog* FormSetX2 = nullptr;
-    ColumnNameDialog* SaveSeparator = nullptr;
+    TableChooser* Chooser = nullptr;
+    TemperaturesDialog* Temperatures = nullptr;
+    SeparatorDialog* SaveSeparator = nullptr;
     int* Digits = nullptr; //!< significant digits of every table, kept in the settings file
 };
 
@@ -65,8 +65,8 @@ public:
 
     TableData Data;
     QTableWidget* Grid;
-    QMenu* N7; //!< "Таблица"
-    QAction *N4, *N5, *N6, *N2;
+    QMenu* TableMenu; //!< "Таблица"
+    QAction *TemperaturesAction, *RenameColumnAction, *DeleteColumnAction, *SaveTextAction;
     QAction* DigitsAction; //!< addition: significant digits of the cells
     QAction *CopyTable, *SaveWorkbookAction; //!< additions: the table to the clipboard, to a workbook
 
@@ -75,9 +75,9 @@ public:
     void AddColumn(const std::string& name, std::unique_ptr<Expr> expression);
     //! The grid column of the selected cell (−1 for none).
     int CurrentColumn() const;
-    void N5Click(); //!< rename the current column
-    void N6Click(); //!< delete the current column
-    void N2Click(); //!< save as a text file
+    void OnRenameColumn(); //!< rename the current column
+    void OnDeleteColumn(); //!< delete the current column
+    void OnSaveText(); //!< save as a text file
     //! Asks for the number of significant digits, shown in every table.
     void AskDigits();
     //! Writes the table text with this separator; false (and the message) when it fails.

@@ -18,10 +18,10 @@ class GraphChooser : public QDialog {
 public:
     explicit GraphChooser(QWidget* parent = nullptr);
 
-    QLabel *Label1, *Label2;
+    QLabel *PromptLabel, *PromptEndLabel;
     QListWidget* List;
-    QPushButton* Button1; //!< "принять"
-    QPushButton* Button2; //!< "отменить"
+    QPushButton* AcceptButton; //!< "принять"
+    QPushButton* CancelButton; //!< "отменить"
 
     void Clear();
     void AddEntry(const QString& text, QWidget* window = nullptr);
@@ -31,7 +31,7 @@ public:
     int SelectedIndex() const;
     QWidget* SelectedWindow() const;
 
-    void ListClick();
+    void OnEntrySelected();
 
 protected:
     void showEvent(QShowEvent* e) override; // FormShow

@@ -47,39 +47,39 @@ ElementSelectionWindow::ElementSelectionWindow(
 
     auto* found = new QGroupBox(QStringLiteral(" Список найденных веществ "), this);
     found->setGeometry(376, 8, 321, 169);
-    SG = new QTableWidget(found);
-    SG->setGeometry(8, 16, 305, 145);
-    SetUpGrid(SG, { QStringLiteral("№"), QStringLiteral("Формула"), QStringLiteral("База-источник") }, { 24, 132, 123 },
+    PreviewGrid = new QTableWidget(found);
+    PreviewGrid->setGeometry(8, 16, 305, 145);
+    SetUpGrid(PreviewGrid, { QStringLiteral("№"), QStringLiteral("Формула"), QStringLiteral("База-источник") }, { 24, 132, 123 },
         18);
 
-    Button1 = new QPushButton(QStringLiteral("Очистить список"), this);
-    Button1->setGeometry(378, 192, 113, 25);
-    connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
+    ClearListButton = new QPushButton(QStringLiteral("Очистить список"), this);
+    ClearListButton->setGeometry(378, 192, 113, 25);
+    connect(ClearListButton, &QPushButton::clicked, this, [this] { OnClearList(); });
 
     auto* bases = new QGroupBox(QStringLiteral(" Искать в Базах: "), this);
     bases->setGeometry(520, 192, 177, 121);
     for (int d = 0; d < kDatabaseCount; ++d) {
-        CB[d] = new QCheckBox(ToQ(Databases(d).Caption), bases);
-        CB[d]->setGeometry(16, 20 + 24 * d, 153, 17);
-        CB[d]->setChecked(d <= 1);
+        DatabaseChecks[d] = new QCheckBox(ToQ(Databases(d).Caption), bases);
+        DatabaseChecks[d]->setGeometry(16, 20 + 24 * d, 153, 17);
+        DatabaseChecks[d]->setChecked(d <= 1);
         // A database without its index file keeps its check mark but cannot be changed.
-        CB[d]->setEnabled(env_.Databases.IndexExists(d));
-        connect(CB[d], &QCheckBox::clicked, this, [this] { Preview(); });
+        DatabaseChecks[d]->setEnabled(env_.Databases.IndexExists(d));
+        connect(DatabaseChecks[d], &QCheckBox::clicked, this, [this] { Preview(); });
     }
-    CB[3]->hide();
+    DatabaseChecks[3]->hide();
 
-    BitBtn1 = new QPushButton(this);
-    BitBtn1->setGeometry(284, 292, 33, 25);
-    BitBtn1->setIcon(QIcon(QStringLiteral(":/icons/help.svg")));
-    BitBtn1->setToolTip(QStringLiteral("Справка"));
-    connect(BitBtn1, &QPushButton::clicked, this, [this] { showHelp_(kHelpElementSelection); });
-    Button3 = new QPushButton(QStringLiteral("Отмена"), this);
-    Button3->setGeometry(336, 292, 75, 25);
-    connect(Button3, &QPushButton::clicked, this, [this] { Button3Click(); });
-    ButtonNext = new QPushButton(QStringLiteral("Готово"), this);
-    ButtonNext->setGeometry(414, 292, 75, 25);
-    ButtonNext->setEnabled(false);
-    connect(ButtonNext, &QPushButton::clicked, this, [this] { ButtonNextClick(); });
+    HelpButton = new QPushButton(this);
+    HelpButton->setGeometry(284, 292, 33, 25);
+    HelpButton->setIcon(QIcon(QStringLiteral(":/icons/help.svg")));
+    HelpButton->setToolTip(QStringLiteral("Справка"));
+    connect(HelpButton, &QPushButton::clicked, this, [this] { showHelp_(kHelpElementSelection); });
+    CancelButton = new QPushButton(QStringLiteral("Отмена"), this);
+    CancelButton->setGeometry(336, 292, 75, 25);
+    connect(CancelButton, &QPushButton::clicked, this, [this] { OnCancel(); });
+    DoneButton = new QPushButton(QStringLiteral("Готово"), this);
+    DoneButton->setGeometry(414, 292, 75, 25);
+    DoneButton->setEnabled(false);
+    connect(DoneButton, &QPushButton::clicked, this, [this] { OnDone(); });
 
     ResetGrid();
 }
@@ -88,10 +88,10 @@ ElementSelectionWindow::~ElementSelectionWindow() { WriteRec3Size(*env_.Settings
 
 void ElementSelectionWindow::ResetGrid()
 {
-    SG->clearContents();
-    SG->setRowCount(1);
-    SG->setItem(0, 1, new QTableWidgetItem(QStringLiteral("ничего не найдено")));
-    SG->setEnabled(false);
+    PreviewGrid->clearContents();
+    PreviewGrid->setRowCount(1);
+    PreviewGrid->setItem(0, 1, new QTableWidgetItem(QStringLiteral("ничего не найдено")));
+    PreviewGrid->setEnabled(false);
 }
 
 ElementSet ElementSelectionWindow::PressedElements() const
@@ -107,7 +107,7 @@ DatabaseMask ElementSelectionWindow::CheckedDatabases() const
 {
     DatabaseMask mask;
     for (int d = 0; d < kDatabaseCount; ++d)
-        if (CB[d]->isChecked())
+        if (DatabaseChecks[d]->isChecked())
             mask.set(static_cast<std::size_t>(d));
     return mask;
 }
@@ -140,36 +140,36 @@ void ElementSelectionWindow::Preview()
         return; // "Готово" keeps its state
     }
     ShowPreviewRows(rows);
-    ButtonNext->setEnabled(!rows.empty());
+    DoneButton->setEnabled(!rows.empty());
 }
 
 void ElementSelectionWindow::ShowPreviewRows(const std::vector<PreviewRow>& rows)
 {
     for (std::size_t k = 0; k < rows.size(); ++k) {
         if (k > 0)
-            SG->insertRow(static_cast<int>(k));
-        SG->setItem(static_cast<int>(k), 0, new QTableWidgetItem(QString::number(rows[k].Number)));
-        SG->setItem(static_cast<int>(k), 1, new QTableWidgetItem(ToQ(rows[k].Formula)));
-        SG->setItem(static_cast<int>(k), 2, new QTableWidgetItem(ToQ(rows[k].Caption)));
+            PreviewGrid->insertRow(static_cast<int>(k));
+        PreviewGrid->setItem(static_cast<int>(k), 0, new QTableWidgetItem(QString::number(rows[k].Number)));
+        PreviewGrid->setItem(static_cast<int>(k), 1, new QTableWidgetItem(ToQ(rows[k].Formula)));
+        PreviewGrid->setItem(static_cast<int>(k), 2, new QTableWidgetItem(ToQ(rows[k].Caption)));
     }
     if (!rows.empty())
-        SG->setEnabled(true);
+        PreviewGrid->setEnabled(true);
 }
 
-void ElementSelectionWindow::Button1Click()
+void ElementSelectionWindow::OnClearList()
 {
     ResetGrid();
     for (const auto& [n, b] : ElementButtons)
         b->setChecked(false);
 }
 
-void ElementSelectionWindow::Button3Click()
+void ElementSelectionWindow::OnCancel()
 {
     RestoreButtons();
     reject();
 }
 
-void ElementSelectionWindow::ButtonNextClick()
+void ElementSelectionWindow::OnDone()
 {
     ApplyEnergyUnit(calorieChecked_());
     const ElementSet selection = PressedElements();

@@ -31,20 +31,20 @@ public:
     std::string SelectedElements;
 
     // The controls, by the names the program gives them.
-    QTableWidget* SG;
-    QPushButton* Button1; //!< "Очистить список"
-    QPushButton* Button3; //!< "Отмена"
-    QPushButton* ButtonNext; //!< "Готово"
-    QPushButton* BitBtn1; //!< help
-    QCheckBox* CB[kDatabaseCount];
+    QTableWidget* PreviewGrid;
+    QPushButton* ClearListButton; //!< "Очистить список"
+    QPushButton* CancelButton; //!< "Отмена"
+    QPushButton* DoneButton; //!< "Готово"
+    QPushButton* HelpButton; //!< help
+    QCheckBox* DatabaseChecks[kDatabaseCount];
     //! The element buttons by element number.
     std::map<int, QToolButton*> ElementButtons;
 
     //! The preview after every click on an element button or a database check box.
     void Preview();
-    void Button1Click();
-    void Button3Click();
-    void ButtonNextClick();
+    void OnClearList();
+    void OnCancel();
+    void OnDone();
 
 protected:
     void showEvent(QShowEvent* e) override;

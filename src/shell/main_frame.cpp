@@ -104,7 +104,7 @@ MainFrame::MainFrame(Environment& env, QWidget* parent)
     MenuHelp = menuBar()->addMenu(QStringLiteral("Помощь"));
     ActHelp = action(MenuHelp, "Вызов справки", [this] { ShowHelpTopic(0); });
     ActAbout = action(MenuHelp, "О программе", [this] {
-        FormAbout->exec();
+        About->exec();
         UpdateMenus();
     });
 
@@ -132,23 +132,23 @@ MainFrame::MainFrame(Environment& env, QWidget* parent)
     bar->addSeparator();
 
     // The windows that live for the whole run, hidden until used, in the order of start-up.
-    MainWindow = new ElementSelectionWindow(
+    Selection = new ElementSelectionWindow(
         env_, [this] { return ActCalorie->isChecked(); }, [this](int topic) { ShowHelpTopic(topic); }, this);
-    FormSetX = new IntervalDialog(this);
-    Form2 = new LinePropertiesDialog(this);
-    Select3 = new GraphChooser(this);
-    Select4 = new TableChooser(this);
-    FormSetX2 = new TemperaturesDialog(this);
-    OKBottomDlg = new ColumnNameDialog(this);
-    Select1 = new SubstanceChooser(FoundSubstances, this);
-    Select2 = new TransitionChooser(FoundSubstances, this);
-    FormEditSub = new DataEditingWindow(env_.Databases, this);
-    SetForm = new FormulaEditor(env_.Databases, FoundSubstances, [this](Substance& s) { FormEditSub->Edit(s); }, this);
-    FormAbout = new AboutBox(this);
-    CalcForm = new Keypad(this);
-    ExtElmInfo = new ElementWindow(env_.DataDir, this);
+    Interval = new IntervalDialog(this);
+    LineProperties = new LinePropertiesDialog(this);
+    GraphTarget = new GraphChooser(this);
+    TableTarget = new TableChooser(this);
+    TableTemperatures = new TemperaturesDialog(this);
+    SaveSeparator = new SeparatorDialog(this);
+    SubstancePicker = new SubstanceChooser(FoundSubstances, this);
+    TransitionPicker = new TransitionChooser(FoundSubstances, this);
+    DataEditing = new DataEditingWindow(env_.Databases, this);
+    FormulaEdit = new FormulaEditor(env_.Databases, FoundSubstances, [this](Substance& s) { DataEditing->Edit(s); }, this);
+    About = new AboutBox(this);
+    NumberPad = new Keypad(this);
+    ElementReference = new ElementWindow(env_.DataDir, this);
     Help = new HelpViewer(env_.HelpDir);
-    Form5 = new WelcomeWindow([this] { ShowSelection(); }, [this] { ShowElements(); }, [this] { ShowHelpTopic(kHelpWelcome); },
+    Welcome = new WelcomeWindow([this] { ShowSelection(); }, [this] { ShowElements(); }, [this] { ShowHelpTopic(kHelpWelcome); },
         this);
     UpdateMenus();
 }
@@ -160,20 +160,20 @@ MainFrame::~MainFrame()
     disconnect(Mdi, nullptr, this, nullptr);
     for (QMdiSubWindow* w : Mdi->subWindowList())
         disconnect(w, nullptr, this, nullptr);
-    delete MainWindow; // writes rec3size back to the settings
-    MainWindow = nullptr;
+    delete Selection; // writes rec3size back to the settings
+    Selection = nullptr;
     delete Help;
 }
 
 QList<QMdiSubWindow*> MainFrame::Children() const { return Mdi->subWindowList(); }
 
-GraphContext MainFrame::ForGraphs() { return { Mdi, Select3, FormSetX, Form2, &env_.Graph }; }
+GraphContext MainFrame::ForGraphs() { return { Mdi, GraphTarget, Interval, LineProperties, &env_.Graph }; }
 
-TableContext MainFrame::ForTables() { return { Mdi, Select4, FormSetX2, OKBottomDlg, &env_.Graph.TableDigits }; }
+TableContext MainFrame::ForTables() { return { Mdi, TableTarget, TableTemperatures, SaveSeparator, &env_.Graph.TableDigits }; }
 
 ToolsContext MainFrame::ForTools()
 {
-    return { ForGraphs(), ForTables(), Select1, [this](int topic) { ShowHelpTopic(topic); } };
+    return { ForGraphs(), ForTables(), SubstancePicker, [this](int topic) { ShowHelpTopic(topic); } };
 }
 
 CalculatorWindow* MainFrame::OpenCalculator()
@@ -184,14 +184,14 @@ CalculatorWindow* MainFrame::OpenCalculator()
         | Qt::WindowCloseButtonHint);
     sub->show();
     PlaceInside(sub, false);
-    form->EditExpr->setFocus();
+    form->ExpressionEdit->setFocus();
     UpdateMenus();
     return form;
 }
 
 PhaseDiagramWindow* MainFrame::OpenDiagram()
 {
-    auto* form = new PhaseDiagramWindow(Select2, env_.Startup);
+    auto* form = new PhaseDiagramWindow(TransitionPicker, env_.Startup);
     QMdiSubWindow* sub = AddChild(form);
     sub->setWindowFlags(Qt::SubWindow | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
         | Qt::WindowCloseButtonHint);
@@ -254,7 +254,7 @@ void MainFrame::ShowSelection()
 {
     if (!ActSubstances->isEnabled())
         return;
-    const bool found = MainWindow->exec() == QDialog::Accepted;
+    const bool found = Selection->exec() == QDialog::Accepted;
     if (found)
         OpenResults();
     UpdateMenus();
@@ -262,7 +262,7 @@ void MainFrame::ShowSelection()
 
 void MainFrame::ShowElements()
 {
-    ExtElmInfo->exec();
+    ElementReference->exec();
     UpdateMenus();
 }
 
@@ -289,8 +289,8 @@ SearchResultsWindow* MainFrame::OpenResults()
         if (auto* sub = qobject_cast<QMdiSubWindow*>(calculator->parentWidget()))
             connect(form, &QObject::destroyed, sub, &QMdiSubWindow::close);
     };
-    form->EditSubstance = [this](Substance& s) { FormEditSub->Edit(s); };
-    form->NewSubstance = [this] { SetForm->Run(); };
+    form->EditSubstance = [this](Substance& s) { DataEditing->Edit(s); };
+    form->NewSubstance = [this] { FormulaEdit->Run(); };
     QMdiSubWindow* sub = AddChild(form);
     sub->setFixedWidth(SearchResultsWindow::kWidth);
     sub->setMinimumHeight(SearchResultsWindow::kMinHeight);

@@ -30,7 +30,7 @@ class TransitionChooser;
 class DataEditingWindow;
 class FormulaEditor;
 class TemperaturesDialog;
-class ColumnNameDialog;
+class SeparatorDialog;
 class LinePropertiesDialog;
 class IntervalDialog;
 class SubstanceChooser;
@@ -44,21 +44,21 @@ public:
     ~MainFrame() override;
 
     QMdiArea* Mdi;
-    ElementSelectionWindow* MainWindow; //!< the element selection window
-    AboutBox* FormAbout;
+    ElementSelectionWindow* Selection; //!< the element selection window
+    AboutBox* About;
     // The dialogs every tool window shares.
-    IntervalDialog* FormSetX; //!< the temperature interval of a graph
-    LinePropertiesDialog* Form2; //!< the line properties of a graph
-    GraphChooser* Select3; //!< which graph receives a line
-    TableChooser* Select4; //!< which table receives a column
-    SubstanceChooser* Select1; //!< the substance and polynomial chooser
-    TransitionChooser* Select2; //!< the substances and transitions of a phase diagram
-    DataEditingWindow* FormEditSub; //!< the data editing window
-    FormulaEditor* SetForm; //!< the formula editor of a new substance
-    Keypad* CalcForm; //!< the keypad of numeric fields
-    ElementWindow* ExtElmInfo; //!< the element reference
-    TemperaturesDialog* FormSetX2; //!< the temperatures of a table
-    ColumnNameDialog* OKBottomDlg; //!< the decimal separator of a saved table
+    IntervalDialog* Interval; //!< the temperature interval of a graph
+    LinePropertiesDialog* LineProperties; //!< the line properties of a graph
+    GraphChooser* GraphTarget; //!< which graph receives a line
+    TableChooser* TableTarget; //!< which table receives a column
+    SubstanceChooser* SubstancePicker; //!< the substance and polynomial chooser
+    TransitionChooser* TransitionPicker; //!< the substances and transitions of a phase diagram
+    DataEditingWindow* DataEditing; //!< the data editing window
+    FormulaEditor* FormulaEdit; //!< the formula editor of a new substance
+    Keypad* NumberPad; //!< the keypad of numeric fields
+    ElementWindow* ElementReference; //!< the element reference
+    TemperaturesDialog* TableTemperatures; //!< the temperatures of a table
+    SeparatorDialog* SaveSeparator; //!< the decimal separator of a saved table
     //! What graph and table windows need of the frame.
     GraphContext ForGraphs();
     TableContext ForTables();
@@ -68,7 +68,7 @@ public:
     VapourPressureWindow* OpenVapour();
     //! A new phase diagram window (tool button 5 is the only way to it).
     PhaseDiagramWindow* OpenDiagram();
-    WelcomeWindow* Form5; //!< the welcome window
+    WelcomeWindow* Welcome; //!< the welcome window
     HelpViewer* Help;
 
     // Menu items, by their captions.

@@ -22,12 +22,12 @@ public:
     static constexpr int kHeight = 300;
     static constexpr int kMinHeight = 232;
 
-    QTableWidget* SubList;
-    QGroupBox* GB1;
-    QPushButton* Button1; //!< "Стандартные величины"
-    QPushButton* Button2; //!< "Давление насыщенных паров"
-    QPushButton* Button4; //!< "Термодинамический калькулятор"
-    QPushButton* Button5; //!< "Редактирование данных"
+    QTableWidget* SubstanceTable;
+    QGroupBox* ButtonsGroup;
+    QPushButton* StandardValuesButton; //!< "Стандартные величины"
+    QPushButton* VapourButton; //!< "Давление насыщенных паров"
+    QPushButton* CalculatorButton; //!< "Термодинамический калькулятор"
+    QPushButton* EditDataButton; //!< "Редактирование данных"
     //! What "Давление насыщенных паров" and "Термодинамический калькулятор" open (set by the frame).
     std::function<void()> OpenVapour, OpenCalculator;
     //! What "Редактирование данных" opens for a substance of the user's database (set by the frame).
@@ -38,7 +38,7 @@ public:
     //! Rows for the substance list, then "НОВОЕ В-ВО"; then the click rules.
     void FillList();
     //! The enabling rules for the selected row.
-    void SubListClick();
+    void OnRowSelected();
     //! "Стандартные величины" and a double click: the information window of the selected row.
     void OpenSelected();
 

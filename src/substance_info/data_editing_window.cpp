@@ -160,11 +160,11 @@ DataEditingWindow::DataEditingWindow(const DatabaseSet& databases, QWidget* pare
         std::array<QLineEdit*, 5>* std;
         std::array<QLabel*, 5>* units;
     };
-    auto* ts1 = TS1 = new QWidget;
-    auto* ts2 = TS2 = new QWidget;
+    auto* ts1 = PhiPage = new QWidget;
+    auto* ts2 = CpPage = new QWidget;
     Pager->addTab(ts1, QStringLiteral("Полином Ф"));
     Pager->addTab(ts2, QStringLiteral("H, S, Cp"));
-    for (const Page& p : { Page { ts1, &Std1, &StdUnits1 }, Page { ts2, &Std2, &StdUnits2 } }) {
+    for (const Page& p : { Page { ts1, &PhiStandard, &PhiStandardUnits }, Page { ts2, &CpStandard, &CpStandardUnits } }) {
         const char* names[] = { "Химическая формула", "Английское название", "Русское название", "Агрегатное состояние",
             "Литературный источник" };
         for (int i = 0; i < 5; ++i) {
@@ -181,16 +181,16 @@ DataEditingWindow::DataEditingWindow(const DatabaseSet& databases, QWidget* pare
             (*p.units)[static_cast<std::size_t>(i)] = FieldLabel(group, {}, 198, 20 + 22 * i, 96);
         }
     }
-    EditH1 = Std1[0];
-    EditS1 = Std1[1];
-    EditCp1 = Std1[2];
-    EditG1 = Std1[3];
-    EditGRT1 = Std1[4];
-    EditH2 = Std2[0];
-    EditS2 = Std2[1];
-    EditCp2 = Std2[2];
-    EditG2 = Std2[3];
-    EditGRT2 = Std2[4];
+    PhiPageHEdit = PhiStandard[0];
+    PhiPageSEdit = PhiStandard[1];
+    PhiPageCpEdit = PhiStandard[2];
+    PhiPageGEdit = PhiStandard[3];
+    PhiPageGrtEdit = PhiStandard[4];
+    CpPageHEdit = CpStandard[0];
+    CpPageSEdit = CpStandard[1];
+    CpPageCpEdit = CpStandard[2];
+    CpPageGEdit = CpStandard[3];
+    CpPageGrtEdit = CpStandard[4];
 
     auto spin = [](QWidget* page) {
         auto* s = new QSpinBox(page);
@@ -198,14 +198,14 @@ DataEditingWindow::DataEditingWindow(const DatabaseSet& databases, QWidget* pare
         s->setRange(1, 1);
         return s;
     };
-    SpinEdit2 = spin(ts1);
-    SpinEdit1 = spin(ts2);
+    PhiPolySpin = spin(ts1);
+    CpPolySpin = spin(ts2);
     for (std::size_t i = 0; i < PhiEdits.size(); ++i)
         PhiEdits[i] = Field(ts1, 52 + 70 * static_cast<int>(i), 146, 68, false);
     for (std::size_t i = 0; i < CpEdits.size(); ++i)
         CpEdits[i] = Field(ts2, 52 + 90 * static_cast<int>(i), 146, 88, false);
-    QLineEdit** phiNamed[] = { &EditTmin1, &EditTmax1, &EditF1, &EditF2, &EditF3, &EditF4, &EditF5, &EditF6, &EditF7 };
-    QLineEdit** cpNamed[] = { &EditTmin2, &EditTmax2, &Edita, &Editb, &EditC, &EditC4, &EditC5 };
+    QLineEdit** phiNamed[] = { &PhiTminEdit, &PhiTmaxEdit, &F1Edit, &F2Edit, &F3Edit, &F4Edit, &F5Edit, &F6Edit, &F7Edit };
+    QLineEdit** cpNamed[] = { &CpTminEdit, &CpTmaxEdit, &AEdit, &BEdit, &CEdit, &C4Edit, &C5Edit };
     for (std::size_t i = 0; i < PhiEdits.size(); ++i)
         *phiNamed[i] = PhiEdits[i];
     for (std::size_t i = 0; i < CpEdits.size(); ++i)
@@ -213,43 +213,43 @@ DataEditingWindow::DataEditingWindow(const DatabaseSet& databases, QWidget* pare
     const char* names[] = { "EditTmin1", "EditTmax1", "EditF1", "EditF2", "EditF3", "EditF4", "EditF5", "EditF6", "EditF7",
         "EditTmin2", "EditTmax2", "Edita", "Editb", "EditC", "EditC4", "EditC5", "EditH1", "EditS1", "EditCp1", "EditG1",
         "EditGRT1", "EditH2", "EditS2", "EditCp2", "EditG2", "EditGRT2" };
-    QLineEdit* const named[] = { EditTmin1, EditTmax1, EditF1, EditF2, EditF3, EditF4, EditF5, EditF6, EditF7, EditTmin2,
-        EditTmax2, Edita, Editb, EditC, EditC4, EditC5, EditH1, EditS1, EditCp1, EditG1, EditGRT1, EditH2, EditS2, EditCp2,
-        EditG2, EditGRT2 };
+    QLineEdit* const named[] = { PhiTminEdit, PhiTmaxEdit, F1Edit, F2Edit, F3Edit, F4Edit, F5Edit, F6Edit, F7Edit, CpTminEdit,
+        CpTmaxEdit, AEdit, BEdit, CEdit, C4Edit, C5Edit, PhiPageHEdit, PhiPageSEdit, PhiPageCpEdit, PhiPageGEdit, PhiPageGrtEdit, CpPageHEdit, CpPageSEdit, CpPageCpEdit,
+        CpPageGEdit, CpPageGrtEdit };
     for (std::size_t i = 0; i < std::size(named); ++i)
         named[i]->setObjectName(QString::fromLatin1(names[i]));
 
-    Button4 = new QPushButton(QStringLiteral("Редактировать полином"), ts1);
-    Button3 = new QPushButton(QStringLiteral("Сохранить полином"), ts1);
-    Button24 = new QPushButton(QStringLiteral("Редактировать полином"), ts2);
-    Button23 = new QPushButton(QStringLiteral("Сохранить полином"), ts2);
-    for (QPushButton* b : { Button4, Button24 })
+    EditPhiButton = new QPushButton(QStringLiteral("Редактировать полином"), ts1);
+    SavePhiButton = new QPushButton(QStringLiteral("Сохранить полином"), ts1);
+    EditCpButton = new QPushButton(QStringLiteral("Редактировать полином"), ts2);
+    SaveCpButton = new QPushButton(QStringLiteral("Сохранить полином"), ts2);
+    for (QPushButton* b : { EditPhiButton, EditCpButton })
         b->setGeometry(4, 172, 170, 24);
-    for (QPushButton* b : { Button3, Button23 })
+    for (QPushButton* b : { SavePhiButton, SaveCpButton })
         b->setGeometry(180, 172, 170, 24);
 
-    polF = Grid(ts1, { QStringLiteral("№"), QStringLiteral("фаза"), QStringLiteral("Tmin"), QStringLiteral("Tmax"),
+    PhiGrid = Grid(ts1, { QStringLiteral("№"), QStringLiteral("фаза"), QStringLiteral("Tmin"), QStringLiteral("Tmax"),
                          QStringLiteral("f1"), QStringLiteral("f2*ln(w)"), QStringLiteral("f3/w^2"), QStringLiteral("f4/w"),
                          QStringLiteral("f5*w"), QStringLiteral("f6*w^2"), QStringLiteral("f7*W^3") });
-    PolCp = Grid(ts2, { QStringLiteral("№"), QStringLiteral("фаза"), QStringLiteral("Tmin"), QStringLiteral("Tmax"),
+    CpGrid = Grid(ts2, { QStringLiteral("№"), QStringLiteral("фаза"), QStringLiteral("Tmin"), QStringLiteral("Tmax"),
                           QStringLiteral("a"), QStringLiteral("b*w"), QStringLiteral("c'/w^2"), QStringLiteral("C4* w^2"),
                           QStringLiteral("C5 * w^3   ") });
 
-    Button2 = new QPushButton(QStringLiteral("Отмена"), this);
-    Button1 = new QPushButton(QStringLiteral("Сохранить"), this);
-    Button2->setGeometry(496, 410, 90, 26);
-    Button1->setGeometry(594, 410, 90, 26);
-    Button1->setAutoDefault(false);
-    Button2->setAutoDefault(false);
+    CancelButton = new QPushButton(QStringLiteral("Отмена"), this);
+    SaveButton = new QPushButton(QStringLiteral("Сохранить"), this);
+    CancelButton->setGeometry(496, 410, 90, 26);
+    SaveButton->setGeometry(594, 410, 90, 26);
+    SaveButton->setAutoDefault(false);
+    CancelButton->setAutoDefault(false);
 
-    connect(polF, &QTableWidget::currentCellChanged, this, [this](int row) { SelectRow(row + 1); });
-    connect(PolCp, &QTableWidget::currentCellChanged, this, [this](int row) { SelectRow(row + 1); });
-    connect(Button4, &QPushButton::clicked, this, [this] { EditPhiRow(); });
-    connect(Button24, &QPushButton::clicked, this, [this] { EditCpRow(); });
-    connect(Button3, &QPushButton::clicked, this, [this] { SavePhiRow(); });
-    connect(Button23, &QPushButton::clicked, this, [this] { SaveCpRow(); });
-    connect(Button1, &QPushButton::clicked, this, [this] { SaveToDatabase(); });
-    connect(Button2, &QPushButton::clicked, this, [this] { reject(); });
+    connect(PhiGrid, &QTableWidget::currentCellChanged, this, [this](int row) { SelectRow(row + 1); });
+    connect(CpGrid, &QTableWidget::currentCellChanged, this, [this](int row) { SelectRow(row + 1); });
+    connect(EditPhiButton, &QPushButton::clicked, this, [this] { EditPhiRow(); });
+    connect(EditCpButton, &QPushButton::clicked, this, [this] { EditCpRow(); });
+    connect(SavePhiButton, &QPushButton::clicked, this, [this] { SavePhiRow(); });
+    connect(SaveCpButton, &QPushButton::clicked, this, [this] { SaveCpRow(); });
+    connect(SaveButton, &QPushButton::clicked, this, [this] { SaveToDatabase(); });
+    connect(CancelButton, &QPushButton::clicked, this, [this] { reject(); });
 }
 
 int DataEditingWindow::Edit(Substance& s)
@@ -275,9 +275,9 @@ void DataEditingWindow::Fill()
     hShown_.clear();
     sShown_.clear();
     phiRow_ = cpRow_ = 0;
-    for (QLineEdit* e : Std1)
+    for (QLineEdit* e : PhiStandard)
         e->clear();
-    for (QLineEdit* e : Std2)
+    for (QLineEdit* e : CpStandard)
         e->clear();
     phiBase_ = QTexts(PhiEdits);
     cpBase_ = CpInputs();
@@ -292,15 +292,15 @@ void DataEditingWindow::Fill()
         u + QStringLiteral("/моль/К"), u + QStringLiteral("/моль"),
         QStringLiteral("Дж/моль/K") }; // −G/RT has no unit: the caption is the information window's
     for (std::size_t i = 0; i < 5; ++i) {
-        StdUnits1[i]->setText(units[i]);
-        StdUnits2[i]->setText(units[i]);
+        PhiStandardUnits[i]->setText(units[i]);
+        CpStandardUnits[i]->setText(units[i]);
     }
 
     const int polys = std::clamp(s.PolyCount, 0, kMaxPolys);
     const int count = std::max(1, polys);
-    SpinEdit1->setRange(1, count);
-    SpinEdit2->setRange(1, count);
-    for (QPushButton* b : { Button4, Button3, Button24, Button23 })
+    CpPolySpin->setRange(1, count);
+    PhiPolySpin->setRange(1, count);
+    for (QPushButton* b : { EditPhiButton, SavePhiButton, EditCpButton, SaveCpButton })
         b->setEnabled(polys > 0);
     shownPolys_ = s.Polys;
     const int keep = std::clamp(CurrentRow(), 1, count);
@@ -312,24 +312,24 @@ void DataEditingWindow::Fill()
 void DataEditingWindow::FillPhiGrid()
 {
     const char sep = DecimalSeparator();
-    FillGrid(polF, *EditedSub, [&](int n) { return PhiRowTexts(*EditedSub, n, sep); });
+    FillGrid(PhiGrid, *EditedSub, [&](int n) { return PhiRowTexts(*EditedSub, n, sep); });
 }
 
 void DataEditingWindow::FillCpGrid(int digits)
 {
     const char sep = DecimalSeparator();
-    FillGrid(PolCp, *EditedSub, [&](int n) { return CpRowTexts(*EditedSub, n, sep, digits); });
+    FillGrid(CpGrid, *EditedSub, [&](int n) { return CpRowTexts(*EditedSub, n, sep, digits); });
 }
 
-int DataEditingWindow::CurrentRow() const { return polF->currentRow() + 1; }
+int DataEditingWindow::CurrentRow() const { return PhiGrid->currentRow() + 1; }
 
 void DataEditingWindow::SelectRow(int row)
 {
     if (syncing_ || row < 1)
         return;
     syncing_ = true;
-    polF->setCurrentCell(row - 1, polF->currentColumn() < 0 ? 0 : polF->currentColumn());
-    PolCp->setCurrentCell(row - 1, PolCp->currentColumn() < 0 ? 0 : PolCp->currentColumn());
+    PhiGrid->setCurrentCell(row - 1, PhiGrid->currentColumn() < 0 ? 0 : PhiGrid->currentColumn());
+    CpGrid->setCurrentCell(row - 1, CpGrid->currentColumn() < 0 ? 0 : CpGrid->currentColumn());
     syncing_ = false;
     ShowSub();
 }
@@ -352,9 +352,9 @@ void DataEditingWindow::ShowSub()
     const std::string GRT = Guarded([&] {
         return -(s.CalcH(r, kW0) - kT0 * s.CalcS(r, kW0)) / (static_cast<double>(GasConst) * kT0);
     });
-    Std1[0]->setText(ToQ(H));
-    Std1[1]->setText(ToQ(S));
-    for (auto* group : { &Std1, &Std2 }) {
+    PhiStandard[0]->setText(ToQ(H));
+    PhiStandard[1]->setText(ToQ(S));
+    for (auto* group : { &PhiStandard, &CpStandard }) {
         (*group)[2]->setText(ToQ(Cp));
         (*group)[3]->setText(ToQ(G));
         (*group)[4]->setText(ToQ(GRT));
@@ -366,8 +366,8 @@ void DataEditingWindow::EditPhiRow()
     const int r = CurrentRow();
     if (!EditedSub || r < 1)
         return;
-    SpinEdit2->setValue(r);
-    phiShown_ = RowTexts<9>(polF, r);
+    PhiPolySpin->setValue(r);
+    phiShown_ = RowTexts<9>(PhiGrid, r);
     phiRow_ = r;
     SetTexts(PhiEdits, phiShown_);
     phiBase_ = QTexts(PhiEdits);
@@ -378,13 +378,13 @@ void DataEditingWindow::EditCpRow()
     const int r = CurrentRow();
     if (!EditedSub || r < 1)
         return;
-    SpinEdit1->setValue(r);
-    cpShown_ = RowTexts<7>(PolCp, r);
+    CpPolySpin->setValue(r);
+    cpShown_ = RowTexts<7>(CpGrid, r);
     std::tie(hShown_, sShown_) = StandardTexts(*EditedSub, r, DecimalSeparator());
     cpRow_ = r;
     SetTexts(CpEdits, cpShown_);
-    EditH2->setText(ToQ(hShown_));
-    EditS2->setText(ToQ(sShown_));
+    CpPageHEdit->setText(ToQ(hShown_));
+    CpPageSEdit->setText(ToQ(sShown_));
     cpBase_ = CpInputs();
 }
 
@@ -393,8 +393,8 @@ std::array<QString, 9> DataEditingWindow::CpInputs() const
     std::array<QString, 9> t;
     for (std::size_t i = 0; i < CpEdits.size(); ++i)
         t[i] = CpEdits[i]->text();
-    t[7] = EditH2->text();
-    t[8] = EditS2->text();
+    t[7] = CpPageHEdit->text();
+    t[8] = CpPageSEdit->text();
     return t;
 }
 
@@ -402,7 +402,7 @@ bool DataEditingWindow::SavePhiRow()
 {
     if (!EditedSub)
         return false;
-    const int n = SpinEdit2->value();
+    const int n = PhiPolySpin->value();
     const auto typed = Texts(PhiEdits);
     try {
         // Texts left as shown keep the stored values only in the polynomial they came from.
@@ -420,8 +420,8 @@ bool DataEditingWindow::SavePhiRow()
     QStringList shown;
     for (QLineEdit* e : PhiEdits)
         shown << e->text();
-    PutRow(polF, n, shown); // as typed
-    FitColumns(polF);
+    PutRow(PhiGrid, n, shown); // as typed
+    FitColumns(PhiGrid);
     SelectRow(std::max(1, CurrentRow()));
     return true;
 }
@@ -430,10 +430,10 @@ bool DataEditingWindow::SaveCpRow()
 {
     if (!EditedSub)
         return false;
-    const int n = SpinEdit1->value();
+    const int n = CpPolySpin->value();
     const bool same = n == cpRow_;
     const auto typed = Texts(CpEdits);
-    const std::string h = FieldText(EditH2->text()), S = FieldText(EditS2->text());
+    const std::string h = FieldText(CpPageHEdit->text()), S = FieldText(CpPageSEdit->text());
     try {
         ApplyCpRow(*EditedSub, n, typed, same ? cpShown_ : std::array<std::string, 7> {}, h, S,
             same ? hShown_ : std::string(), same ? sShown_ : std::string());
@@ -452,8 +452,8 @@ bool DataEditingWindow::SaveCpRow()
     QStringList shown;
     for (QLineEdit* e : CpEdits)
         shown << e->text();
-    PutRow(PolCp, n, shown); // as typed
-    FitColumns(PolCp);
+    PutRow(CpGrid, n, shown); // as typed
+    FitColumns(CpGrid);
     SelectRow(std::max(1, CurrentRow()));
     return true;
 }

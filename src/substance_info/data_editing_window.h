@@ -25,20 +25,20 @@ public:
     Substance* EditedSub = nullptr;
 
     QTabWidget* Pager;
-    QWidget *TS1, *TS2; //!< the pages "Полином Ф" and "H, S, Cp"
-    QTableWidget *polF, *PolCp;
-    QSpinBox *SpinEdit2, *SpinEdit1; //!< the polynomial number of the Ф and Cp pages
-    QLineEdit *EditTmin1, *EditTmax1, *EditF1, *EditF2, *EditF3, *EditF4, *EditF5, *EditF6, *EditF7;
-    QLineEdit *EditTmin2, *EditTmax2, *Edita, *Editb, *EditC, *EditC4, *EditC5;
-    QLineEdit *EditH2, *EditS2; //!< inputs of the Cp page
-    QLineEdit *EditH1, *EditS1, *EditCp1, *EditG1, *EditGRT1; //!< read-only, Ф page
-    QLineEdit *EditCp2, *EditG2, *EditGRT2; //!< read-only, Cp page
+    QWidget *PhiPage, *CpPage; //!< the pages "Полином Ф" and "H, S, Cp"
+    QTableWidget *PhiGrid, *CpGrid;
+    QSpinBox *PhiPolySpin, *CpPolySpin; //!< the polynomial number of the Ф and Cp pages
+    QLineEdit *PhiTminEdit, *PhiTmaxEdit, *F1Edit, *F2Edit, *F3Edit, *F4Edit, *F5Edit, *F6Edit, *F7Edit;
+    QLineEdit *CpTminEdit, *CpTmaxEdit, *AEdit, *BEdit, *CEdit, *C4Edit, *C5Edit;
+    QLineEdit *CpPageHEdit, *CpPageSEdit; //!< inputs of the Cp page
+    QLineEdit *PhiPageHEdit, *PhiPageSEdit, *PhiPageCpEdit, *PhiPageGEdit, *PhiPageGrtEdit; //!< read-only, Ф page
+    QLineEdit *CpPageCpEdit, *CpPageGEdit, *CpPageGrtEdit; //!< read-only, Cp page
     std::array<QLineEdit*, 9> PhiEdits {}; //!< the Ф edit row, left to right
     std::array<QLineEdit*, 7> CpEdits {}; //!< the Cp edit row, left to right
     //! The standard values of each page: H, S, Cp, G, −G/RT.
-    std::array<QLineEdit*, 5> Std1 {}, Std2 {};
-    std::array<QLabel*, 5> StdUnits1 {}, StdUnits2 {};
-    QPushButton *Button4, *Button3, *Button24, *Button23, *Button1, *Button2;
+    std::array<QLineEdit*, 5> PhiStandard {}, CpStandard {};
+    std::array<QLabel*, 5> PhiStandardUnits {}, CpStandardUnits {};
+    QPushButton *EditPhiButton, *SavePhiButton, *EditCpButton, *SaveCpButton, *SaveButton, *CancelButton;
 
     //! Shows the window for a substance, modally.
     int Edit(Substance& s);

@@ -45,94 +45,90 @@ FormulaEditor::FormulaEditor(const DatabaseSet& databases, SubstanceList& list, 
     setWindowTitle(QStringLiteral("Редактирование формулы вещества"));
     setFixedSize(724, 365);
 
-    GB = new QGroupBox(QStringLiteral(" Химическая формула "), this);
-    GB->setGeometry(4, 4, 507, 300);
-    Edit1 = new QLineEdit(GB);
-    Edit1->setMaxLength(20); // the formula field of the index record
-    Edit1->setGeometry(356, 124, 147, 22);
+    FormulaGroup = new QGroupBox(QStringLiteral(" Химическая формула "), this);
+    FormulaGroup->setGeometry(4, 4, 507, 300);
+    FormulaEdit = new QLineEdit(FormulaGroup);
+    FormulaEdit->setMaxLength(20); // the formula field of the index record
+    FormulaEdit->setGeometry(356, 124, 147, 22);
 
     // A key types its caption at the caret, which stays in the formula field.
     auto typing = [this](QToolButton* b) {
         b->setFocusPolicy(Qt::NoFocus);
-        connect(b, &QToolButton::clicked, this, [this, b] { Edit1->insert(b->text()); });
+        connect(b, &QToolButton::clicked, this, [this, b] { FormulaEdit->insert(b->text()); });
         return b;
     };
     for (int r = 1; r <= kLayoutRows; ++r)
         for (int c = 1; c <= kLayoutColumns; ++c)
             if (const int n = PeriodicLayout(r, c))
-                ElementKeys[n] = typing(ElementKey(GB, n, r, c, 5));
+                ElementKeys[n] = typing(ElementKey(FormulaGroup, n, r, c, 5));
     // The digit pad in the free columns right of the noble gases.
     const char* digits = "7894561230";
     QFont keyFont = font();
     keyFont.setBold(true);
     keyFont.setPointSize(8);
     for (int i = 0; i < 10; ++i) {
-        QToolButton* b = typing(new QToolButton(GB));
+        QToolButton* b = typing(new QToolButton(FormulaGroup));
         b->setText(QString(QLatin1Char(digits[i])));
         b->setFont(keyFont);
         // Keys of 49 × 25 side by side; "0" is three keys wide.
         b->setGeometry(356 + 49 * (i % 3), 16 + 25 * (i / 3), i < 9 ? 49 : 147, 25);
-        SpeedButtons[static_cast<std::size_t>(i)] = b;
+        DigitKeys[static_cast<std::size_t>(i)] = b;
     }
-    std::tie(SpeedButton1, SpeedButton2, SpeedButton3, SpeedButton4, SpeedButton5, SpeedButton6, SpeedButton7,
-        SpeedButton8, SpeedButton9, SpeedButton10)
-        = std::tuple(SpeedButtons[0], SpeedButtons[1], SpeedButtons[2], SpeedButtons[3], SpeedButtons[4],
-            SpeedButtons[5], SpeedButtons[6], SpeedButtons[7], SpeedButtons[8], SpeedButtons[9]);
-    bsButton = new QPushButton(QStringLiteral("Забой"), GB);
-    bsButton->setGeometry(356, 150, 72, 24);
-    ClrButton = new QPushButton(QStringLiteral("Очистить"), GB);
-    ClrButton->setGeometry(431, 150, 72, 24);
-    bsButton->setFocusPolicy(Qt::NoFocus);
-    connect(bsButton, &QPushButton::clicked, this, [this] { Edit1->backspace(); });
-    connect(ClrButton, &QPushButton::clicked, this, [this] {
-        Edit1->clear();
-        Edit1->setFocus();
+    BackspaceButton = new QPushButton(QStringLiteral("Забой"), FormulaGroup);
+    BackspaceButton->setGeometry(356, 150, 72, 24);
+    ClearButton = new QPushButton(QStringLiteral("Очистить"), FormulaGroup);
+    ClearButton->setGeometry(431, 150, 72, 24);
+    BackspaceButton->setFocusPolicy(Qt::NoFocus);
+    connect(BackspaceButton, &QPushButton::clicked, this, [this] { FormulaEdit->backspace(); });
+    connect(ClearButton, &QPushButton::clicked, this, [this] {
+        FormulaEdit->clear();
+        FormulaEdit->setFocus();
     });
 
-    AgrSost = new QGroupBox(QStringLiteral(" Агрегатное состояние "), this);
-    AgrSost->setGeometry(515, 4, 202, 62);
-    Gas = new QRadioButton(QStringLiteral("газообразное"), AgrSost);
-    Gas->setGeometry(8, 18, 190, 20);
-    Cond = new QRadioButton(QStringLiteral("конденсированное"), AgrSost);
-    Cond->setGeometry(8, 38, 190, 20);
+    StateGroup = new QGroupBox(QStringLiteral(" Агрегатное состояние "), this);
+    StateGroup->setGeometry(515, 4, 202, 62);
+    GasRadio = new QRadioButton(QStringLiteral("газообразное"), StateGroup);
+    GasRadio->setGeometry(8, 18, 190, 20);
+    CondensedRadio = new QRadioButton(QStringLiteral("конденсированное"), StateGroup);
+    CondensedRadio->setGeometry(8, 38, 190, 20);
     state_ = new QButtonGroup(this);
-    state_->addButton(Gas);
-    state_->addButton(Cond);
+    state_->addButton(GasRadio);
+    state_->addButton(CondensedRadio);
 
-    Edit3 = FieldInGroup(this, QStringLiteral(" Английское название "), 70);
-    Edit2 = FieldInGroup(this, QStringLiteral(" Русское название "), 118);
-    Edit4 = FieldInGroup(this, QStringLiteral(" Литературный источник "), 166);
-    Edit3->setMaxLength(45);
-    Edit2->setMaxLength(45);
+    EnglishNameEdit = FieldInGroup(this, QStringLiteral(" Английское название "), 70);
+    RussianNameEdit = FieldInGroup(this, QStringLiteral(" Русское название "), 118);
+    SourceEdit = FieldInGroup(this, QStringLiteral(" Литературный источник "), 166);
+    EnglishNameEdit->setMaxLength(45);
+    RussianNameEdit->setMaxLength(45);
     auto* npol = new QGroupBox(QStringLiteral(" Кол-во полиномов "), this);
     npol->setGeometry(515, 214, 202, 48);
-    Npol = new QSpinBox(npol);
-    Npol->setGeometry(8, 18, 60, 22);
-    Npol->setRange(1, kMaxPolys);
-    Npol->setValue(1);
+    PolyCountSpin = new QSpinBox(npol);
+    PolyCountSpin->setGeometry(8, 18, 60, 22);
+    PolyCountSpin->setRange(1, kMaxPolys);
+    PolyCountSpin->setValue(1);
 
-    Cancel = new QPushButton(QStringLiteral("Отмена"), this);
-    Cancel->setGeometry(509, 328, 100, 28);
-    OkButton = new QPushButton(QStringLiteral("Далее >>"), this);
-    OkButton->setGeometry(616, 328, 100, 28);
-    OkButton->setEnabled(false);
-    OkButton->setDefault(true);
-    connect(Cancel, &QPushButton::clicked, this, [this] { reject(); });
-    connect(OkButton, &QPushButton::clicked, this, [this] { OkButtonClick(); });
-    connect(Edit1, &QLineEdit::textChanged, this, [this] { UpdateOk(); });
+    CancelButton = new QPushButton(QStringLiteral("Отмена"), this);
+    CancelButton->setGeometry(509, 328, 100, 28);
+    NextButton = new QPushButton(QStringLiteral("Далее >>"), this);
+    NextButton->setGeometry(616, 328, 100, 28);
+    NextButton->setEnabled(false);
+    NextButton->setDefault(true);
+    connect(CancelButton, &QPushButton::clicked, this, [this] { reject(); });
+    connect(NextButton, &QPushButton::clicked, this, [this] { OnNext(); });
+    connect(FormulaEdit, &QLineEdit::textChanged, this, [this] { UpdateOk(); });
     connect(state_, &QButtonGroup::buttonToggled, this, [this] { UpdateOk(); });
 }
 
 int FormulaEditor::Run()
 {
-    for (QLineEdit* e : { Edit1, Edit2, Edit3, Edit4 })
+    for (QLineEdit* e : { FormulaEdit, RussianNameEdit, EnglishNameEdit, SourceEdit })
         e->clear();
     UpdateOk();
-    Edit1->setFocus();
+    FormulaEdit->setFocus();
     return exec();
 }
 
-void FormulaEditor::UpdateOk() { OkButton->setEnabled(!Edit1->text().isEmpty() && state_->checkedButton()); }
+void FormulaEditor::UpdateOk() { NextButton->setEnabled(!FormulaEdit->text().isEmpty() && state_->checkedButton()); }
 
 void FormulaEditor::FillNew(Substance& s, const std::string& formula, const std::string& name, const Composition& comp, bool gas)
 {
@@ -141,12 +137,12 @@ void FormulaEditor::FillNew(Substance& s, const std::string& formula, const std:
     s.Comp = comp;
     s.Comp[10] = gas ? kStateGas : kStateCondensed;
     s.Mass = CompositionMass(comp);
-    s.EngName = FromQ(Edit3->text()).substr(0, 45);
-    s.RusName = FromQ(Edit2->text()).substr(0, 45);
-    s.Source = FromQ(Edit4->text());
+    s.EngName = FromQ(EnglishNameEdit->text()).substr(0, 45);
+    s.RusName = FromQ(RussianNameEdit->text()).substr(0, 45);
+    s.Source = FromQ(SourceEdit->text());
     s.DbIndex = 0;
     s.IndexPos = -1; // not stored yet: the first write appends it
-    s.PolyCount = Npol->value();
+    s.PolyCount = PolyCountSpin->value();
     for (int n = 1; n <= s.PolyCount; ++n) {
         PolyRec& p = s.Poly(n);
         p = PolyRec {};
@@ -154,14 +150,14 @@ void FormulaEditor::FillNew(Substance& s, const std::string& formula, const std:
     }
 }
 
-Substance* FormulaEditor::OkButtonClick()
+Substance* FormulaEditor::OnNext()
 {
-    if (!OkButton->isEnabled())
+    if (!NextButton->isEnabled())
         return nullptr;
-    const bool gas = Gas->isChecked();
+    const bool gas = GasRadio->isChecked();
     std::unique_ptr<Substance> s;
     try {
-        const std::string formula = TrimText(FromQ(Edit1->text()));
+        const std::string formula = TrimText(FromQ(FormulaEdit->text()));
         const Composition comp = ParseFormula(formula);
         std::vector<std::string> taken;
         try {
@@ -182,8 +178,8 @@ Substance* FormulaEditor::OkButtonClick()
         }
         const std::string name = CheckNewName(formula, taken);
         // The names go to the database's code page when written: refused now, not at "Сохранить".
-        CheckNameForDatabase(FromQ(Edit2->text()));
-        CheckNameForDatabase(FromQ(Edit3->text()));
+        CheckNameForDatabase(FromQ(RussianNameEdit->text()));
+        CheckNameForDatabase(FromQ(EnglishNameEdit->text()));
         if (unsaved) {
             FillNew(*unsaved, formula, name, comp, gas);
             accept();
@@ -198,7 +194,7 @@ Substance* FormulaEditor::OkButtonClick()
         FillNew(*s, formula, name, comp, gas);
     } catch (const Error& e) {
         ReportError(this, e);
-        Edit1->setFocus();
+        FormulaEdit->setFocus();
         return nullptr;
     }
     Substance& added = list_.Add(std::move(s));

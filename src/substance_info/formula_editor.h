@@ -30,23 +30,21 @@ public:
     FormulaEditor(const DatabaseSet& databases, SubstanceList& list, std::function<void(Substance&)> editNew,
         QWidget* parent = nullptr);
 
-    QGroupBox* GB;
+    QGroupBox* FormulaGroup;
     std::map<int, QToolButton*> ElementKeys; //!< by element number
-    QToolButton *SpeedButton1, *SpeedButton2, *SpeedButton3, *SpeedButton4, *SpeedButton5, *SpeedButton6,
-        *SpeedButton7, *SpeedButton8, *SpeedButton9, *SpeedButton10;
-    std::array<QToolButton*, 10> SpeedButtons {}; //!< SpeedButton1..10: "7" "8" "9" "4" "5" "6" "1" "2" "3" "0"
-    QLineEdit* Edit1; //!< the formula
-    QPushButton *bsButton, *ClrButton;
-    QGroupBox* AgrSost; //!< " Агрегатное состояние "
-    QRadioButton *Gas, *Cond; //!< its items
-    QLineEdit *Edit3, *Edit2, *Edit4; //!< English name, Russian name, literature source
-    QSpinBox* Npol;
-    QPushButton *Cancel, *OkButton;
+    std::array<QToolButton*, 10> DigitKeys {}; //!< "7" "8" "9" "4" "5" "6" "1" "2" "3" "0"
+    QLineEdit* FormulaEdit; //!< the formula
+    QPushButton *BackspaceButton, *ClearButton;
+    QGroupBox* StateGroup; //!< " Агрегатное состояние "
+    QRadioButton *GasRadio, *CondensedRadio; //!< its items
+    QLineEdit *EnglishNameEdit, *RussianNameEdit, *SourceEdit; //!< English name, Russian name, literature source
+    QSpinBox* PolyCountSpin;
+    QPushButton *CancelButton, *NextButton;
 
     //! Shows the editor modally: text fields emptied, state and polynomial count as last time.
     int Run();
     //! "Далее >>": the new substance, or nullptr when the formula or name is refused (message shown).
-    Substance* OkButtonClick();
+    Substance* OnNext();
 
 private:
     //! A new substance from the fields: never written, its polynomials unfilled (298.15–298.15 K).

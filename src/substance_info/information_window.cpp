@@ -88,35 +88,35 @@ void InformationWindow::BuildControls()
 {
     const QString u = ToQ(EnergyUnitName);
 
-    PageControl2 = new QTabWidget(this);
-    PageControl2->setGeometry(2, 2, 634, 250);
+    Pages = new QTabWidget(this);
+    Pages->setGeometry(2, 2, 634, 250);
     auto* std = new QWidget;
-    PageControl2->addTab(std, QStringLiteral("Стандартные величины"));
+    Pages->addTab(std, QStringLiteral("Стандартные величины"));
     FieldLabel(std, QStringLiteral("Английское название"), 8, 6);
-    EditEName = ReadOnlyField(std, 150, 6, 220);
+    EnglishNameEdit = ReadOnlyField(std, 150, 6, 220);
     FieldLabel(std, QStringLiteral("Русское название"), 8, 28);
-    EditRName = ReadOnlyField(std, 150, 28, 220);
+    RussianNameEdit = ReadOnlyField(std, 150, 28, 220);
     FieldLabel(std, QStringLiteral("Агрегатное состояние"), 8, 50);
-    EditState = ReadOnlyField(std, 150, 50, 160);
+    StateEdit = ReadOnlyField(std, 150, 50, 160);
     FieldLabel(std, QStringLiteral("Химическая формула"), 8, 72);
-    EditFormula = ReadOnlyField(std, 150, 72, 160);
+    FormulaEdit = ReadOnlyField(std, 150, 72, 160);
     FieldLabel(std, QStringLiteral("Молекулярная масса."), 8, 94);
-    EditMass = ReadOnlyField(std, 150, 94, 80);
+    MassEdit = ReadOnlyField(std, 150, 94, 80);
     FieldLabel(std, QStringLiteral("а.е.м"), 232, 94, 40);
 
-    TSGas = new QGroupBox(std);
-    TSGas->setGeometry(4, 118, 330, 52);
-    FieldLabel(TSGas, QStringLiteral("Диаметр молекулы"), 4, 4, 170);
-    EditDmolek = ReadOnlyField(TSGas, 176, 4, 80);
-    FieldLabel(TSGas, QStringLiteral("Å"), 258, 4, 30);
-    FieldLabel(TSGas, QStringLiteral("Характеристическая Т"), 4, 26, 170);
-    EditTharakt = ReadOnlyField(TSGas, 176, 26, 80);
-    FieldLabel(TSGas, QStringLiteral(",K"), 258, 26, 30);
-    TSCond = new QGroupBox(std);
-    TSCond->setGeometry(4, 118, 330, 52);
-    FieldLabel(TSCond, QStringLiteral("Плотность."), 4, 4, 170);
-    EditRo = ReadOnlyField(TSCond, 176, 4, 80);
-    FieldLabel(TSCond, QStringLiteral(" г/см^3"), 258, 4, 60);
+    GasGroup = new QGroupBox(std);
+    GasGroup->setGeometry(4, 118, 330, 52);
+    FieldLabel(GasGroup, QStringLiteral("Диаметр молекулы"), 4, 4, 170);
+    MoleculeDiameterEdit = ReadOnlyField(GasGroup, 176, 4, 80);
+    FieldLabel(GasGroup, QStringLiteral("Å"), 258, 4, 30);
+    FieldLabel(GasGroup, QStringLiteral("Характеристическая Т"), 4, 26, 170);
+    CharacteristicTemperatureEdit = ReadOnlyField(GasGroup, 176, 26, 80);
+    FieldLabel(GasGroup, QStringLiteral(",K"), 258, 26, 30);
+    CondensedGroup = new QGroupBox(std);
+    CondensedGroup->setGeometry(4, 118, 330, 52);
+    FieldLabel(CondensedGroup, QStringLiteral("Плотность."), 4, 4, 170);
+    DensityEdit = ReadOnlyField(CondensedGroup, 176, 4, 80);
+    FieldLabel(CondensedGroup, QStringLiteral(" г/см^3"), 258, 4, 60);
 
     auto* sv = new QGroupBox(QStringLiteral(" Стандартные величины (T=298.15 K)"), std);
     sv->setGeometry(380, 6, 240, 150);
@@ -125,11 +125,11 @@ void InformationWindow::BuildControls()
         QLineEdit** field;
         QString unit;
     } rows[] = {
-        { "ΔH°<sub>298</sub>", &EditH, QStringLiteral("к") + u + QStringLiteral("/моль") },
-        { "S°<sub>298</sub>", &EditS, u + QStringLiteral("/моль/К") },
-        { "Cp", &EditCp, u + QStringLiteral("/моль/К") },
-        { "ΔG°<sub>298</sub>", &EditG, u + QStringLiteral("/моль") },
-        { "ΔФ°<sub>298</sub>", &EditGRT, QStringLiteral("Дж/моль/K") },
+        { "ΔH°<sub>298</sub>", &HEdit, QStringLiteral("к") + u + QStringLiteral("/моль") },
+        { "S°<sub>298</sub>", &SEdit, u + QStringLiteral("/моль/К") },
+        { "Cp", &CpEdit, u + QStringLiteral("/моль/К") },
+        { "ΔG°<sub>298</sub>", &GEdit, u + QStringLiteral("/моль") },
+        { "ΔФ°<sub>298</sub>", &GrtEdit, QStringLiteral("Дж/моль/K") },
     };
     for (int k = 0; k < 5; ++k) {
         auto* caption = FieldLabel(sv, QString::fromUtf8(rows[k].caption), 8, 20 + 22 * k, 56);
@@ -137,20 +137,20 @@ void InformationWindow::BuildControls()
         *rows[k].field = ReadOnlyField(sv, 64, 20 + 22 * k, 80);
         FieldLabel(sv, rows[k].unit, 148, 20 + 22 * k, 90);
     }
-    LabelPoly = FieldLabel(std, QStringLiteral("Используется полином №"), 384, 160, 230);
-    EditFml = ReadOnlyField(std, 4, 196, 620);
+    PolyLabel = FieldLabel(std, QStringLiteral("Используется полином №"), 384, 160, 230);
+    PolynomialFormulaEdit = ReadOnlyField(std, 4, 196, 620);
 
     // The table page.
     auto* tab = new QWidget;
-    PageControl2->addTab(tab, QStringLiteral("Таблица"));
-    tabl1 = new QTableWidget(tab);
-    tabl1->setGeometry(4, 4, 440, 214);
-    SetUpGrid(tabl1,
+    Pages->addTab(tab, QStringLiteral("Таблица"));
+    Table = new QTableWidget(tab);
+    Table->setGeometry(4, 4, 440, 214);
+    SetUpGrid(Table,
         { QStringLiteral("№"), QStringLiteral("T"), QStringLiteral("Cp"), QStringLiteral("Ф"), QStringLiteral("S"),
             QStringLiteral("H") },
         { 26, 50, 86, 86, 86, 86 }, 18, QAbstractItemView::ContiguousSelection); // a block of rows: what is copied
-    tabl1->setItemDelegate(new MarkupDelegate(tabl1));
-    tabl1->setContextMenuPolicy(Qt::CustomContextMenu);
+    Table->setItemDelegate(new MarkupDelegate(Table));
+    Table->setContextMenuPolicy(Qt::CustomContextMenu);
     TableMenu = new QMenu(this);
     QMenu* save = TableMenu->addMenu(QStringLiteral("Сохранить в файл в формате"));
     connect(save->addAction(QStringLiteral("Книга Excel ")), &QAction::triggered, this, [this] {
@@ -167,8 +167,8 @@ void InformationWindow::BuildControls()
         [this] { QApplication::clipboard()->setText(ClipboardAll()); });
     connect(TableMenu->addAction(QStringLiteral("Скопировать выделенное в буфер")), &QAction::triggered, this,
         [this] { QApplication::clipboard()->setText(ClipboardSelected()); });
-    connect(tabl1, &QWidget::customContextMenuRequested, this,
-        [this](const QPoint& p) { TableMenu->popup(tabl1->viewport()->mapToGlobal(p)); });
+    connect(Table, &QWidget::customContextMenuRequested, this,
+        [this](const QPoint& p) { TableMenu->popup(Table->viewport()->mapToGlobal(p)); });
 
     auto* range = new QGroupBox(QStringLiteral(" Температура "), tab);
     range->setGeometry(452, 4, 170, 214);
@@ -181,58 +181,58 @@ void InformationWindow::BuildControls()
         s->setGeometry(88, y, 74, 22);
         return s;
     };
-    SpinEdit1 = spin("Начальная", 22, 300);
-    SpinEdit2 = spin("Конечная", 52, 3000);
-    SpinEdit3 = spin("Шаг", 82, 100);
-    Button1 = new QPushButton(QStringLiteral("Построить"), range);
-    Button1->setGeometry(8, 120, 154, 26);
-    Button1->setEnabled(false);
-    CheckBox1 = new QCheckBox(QStringLiteral("автопостроение"), range);
-    CheckBox1->setGeometry(8, 156, 154, 20);
-    CheckBox1->setChecked(true);
-    for (QSpinBox* s : { SpinEdit1, SpinEdit2, SpinEdit3 })
-        connect(s, &QSpinBox::valueChanged, this, [this] { SpinChange(); });
-    connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
-    connect(CheckBox1, &QCheckBox::toggled, this, [this](bool on) { Button1->setEnabled(!on); });
-    Timer1 = new QTimer(this);
-    Timer1->setInterval(1000);
-    connect(Timer1, &QTimer::timeout, this, [this] {
-        Timer1->stop();
-        Button1Click();
+    TableStartSpin = spin("Начальная", 22, 300);
+    TableEndSpin = spin("Конечная", 52, 3000);
+    TableStepSpin = spin("Шаг", 82, 100);
+    BuildButton = new QPushButton(QStringLiteral("Построить"), range);
+    BuildButton->setGeometry(8, 120, 154, 26);
+    BuildButton->setEnabled(false);
+    AutoBuildCheck = new QCheckBox(QStringLiteral("автопостроение"), range);
+    AutoBuildCheck->setGeometry(8, 156, 154, 20);
+    AutoBuildCheck->setChecked(true);
+    for (QSpinBox* s : { TableStartSpin, TableEndSpin, TableStepSpin })
+        connect(s, &QSpinBox::valueChanged, this, [this] { OnTableSpinChanged(); });
+    connect(BuildButton, &QPushButton::clicked, this, [this] { OnBuildTable(); });
+    connect(AutoBuildCheck, &QCheckBox::toggled, this, [this](bool on) { BuildButton->setEnabled(!on); });
+    BuildTimer = new QTimer(this);
+    BuildTimer->setInterval(1000);
+    connect(BuildTimer, &QTimer::timeout, this, [this] {
+        BuildTimer->stop();
+        OnBuildTable();
     });
-    Timer1->start(); // the table is built once a second after opening
+    BuildTimer->start(); // the table is built once a second after opening
 
     // The plot page.
     auto* graph = new QWidget;
-    PageControl2->addTab(graph, QStringLiteral("Графическая информация"));
+    Pages->addTab(graph, QStringLiteral("Графическая информация"));
     Plot = QImage(kPlotWidth, kPlotHeight, QImage::Format_RGB32);
     Plot.fill(Qt::white);
-    Image1 = new QLabel(graph);
-    Image1->setGeometry(4, 4, kPlotWidth, kPlotHeight);
-    Image1->setPixmap(QPixmap::fromImage(Plot));
-    Image1->setMouseTracking(true);
-    Image1->installEventFilter(this);
+    PlotLabel = new QLabel(graph);
+    PlotLabel->setGeometry(4, 4, kPlotWidth, kPlotHeight);
+    PlotLabel->setPixmap(QPixmap::fromImage(Plot));
+    PlotLabel->setMouseTracking(true);
+    PlotLabel->installEventFilter(this);
     auto* cursor = new QGroupBox(QStringLiteral(" в точке курсора "), graph);
     cursor->setGeometry(436, 4, 190, 60);
     FieldLabel(cursor, QStringLiteral("Температура"), 8, 24, 90);
-    Label31 = FieldLabel(cursor, QStringLiteral("0"), 100, 24, 80);
-    CB1 = new QCheckBox(QStringLiteral("показывать увеличение"), graph);
-    CB1->setGeometry(436, 72, 190, 20);
-    CB1->setChecked(true);
+    CursorTemperatureLabel = FieldLabel(cursor, QStringLiteral("0"), 100, 24, 80);
+    MagnifierCheck = new QCheckBox(QStringLiteral("показывать увеличение"), graph);
+    MagnifierCheck->setGeometry(436, 72, 190, 20);
+    MagnifierCheck->setChecked(true);
     Magnifier = QImage(177, 105, QImage::Format_RGB32);
     Magnifier.fill(Qt::white);
-    I2 = new QLabel(graph);
-    I2->setGeometry(440, 100, 177, 105);
-    I2->setPixmap(QPixmap::fromImage(Magnifier));
-    I2->setFrameShape(QFrame::Box);
+    MagnifierLabel = new QLabel(graph);
+    MagnifierLabel->setGeometry(440, 100, 177, 105);
+    MagnifierLabel->setPixmap(QPixmap::fromImage(Magnifier));
+    MagnifierLabel->setFrameShape(QFrame::Box);
 
     // The four polynomial pages.
-    PageControl1 = new QTabWidget(this);
+    PolynomialPages = new QTabWidget(this);
     // The plot page must show the whole 225-row image: the upper page control is as tall as its
     // tab bar needs for that, and the window grows by what it adds to the 250 pixels planned.
-    const int upperHeight = std::max(250, PageControl2->tabBar()->sizeHint().height() + kPlotHeight + 16);
-    PageControl2->setGeometry(2, 2, 634, upperHeight);
-    PageControl1->setGeometry(2, upperHeight + 6, 634, 178);
+    const int upperHeight = std::max(250, Pages->tabBar()->sizeHint().height() + kPlotHeight + 16);
+    Pages->setGeometry(2, 2, 634, upperHeight);
+    PolynomialPages->setGeometry(2, upperHeight + 6, 634, 178);
     setFixedSize(kClientWidth, kClientHeight - 250 + upperHeight);
     for (int g = 0; g < 4; ++g) {
         auto* grid = new QTableWidget;
@@ -245,17 +245,17 @@ void InformationWindow::BuildControls()
                 if (row >= 0)
                     SelectRow(row + 1);
             });
-        StringGrid[g] = grid;
-        PageControl1->addTab(grid, ToQ(PolynomialPageCaption(g, EnergyUnitName)));
-        PageControl1->setTabToolTip(g, ToQ(PolynomialPageHint(g)));
+        PolynomialGrids[g] = grid;
+        PolynomialPages->addTab(grid, ToQ(PolynomialPageCaption(g, EnergyUnitName)));
+        PolynomialPages->setTabToolTip(g, ToQ(PolynomialPageHint(g)));
     }
-    EditFml->setText(ToQ(PolynomialPageHint(0)));
-    connect(PageControl1, &QTabWidget::currentChanged, this, [this](int page) { PageChange(page); });
+    PolynomialFormulaEdit->setText(ToQ(PolynomialPageHint(0)));
+    connect(PolynomialPages, &QTabWidget::currentChanged, this, [this](int page) { OnPageChanged(page); });
 
     // Escape closes the window from the window itself, the fields of the names and constants and
     // the Cp and Ф grids.
-    for (QWidget* w : std::initializer_list<QWidget*> { this, EditEName, EditRName, EditState, EditFormula, EditMass,
-             EditRo, EditDmolek, EditTharakt, StringGrid[0], StringGrid[1] })
+    for (QWidget* w : std::initializer_list<QWidget*> { this, EnglishNameEdit, RussianNameEdit, StateEdit, FormulaEdit, MassEdit,
+             DensityEdit, MoleculeDiameterEdit, CharacteristicTemperatureEdit, PolynomialGrids[0], PolynomialGrids[1] })
         w->installEventFilter(this);
 }
 
@@ -282,31 +282,31 @@ void InformationWindow::ShowInfo()
         // are shown, the values and grids stay empty.
         CurPoly = 0;
         Plotted = std::make_unique<Curves>();
-        LabelPoly->setText(QStringLiteral("У вещества нет полиномов"));
-        for (QLineEdit* e : { EditS, EditH, EditCp, EditG, EditGRT })
+        PolyLabel->setText(QStringLiteral("У вещества нет полиномов"));
+        for (QLineEdit* e : { SEdit, HEdit, CpEdit, GEdit, GrtEdit })
             e->clear();
     }
     CurFunc = 0;
-    Showpol(CurPoly);
+    DrawCurves(CurPoly);
     setWindowTitle(ToQ(s.Name) + QStringLiteral("   ----   ") + ToQ(Databases(s.DbIndex).Caption));
-    EditEName->setText(ToQ(s.EngName));
-    EditRName->setText(ToQ(s.RusName));
-    EditFormula->setText(ToQ(CutQualifier(s.Name)));
-    EditMass->setText(ToQ(RealToStrG(3, s.Mass, sep)));
+    EnglishNameEdit->setText(ToQ(s.EngName));
+    RussianNameEdit->setText(ToQ(s.RusName));
+    FormulaEdit->setText(ToQ(CutQualifier(s.Name)));
+    MassEdit->setText(ToQ(RealToStrG(3, s.Mass, sep)));
     FillGrids();
-    for (QTableWidget* g : StringGrid)
+    for (QTableWidget* g : PolynomialGrids)
         g->setCurrentCell(CurPoly - 1, 0);
     if (const auto* cond = dynamic_cast<const CondSubstance*>(&s)) {
-        EditState->setText(QStringLiteral("конденсированное"));
-        TSGas->hide();
-        TSCond->show();
-        EditRo->setText(cond->Density > 0.001f ? ToQ(RealToStrF3(cond->Density, sep)) : QString());
+        StateEdit->setText(QStringLiteral("конденсированное"));
+        GasGroup->hide();
+        CondensedGroup->show();
+        DensityEdit->setText(cond->Density > 0.001f ? ToQ(RealToStrF3(cond->Density, sep)) : QString());
     } else if (const auto* gas = dynamic_cast<const GasSubstance*>(&s)) {
-        EditState->setText(QStringLiteral("газообразное"));
-        TSCond->hide();
-        TSGas->show();
-        EditDmolek->setText(ToQ(RealToStrF3(gas->Diameter, sep)));
-        EditTharakt->setText(ToQ(RealToStrF1(gas->CharTemp, sep)));
+        StateEdit->setText(QStringLiteral("газообразное"));
+        CondensedGroup->hide();
+        GasGroup->show();
+        MoleculeDiameterEdit->setText(ToQ(RealToStrF3(gas->Diameter, sep)));
+        CharacteristicTemperatureEdit->setText(ToQ(RealToStrF1(gas->CharTemp, sep)));
     }
     Filled = true;
     BroadcastToChildren(frame_, UM_RECALC, 0, 0);
@@ -316,7 +316,7 @@ void InformationWindow::FillGrids()
 {
     const char sep = DecimalSeparator();
     for (int g = 0; g < 4; ++g) {
-        QTableWidget* grid = StringGrid[g];
+        QTableWidget* grid = PolynomialGrids[g];
         const auto rows = PolynomialGridRows(Subject, g, sep);
         grid->setRowCount(static_cast<int>(rows.size()));
         grid->setRowCount(static_cast<int>(rows.size()));
@@ -349,16 +349,16 @@ void InformationWindow::FillGrids()
 
 void InformationWindow::ShowStd()
 {
-    LabelPoly->setText(QStringLiteral("Используется полином №") + QString::number(CurPoly));
+    PolyLabel->setText(QStringLiteral("Используется полином №") + QString::number(CurPoly));
     const StandardTexts t = FormatStandardValues(ComputeStandardValues(Subject, CurPoly), DecimalSeparator());
-    EditS->setText(ToQ(t.S));
-    EditH->setText(ToQ(t.H));
-    EditCp->setText(ToQ(t.Cp));
-    EditG->setText(ToQ(t.G));
-    EditGRT->setText(ToQ(t.GRT));
+    SEdit->setText(ToQ(t.S));
+    HEdit->setText(ToQ(t.H));
+    CpEdit->setText(ToQ(t.Cp));
+    GEdit->setText(ToQ(t.G));
+    GrtEdit->setText(ToQ(t.GRT));
 }
 
-void InformationWindow::Showpol(int h)
+void InformationWindow::DrawCurves(int h)
 {
     if (!Plotted || !(Plotted->Tmax > Plotted->Tmin))
         return; // a single temperature: an empty plot
@@ -390,7 +390,7 @@ void InformationWindow::Showpol(int h)
         p.drawText(QRect(x - 4, kPlotHeight - 12, 24, 12), Qt::AlignLeft | Qt::AlignTop, QString::number(n));
     }
     p.end();
-    Image1->setPixmap(QPixmap::fromImage(Plot));
+    PlotLabel->setPixmap(QPixmap::fromImage(Plot));
 }
 
 void InformationWindow::SelectRow(int row)
@@ -398,33 +398,33 @@ void InformationWindow::SelectRow(int row)
     if (row < 1 || row > Subject.PolyCount || row == CurPoly)
         return;
     CurPoly = row;
-    for (QTableWidget* g : StringGrid)
+    for (QTableWidget* g : PolynomialGrids)
         if (g->currentRow() != row - 1)
             g->setCurrentCell(row - 1, g->currentColumn() < 0 ? 0 : g->currentColumn());
     ShowStd();
-    Showpol(row);
+    DrawCurves(row);
 }
 
-void InformationWindow::PageChange(int page)
+void InformationWindow::OnPageChanged(int page)
 {
-    EditFml->setText(ToQ(PolynomialPageHint(page)));
+    PolynomialFormulaEdit->setText(ToQ(PolynomialPageHint(page)));
     CurFunc = page;
     Plot.fill(Qt::white);
-    Showpol(CurPoly);
+    DrawCurves(CurPoly);
 }
 
-void InformationWindow::SpinChange()
+void InformationWindow::OnTableSpinChanged()
 {
-    Timer1->stop();
-    if (CheckBox1->isChecked())
-        Timer1->start();
+    BuildTimer->stop();
+    if (AutoBuildCheck->isChecked())
+        BuildTimer->start();
 }
 
-void InformationWindow::Button1Click()
+void InformationWindow::OnBuildTable()
 {
-    TableRange r { SpinEdit1->value(), SpinEdit2->value(), SpinEdit3->value() };
+    TableRange r { TableStartSpin->value(), TableEndSpin->value(), TableStepSpin->value() };
     r.Correct();
-    for (auto [spin, v] : { std::pair { SpinEdit1, r.Start }, std::pair { SpinEdit2, r.End }, std::pair { SpinEdit3, r.Step } }) {
+    for (auto [spin, v] : { std::pair { TableStartSpin, r.Start }, std::pair { TableEndSpin, r.End }, std::pair { TableStepSpin, r.Step } }) {
         const QSignalBlocker block(spin); // a correction is no new change
         spin->setValue(v);
     }
@@ -440,15 +440,15 @@ void InformationWindow::Button1Click()
 
 void InformationWindow::ShowTable()
 {
-    tabl1->setRowCount(static_cast<int>(TableRows.size()) - 1);
+    Table->setRowCount(static_cast<int>(TableRows.size()) - 1);
     for (std::size_t r = 1; r < TableRows.size(); ++r)
         for (std::size_t c = 0; c < TableRows[r].size(); ++c)
-            tabl1->setItem(static_cast<int>(r - 1), static_cast<int>(c), new QTableWidgetItem(ToQ(TableRows[r][c])));
+            Table->setItem(static_cast<int>(r - 1), static_cast<int>(c), new QTableWidgetItem(ToQ(TableRows[r][c])));
 }
 
 void InformationWindow::PlotMouseMove(int X, int Y)
 {
-    if (!CB1->isChecked() || MagnifierBusy || !Plotted || !(Plotted->Tmax > Plotted->Tmin))
+    if (!MagnifierCheck->isChecked() || MagnifierBusy || !Plotted || !(Plotted->Tmax > Plotted->Tmin))
         return;
     MagnifierBusy = true;
     Magnifier.fill(Qt::white);
@@ -456,7 +456,7 @@ void InformationWindow::PlotMouseMove(int X, int Y)
     const int offX = 3 * X - W / 2;
     const int baseY = 3 * (kPlotHeight - Y) + H / 2;
     const Curves& c = *Plotted;
-    Label31->setText(QString::number(std::lround(c.Tmin + (c.Tmax - c.Tmin) * X / kPlotWidth - TempOffset)));
+    CursorTemperatureLabel->setText(QString::number(std::lround(c.Tmin + (c.Tmax - c.Tmin) * X / kPlotWidth - TempOffset)));
     QPainter p(&Magnifier);
     const auto curve = [&](int n, const QColor& color, int width) {
         for (int i = 1; i <= W; ++i) {
@@ -472,14 +472,14 @@ void InformationWindow::PlotMouseMove(int X, int Y)
     DrawSegment(p, 0, H / 2, W, H / 2, Qt::black, 1);
     p.end();
     MagnifierBusy = false;
-    I2->setPixmap(QPixmap::fromImage(Magnifier));
-    I2->repaint();
-    Label31->repaint();
+    MagnifierLabel->setPixmap(QPixmap::fromImage(Magnifier));
+    MagnifierLabel->repaint();
+    CursorTemperatureLabel->repaint();
 }
 
 bool InformationWindow::eventFilter(QObject* watched, QEvent* e)
 {
-    if (watched == Image1 && e->type() == QEvent::MouseMove) {
+    if (watched == PlotLabel && e->type() == QEvent::MouseMove) {
         const auto* m = static_cast<QMouseEvent*>(e);
         PlotMouseMove(static_cast<int>(m->position().x()), static_cast<int>(m->position().y()));
         return false;
@@ -528,7 +528,7 @@ QString InformationWindow::ClipboardAll() const
 
 QString InformationWindow::ClipboardSelected() const
 {
-    const auto ranges = tabl1->selectedRanges();
+    const auto ranges = Table->selectedRanges();
     if (ranges.isEmpty())
         return {};
     int first = ranges.front().topRow(), last = ranges.front().bottomRow();

@@ -41,19 +41,19 @@ public:
     bool Filled = false;
 
     // Controls, by the program's names.
-    QTabWidget *PageControl2, *PageControl1;
-    QLineEdit *EditEName, *EditRName, *EditState, *EditFormula, *EditMass, *EditDmolek, *EditTharakt, *EditRo;
-    QLineEdit *EditH, *EditS, *EditCp, *EditG, *EditGRT, *EditFml;
-    QLabel* LabelPoly; //!< "Используется полином №"
-    QGroupBox *TSGas, *TSCond;
-    QTableWidget *StringGrid[4]; //!< Cp, Ф, S, H
-    QTableWidget* tabl1;
-    QSpinBox *SpinEdit1, *SpinEdit2, *SpinEdit3;
-    QPushButton* Button1; //!< "Построить"
-    QCheckBox* CheckBox1; //!< "автопостроение"
-    QTimer* Timer1;
-    QLabel *Image1, *I2, *Label31;
-    QCheckBox* CB1; //!< "показывать увеличение"
+    QTabWidget *Pages, *PolynomialPages;
+    QLineEdit *EnglishNameEdit, *RussianNameEdit, *StateEdit, *FormulaEdit, *MassEdit, *MoleculeDiameterEdit, *CharacteristicTemperatureEdit, *DensityEdit;
+    QLineEdit *HEdit, *SEdit, *CpEdit, *GEdit, *GrtEdit, *PolynomialFormulaEdit;
+    QLabel* PolyLabel; //!< "Используется полином №"
+    QGroupBox *GasGroup, *CondensedGroup;
+    QTableWidget *PolynomialGrids[4]; //!< Cp, Ф, S, H
+    QTableWidget* Table;
+    QSpinBox *TableStartSpin, *TableEndSpin, *TableStepSpin;
+    QPushButton* BuildButton; //!< "Построить"
+    QCheckBox* AutoBuildCheck; //!< "автопостроение"
+    QTimer* BuildTimer;
+    QLabel *PlotLabel, *MagnifierLabel, *CursorTemperatureLabel;
+    QCheckBox* MagnifierCheck; //!< "показывать увеличение"
     QImage Plot, Magnifier;
     QMenu* TableMenu;
     //! The table as built, cell texts in the program's code page.
@@ -63,11 +63,11 @@ public:
     void ShowInfo();
     void ShowStd();
     //! Draws the curves of CurFunc with polynomial h highlighted (0: none), without clearing.
-    void Showpol(int h);
+    void DrawCurves(int h);
     void SelectRow(int row);
-    void PageChange(int page);
-    void Button1Click(); //!< "Построить"
-    void SpinChange();
+    void OnPageChanged(int page);
+    void OnBuildTable(); //!< "Построить"
+    void OnTableSpinChanged();
     //! The cursor read-out and the magnifier for a mouse at (x, y) over the plot.
     void PlotMouseMove(int x, int y);
 

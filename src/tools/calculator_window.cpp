@@ -27,7 +27,7 @@ namespace {
     int CalculatorCount = 0; // calculators created in this run; numbers are never reused
 
     // A combo box that rebuilds its list when it drops down.
-    class NameCombo : public QComboBox {
+    class NameComboBox : public QComboBox {
     public:
         using QComboBox::QComboBox;
         std::function<void()> DropDown;
@@ -52,7 +52,7 @@ namespace {
 
     // The expression field keeps its caret and selects nothing when the keyboard gives it the focus
     // (a plain line edit selects all its text then, and the next key would replace the expression).
-    class ExpressionEdit : public QLineEdit {
+    class ExpressionLineEdit : public QLineEdit {
     public:
         using QLineEdit::QLineEdit;
 
@@ -91,20 +91,20 @@ CalculatorWindow::CalculatorWindow(const ToolsContext& context, QWidget* parent)
         return l;
     };
     label("выражение", 10, 20, 200);
-    EditExpr = new ExpressionEdit(box);
-    EditExpr->setGeometry(10, 38, 380, 24);
-    EditExpr->setValidator(new LengthValidator(EditExpr));
-    connect(EditExpr, &QLineEdit::inputRejected, this, [this] {
-        Memo1->appendPlainText(QStringLiteral("Выражение длиннее %1 символов: ввод отклонён")
+    ExpressionEdit = new ExpressionLineEdit(box);
+    ExpressionEdit->setGeometry(10, 38, 380, 24);
+    ExpressionEdit->setValidator(new LengthValidator(ExpressionEdit));
+    connect(ExpressionEdit, &QLineEdit::inputRejected, this, [this] {
+        WarningsMemo->appendPlainText(QStringLiteral("Выражение длиннее %1 символов: ввод отклонён")
                                    .arg(static_cast<int>(Expr::kMaxTextLength)));
     });
     auto* eq = label("=", 396, 38, 16);
     QFont big = bold;
     big.setPointSize(12);
     eq->setFont(big);
-    EditRes = new QLineEdit(box);
-    EditRes->setGeometry(414, 38, 128, 24);
-    EditRes->setReadOnly(true);
+    ResultEdit = new QLineEdit(box);
+    ResultEdit->setGeometry(414, 38, 128, 24);
+    ResultEdit->setReadOnly(true);
 
     const auto button = [this, box](const QString& caption, int x, int y, int w, const QString& hint) {
         auto* b = new QPushButton(caption, box);
@@ -114,12 +114,12 @@ CalculatorWindow::CalculatorWindow(const ToolsContext& context, QWidget* parent)
         b->installEventFilter(this);
         return b;
     };
-    BtnError = button(QStringLiteral("ошибка"), 10, 68, 70, QStringLiteral("указывает предполагаемое место ошибки"));
-    BitBtn1 = button(QStringLiteral("?"), 84, 68, 28, QStringLiteral("Справка"));
-    Button35 = button(QStringLiteral("<-"), 160, 68, 40, QStringLiteral("на символ влево"));
-    Button36 = button(QStringLiteral("->"), 204, 68, 40, QStringLiteral("на символ вправо"));
-    Button37 = button(QStringLiteral("забой"), 248, 68, 64, QStringLiteral("забой символа слева"));
-    Button39 = button(QStringLiteral("очистить"), 316, 68, 74, QStringLiteral("стереть всё"));
+    ErrorButton = button(QStringLiteral("ошибка"), 10, 68, 70, QStringLiteral("указывает предполагаемое место ошибки"));
+    HelpButton = button(QStringLiteral("?"), 84, 68, 28, QStringLiteral("Справка"));
+    CaretLeftButton = button(QStringLiteral("<-"), 160, 68, 40, QStringLiteral("на символ влево"));
+    CaretRightButton = button(QStringLiteral("->"), 204, 68, 40, QStringLiteral("на символ вправо"));
+    BackspaceButton = button(QStringLiteral("забой"), 248, 68, 64, QStringLiteral("забой символа слева"));
+    ClearButton = button(QStringLiteral("очистить"), 316, 68, 74, QStringLiteral("стереть всё"));
 
     const QString u = ToQ(EnergyUnitName);
     // Substance functions (through the chooser), constants, functions, digits and operators.
@@ -159,120 +159,120 @@ CalculatorWindow::CalculatorWindow(const ToolsContext& context, QWidget* parent)
             QPushButton* b = button(caption, 10 + static_cast<int>(c) * 64, 100 + static_cast<int>(r) * 28, 60, k.hint);
             InsertButtons << b;
             if (k.kind == 2)
-                connect(b, &QPushButton::clicked, this, [this, caption] { OnInsertStringS(caption); });
+                connect(b, &QPushButton::clicked, this, [this, caption] { OnInsertFunction(caption); });
             else
                 connect(b, &QPushButton::clicked, this, [this, caption] { InsertText(caption); });
         }
 
     label("температура", 400, 100, 140);
-    EditT = new QLineEdit(box);
-    EditT->setGeometry(400, 118, 100, 24);
-    Label5 = label("K", 504, 120, 40);
+    TemperatureEdit = new QLineEdit(box);
+    TemperatureEdit->setGeometry(400, 118, 100, 24);
+    TemperatureUnitLabel = label("K", 504, 120, 40);
     label("предупреждения", 400, 152, 140);
-    Memo1 = new QPlainTextEdit(box);
-    Memo1->setGeometry(400, 170, 142, 118);
-    Memo1->setReadOnly(true);
-    QPalette red = Memo1->palette();
+    WarningsMemo = new QPlainTextEdit(box);
+    WarningsMemo->setGeometry(400, 170, 142, 118);
+    WarningsMemo->setReadOnly(true);
+    QPalette red = WarningsMemo->palette();
     red.setColor(QPalette::Text, QColor(255, 0, 0));
-    Memo1->setPalette(red);
+    WarningsMemo->setPalette(red);
 
     auto* nameLabel = label("название выражения", 10, 300, 200);
     nameLabel->setToolTip(QStringLiteral("название выражения для графика или таблицы "));
-    auto* combo = new NameCombo(box);
-    combo->DropDown = [this] { ComboNameDropDown(); };
-    ComboName = combo;
-    ComboName->setEditable(true);
-    ComboName->setGeometry(10, 318, 380, 26);
-    BtnGraph = new QPushButton(QStringLiteral("график"), box);
-    BtnGraph->setGeometry(400, 300, 142, 24);
-    BtnGraph->setToolTip(QStringLiteral("нанести выражение на график"));
-    BtnTabl = new QPushButton(QStringLiteral("таблица"), box);
-    BtnTabl->setGeometry(400, 328, 142, 24);
-    BtnGraph->setEnabled(false);
-    BtnTabl->setEnabled(false);
+    auto* combo = new NameComboBox(box);
+    combo->DropDown = [this] { OnNameListOpening(); };
+    NameCombo = combo;
+    NameCombo->setEditable(true);
+    NameCombo->setGeometry(10, 318, 380, 26);
+    GraphButton = new QPushButton(QStringLiteral("график"), box);
+    GraphButton->setGeometry(400, 300, 142, 24);
+    GraphButton->setToolTip(QStringLiteral("нанести выражение на график"));
+    TableButton = new QPushButton(QStringLiteral("таблица"), box);
+    TableButton->setGeometry(400, 328, 142, 24);
+    GraphButton->setEnabled(false);
+    TableButton->setEnabled(false);
 
-    connect(BtnError, &QPushButton::clicked, this, [this] { BtnErrorClick(); });
-    connect(BitBtn1, &QPushButton::clicked, this, [this] {
+    connect(ErrorButton, &QPushButton::clicked, this, [this] { OnShowError(); });
+    connect(HelpButton, &QPushButton::clicked, this, [this] {
         if (context_.ShowHelp)
             context_.ShowHelp(kHelpCalculator);
     });
-    connect(Button35, &QPushButton::clicked, this, [this] {
-        EditExpr->setFocus();
-        EditExpr->cursorBackward(false);
+    connect(CaretLeftButton, &QPushButton::clicked, this, [this] {
+        ExpressionEdit->setFocus();
+        ExpressionEdit->cursorBackward(false);
     });
-    connect(Button36, &QPushButton::clicked, this, [this] {
-        EditExpr->setFocus();
-        EditExpr->cursorForward(false);
+    connect(CaretRightButton, &QPushButton::clicked, this, [this] {
+        ExpressionEdit->setFocus();
+        ExpressionEdit->cursorForward(false);
     });
-    connect(Button37, &QPushButton::clicked, this, [this] {
-        EditExpr->setFocus();
-        EditExpr->backspace();
+    connect(BackspaceButton, &QPushButton::clicked, this, [this] {
+        ExpressionEdit->setFocus();
+        ExpressionEdit->backspace();
     });
-    connect(Button39, &QPushButton::clicked, this, [this] {
-        EditExpr->setFocus();
-        EditExpr->clear();
+    connect(ClearButton, &QPushButton::clicked, this, [this] {
+        ExpressionEdit->setFocus();
+        ExpressionEdit->clear();
     });
-    connect(BtnGraph, &QPushButton::clicked, this, [this] { BtnGraphClick(); });
-    connect(BtnTabl, &QPushButton::clicked, this, [this] { BtnTablClick(); });
+    connect(GraphButton, &QPushButton::clicked, this, [this] { OnPlot(); });
+    connect(TableButton, &QPushButton::clicked, this, [this] { OnTabulate(); });
 
     // The keypad first, so that the field is coloured before the evaluation runs.
-    Keypad = new KeypadField(EditT, [](long double x) { return x >= 0; });
-    connect(EditExpr, &QLineEdit::textChanged, this, [this] { EditExprChange(); });
-    connect(EditT, &QLineEdit::textChanged, this, [this] { EditExprChange(); });
-    for (QWidget* w : std::initializer_list<QWidget*> { this, EditExpr, EditRes, EditT, ComboName, Memo1, BtnGraph, BtnTabl })
+    TemperatureKeypad = new KeypadField(TemperatureEdit, [](long double x) { return x >= 0; });
+    connect(ExpressionEdit, &QLineEdit::textChanged, this, [this] { OnExpressionChanged(); });
+    connect(TemperatureEdit, &QLineEdit::textChanged, this, [this] { OnExpressionChanged(); });
+    for (QWidget* w : std::initializer_list<QWidget*> { this, ExpressionEdit, ResultEdit, TemperatureEdit, NameCombo, WarningsMemo, GraphButton, TableButton })
         w->installEventFilter(this);
-    EditExprChange();
-    Label5->setText(ToQ(TempUnitName));
-    EditT->setText(ToQ(StandardTemperatureText(DecimalSeparator())));
+    OnExpressionChanged();
+    TemperatureUnitLabel->setText(ToQ(TempUnitName));
+    TemperatureEdit->setText(ToQ(StandardTemperatureText(DecimalSeparator())));
 }
 
 CalculatorWindow::~CalculatorWindow() = default;
 
-void CalculatorWindow::EditExprChange()
+void CalculatorWindow::OnExpressionChanged()
 {
-    Memo1->clear();
-    EditRes->clear();
+    WarningsMemo->clear();
+    ResultEdit->clear();
     CalcOutcome o;
     std::string text;
     try {
-        text = FromQ(EditExpr->text());
-        o = CalcRecalculate(Expression, text, EditT->text().toStdString(), DecimalSeparator());
+        text = FromQ(ExpressionEdit->text());
+        o = CalcRecalculate(Expression, text, TemperatureEdit->text().toStdString(), DecimalSeparator());
     } catch (const std::exception& e) {
         Expression.SetText(""); // nothing of a text the program cannot hold is kept
         o.Warnings.push_back(e.what());
     }
-    EditRes->setText(ToQ(o.Value));
-    QPalette p = EditRes->palette();
+    ResultEdit->setText(ToQ(o.Value));
+    QPalette p = ResultEdit->palette();
     p.setColor(QPalette::Text, o.OutOfRange ? QColor(0, 0, 255) : QColor(0, 0, 0));
-    EditRes->setPalette(p);
+    ResultEdit->setPalette(p);
     for (const std::string& w : o.Warnings)
-        Memo1->appendPlainText(ToQ(w));
-    BtnGraph->setEnabled(o.CanSend);
-    BtnTabl->setEnabled(o.CanSend);
+        WarningsMemo->appendPlainText(ToQ(w));
+    GraphButton->setEnabled(o.CanSend);
+    TableButton->setEnabled(o.CanSend);
     // The name follows the expression, but a name the user typed stays until the expression changes.
-    if (EditExpr->text() != lastText_) {
-        lastText_ = EditExpr->text();
-        ComboName->setEditText(lastText_);
+    if (ExpressionEdit->text() != lastText_) {
+        lastText_ = ExpressionEdit->text();
+        NameCombo->setEditText(lastText_);
     }
 }
 
-void CalculatorWindow::ComboNameDropDown()
+void CalculatorWindow::OnNameListOpening()
 {
-    const QString current = ComboName->currentText();
-    ComboName->clear();
-    ComboName->addItem(QString());
-    if (!EditExpr->text().isEmpty())
-        ComboName->addItem(EditExpr->text());
-    ComboName->setEditText(current);
+    const QString current = NameCombo->currentText();
+    NameCombo->clear();
+    NameCombo->addItem(QString());
+    if (!ExpressionEdit->text().isEmpty())
+        NameCombo->addItem(ExpressionEdit->text());
+    NameCombo->setEditText(current);
 }
 
 void CalculatorWindow::InsertText(const QString& text)
 {
-    EditExpr->setFocus();
-    EditExpr->insert(text); // replaces a selection, as typing does
+    ExpressionEdit->setFocus();
+    ExpressionEdit->insert(text); // replaces a selection, as typing does
 }
 
-void CalculatorWindow::OnInsertStringS(const QString& function)
+void CalculatorWindow::OnInsertFunction(const QString& function)
 {
     if (!context_.Chooser)
         return;
@@ -281,9 +281,9 @@ void CalculatorWindow::OnInsertStringS(const QString& function)
     InsertText(QLatin1Char('(') + ToQ(context_.Chooser->ResultText()) + QLatin1Char('.') + function + QLatin1Char(')'));
 }
 
-void CalculatorWindow::BtnErrorClick()
+void CalculatorWindow::OnShowError()
 {
-    EditExpr->setFocus();
+    ExpressionEdit->setFocus();
     bool failed = !Expression.ErrorText.empty();
     if (!failed) {
         try {
@@ -295,27 +295,27 @@ void CalculatorWindow::BtnErrorClick()
     if (!failed)
         return;
     // The compiler counts characters of the program's code page; each is one character of the field.
-    EditExpr->setCursorPosition(std::min(ErrorCaret(Expression, static_cast<std::size_t>(EditExpr->text().size())),
-        static_cast<int>(EditExpr->text().size())));
+    ExpressionEdit->setCursorPosition(std::min(ErrorCaret(Expression, static_cast<std::size_t>(ExpressionEdit->text().size())),
+        static_cast<int>(ExpressionEdit->text().size())));
 }
 
-void CalculatorWindow::BtnGraphClick()
+void CalculatorWindow::OnPlot()
 {
     try {
         auto e = std::make_unique<Expr>(FoundSubstances);
-        e->SetText(FromQ(EditExpr->text()));
-        PlotExpression(context_.Graphs, FromQ(ComboName->currentText()), std::move(e));
+        e->SetText(FromQ(ExpressionEdit->text()));
+        PlotExpression(context_.Graphs, FromQ(NameCombo->currentText()), std::move(e));
     } catch (const std::exception& ex) {
         ReportError(this, ex); // a name the program's code page cannot hold
     }
 }
 
-void CalculatorWindow::BtnTablClick()
+void CalculatorWindow::OnTabulate()
 {
     try {
         auto e = std::make_unique<Expr>(FoundSubstances);
-        e->SetText(FromQ(EditExpr->text()));
-        TabulateExpression(context_.Tables, FromQ(ComboName->currentText()), std::move(e));
+        e->SetText(FromQ(ExpressionEdit->text()));
+        TabulateExpression(context_.Tables, FromQ(NameCombo->currentText()), std::move(e));
     } catch (const std::exception& ex) {
         ReportError(this, ex);
     }
@@ -325,7 +325,7 @@ bool CalculatorWindow::event(QEvent* e)
 {
     if (e->type() == UmEvent::EventType()) {
         if (static_cast<UmEvent*>(e)->Message == UM_RECALC)
-            EditExprChange();
+            OnExpressionChanged();
         return true;
     }
     return QWidget::event(e);

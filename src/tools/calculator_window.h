@@ -36,25 +36,25 @@ public:
     ~CalculatorWindow() override;
 
     Expr Expression; //!< the working expression
-    QLineEdit *EditExpr, *EditRes, *EditT;
-    QLabel* Label5; //!< the temperature unit
-    QPlainTextEdit* Memo1; //!< the warnings
-    QComboBox* ComboName;
-    QPushButton *BtnError, *BitBtn1, *BtnGraph, *BtnTabl;
-    QPushButton *Button35, *Button36, *Button37, *Button39; //!< "<-", "->", "забой", "очистить"
+    QLineEdit *ExpressionEdit, *ResultEdit, *TemperatureEdit;
+    QLabel* TemperatureUnitLabel; //!< the temperature unit
+    QPlainTextEdit* WarningsMemo; //!< the warnings
+    QComboBox* NameCombo;
+    QPushButton *ErrorButton, *HelpButton, *GraphButton, *TableButton;
+    QPushButton *CaretLeftButton, *CaretRightButton, *BackspaceButton, *ClearButton; //!< "<-", "->", "забой", "очистить"
     //! The expression buttons by caption ("Cp", "T", "LN(", "7", …).
     QList<QPushButton*> InsertButtons;
-    KeypadField* Keypad; //!< on EditT
+    KeypadField* TemperatureKeypad; //!< on EditT
 
-    void EditExprChange();
-    void BtnErrorClick();
-    void BtnGraphClick();
-    void BtnTablClick();
-    void ComboNameDropDown();
+    void OnExpressionChanged();
+    void OnShowError();
+    void OnPlot();
+    void OnTabulate();
+    void OnNameListOpening();
     //! Types text at the caret, as the keyboard would.
     void InsertText(const QString& text);
     //! "Cp", "H", …, "M": the chooser, then "(" + its result + "." + the function + ")".
-    void OnInsertStringS(const QString& function);
+    void OnInsertFunction(const QString& function);
 
 protected:
     bool event(QEvent* e) override; // UM_RECALC

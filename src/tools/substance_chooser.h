@@ -18,12 +18,12 @@ class SubstanceChooser : public QDialog {
 public:
     explicit SubstanceChooser(const SubstanceList& list = FoundSubstances, QWidget* parent = nullptr);
 
-    QTableWidget* SubList;
-    QGroupBox* GroupPol;
-    QTableWidget* Grid;
-    QCheckBox* CheckBox1; //!< "автоматический выбор"
-    QPushButton* ButtonOk; //!< "далее >>"
-    QPushButton* Button2; //!< "отменить"
+    QTableWidget* SubstanceTable;
+    QGroupBox* PolynomialGroup;
+    QTableWidget* PolynomialGrid;
+    QCheckBox* AutomaticCheck; //!< "автоматический выбор"
+    QPushButton* NextButton; //!< "далее >>"
+    QPushButton* CancelButton; //!< "отменить"
 
     //! The choice after a confirmed Execute: a substance of the list and 0 (automatic) or a
     //! polynomial number. Both are reset when Execute starts.
@@ -38,9 +38,9 @@ public:
     //! The choice as an expression names it: H2O_1, or H2O_1.2 for a chosen polynomial.
     std::string ResultText() const;
 
-    void SubListClick();
-    void SubListDblClick();
-    void CheckBox1Click();
+    void OnSubstanceSelected();
+    void OnSubstanceDoubleClicked();
+    void OnAutomaticToggled();
     //! Fills the polynomial grid with the rows of a substance.
     void ShowPolynomials(const Substance& s);
 

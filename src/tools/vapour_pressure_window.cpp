@@ -34,67 +34,67 @@ VapourPressureWindow::VapourPressureWindow(const ToolsContext& context, QWidget*
     setFont(bold);
     auto* l1 = new QLabel(QStringLiteral("Исходное вещество"), this);
     l1->setGeometry(10, 10, 160, 22);
-    Button1 = new QPushButton(QStringLiteral("Выберите вещество"), this);
-    Button1->setGeometry(170, 8, 250, 26);
-    Label2 = new QLabel(QStringLiteral("Температура, ") + ToQ(TempUnitName), this);
-    Label2->setGeometry(10, 44, 160, 22);
-    EditT = new QLineEdit(QStringLiteral("300"), this);
-    EditT->setGeometry(170, 42, 120, 24);
+    SubstanceButton = new QPushButton(QStringLiteral("Выберите вещество"), this);
+    SubstanceButton->setGeometry(170, 8, 250, 26);
+    TemperatureLabel = new QLabel(QStringLiteral("Температура, ") + ToQ(TempUnitName), this);
+    TemperatureLabel->setGeometry(10, 44, 160, 22);
+    TemperatureEdit = new QLineEdit(QStringLiteral("300"), this);
+    TemperatureEdit->setGeometry(170, 42, 120, 24);
     auto* bevel = new QFrame(this);
     bevel->setFrameShape(QFrame::HLine);
     bevel->setGeometry(6, 74, 418, 4);
 
     auto* pressure = new QGroupBox(QStringLiteral(" Давление пара "), this);
     pressure->setGeometry(10, 82, 200, 120);
-    EditP = new QLineEdit(QStringLiteral("EditP"), pressure);
-    EditP->setGeometry(10, 24, 180, 24);
-    EditP->setReadOnly(true);
-    Button3 = new QPushButton(QStringLiteral("График"), pressure);
-    Button3->setGeometry(10, 60, 86, 26);
-    Button5 = new QPushButton(QStringLiteral("Таблица"), pressure);
-    Button5->setGeometry(104, 60, 86, 26);
+    PressureEdit = new QLineEdit(QStringLiteral("EditP"), pressure);
+    PressureEdit->setGeometry(10, 24, 180, 24);
+    PressureEdit->setReadOnly(true);
+    GraphButton = new QPushButton(QStringLiteral("График"), pressure);
+    GraphButton->setGeometry(10, 60, 86, 26);
+    TableButton = new QPushButton(QStringLiteral("Таблица"), pressure);
+    TableButton->setGeometry(104, 60, 86, 26);
 
     auto* units = new QGroupBox(QStringLiteral(" Единица измерения давления "), this);
     units->setGeometry(220, 82, 200, 120);
     auto* group = new QButtonGroup(this);
     const char* captions[] = { "паскаль", "мм. рт. ст.", "атмосфера" };
     for (int k = 0; k < 3; ++k) {
-        PGroup[k] = new QRadioButton(QString::fromUtf8(captions[k]), units);
-        PGroup[k]->setGeometry(12, 24 + 28 * k, 180, 22);
-        group->addButton(PGroup[k], k);
+        UnitRadios[k] = new QRadioButton(QString::fromUtf8(captions[k]), units);
+        UnitRadios[k]->setGeometry(12, 24 + 28 * k, 180, 22);
+        group->addButton(UnitRadios[k], k);
     }
-    PGroup[0]->setChecked(true);
-    Logarifm = new QCheckBox(QStringLiteral("десятичный логарифм давления"), this);
-    Logarifm->setGeometry(10, 214, 410, 22);
-    Logarifm->setChecked(true);
+    UnitRadios[0]->setChecked(true);
+    LogarithmCheck = new QCheckBox(QStringLiteral("десятичный логарифм давления"), this);
+    LogarithmCheck->setGeometry(10, 214, 410, 22);
+    LogarithmCheck->setChecked(true);
 
-    connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
-    connect(Button3, &QPushButton::clicked, this, [this] { Button4Click(true); });
-    connect(Button5, &QPushButton::clicked, this, [this] { Button4Click(false); });
+    connect(SubstanceButton, &QPushButton::clicked, this, [this] { OnChooseSubstance(); });
+    connect(GraphButton, &QPushButton::clicked, this, [this] { SendToGraphOrTable(true); });
+    connect(TableButton, &QPushButton::clicked, this, [this] { SendToGraphOrTable(false); });
     connect(group, &QButtonGroup::idClicked, this, [this] { Recalculate(); });
-    connect(Logarifm, &QCheckBox::toggled, this, [this] { Recalculate(); });
-    connect(EditT, &QLineEdit::textChanged, this, [this] { Recalculate(); });
-    EditT->setText(ToQ(StandardTemperatureText(DecimalSeparator())));
+    connect(LogarithmCheck, &QCheckBox::toggled, this, [this] { Recalculate(); });
+    connect(TemperatureEdit, &QLineEdit::textChanged, this, [this] { Recalculate(); });
+    TemperatureEdit->setText(ToQ(StandardTemperatureText(DecimalSeparator())));
     Recalculate();
-    Keypad = new KeypadField(EditT, [](long double x) { return x > 0; });
+    TemperatureKeypad = new KeypadField(TemperatureEdit, [](long double x) { return x > 0; });
 }
 
 VapourPressureWindow::~VapourPressureWindow() = default;
 
 PressureUnit VapourPressureWindow::Unit() const
 {
-    return PGroup[1]->isChecked() ? PressureUnit::MillimetreHg
-        : PGroup[2]->isChecked()  ? PressureUnit::Atmosphere
+    return UnitRadios[1]->isChecked() ? PressureUnit::MillimetreHg
+        : UnitRadios[2]->isChecked()  ? PressureUnit::Atmosphere
                                   : PressureUnit::Pascal;
 }
 
-void VapourPressureWindow::Button1Click()
+void VapourPressureWindow::OnChooseSubstance()
 {
     SubstanceChooser* chooser = context_.Chooser;
     if (!chooser)
         return;
-    chooser->CheckBox1->setChecked(true); // the polynomial follows the temperature here
-    chooser->CheckBox1->setEnabled(false);
+    chooser->AutomaticCheck->setChecked(true); // the polynomial follows the temperature here
+    chooser->AutomaticCheck->setEnabled(false);
     if (!chooser->Execute([](const Substance& s) { return !s.IsGas(); }))
         return;
     SetSubstance(chooser->Chosen);
@@ -105,31 +105,31 @@ void VapourPressureWindow::SetSubstance(const Substance* condensed)
     CondensedForm = condensed;
     GasForm = condensed ? FindGasPartner(FoundSubstances, *condensed) : nullptr;
     if (condensed)
-        Button1->setText(ToQ(CutQualifier(condensed->Name)));
+        SubstanceButton->setText(ToQ(CutQualifier(condensed->Name)));
     Recalculate();
 }
 
 void VapourPressureWindow::Recalculate()
 {
     const VapourReading r
-        = VapourRecalculate(CondensedForm, GasForm, EditT->text().toStdString(), Unit(), Logarifm->isChecked(), DecimalSeparator());
-    EditP->setText(ToQ(r.Text));
+        = VapourRecalculate(CondensedForm, GasForm, TemperatureEdit->text().toStdString(), Unit(), LogarithmCheck->isChecked(), DecimalSeparator());
+    PressureEdit->setText(ToQ(r.Text));
     QColor colour(0, 0, 255);
     if (r.Kind == VapourReading::State::Error)
         colour = QColor(255, 0, 0);
     else if (r.Kind == VapourReading::State::Value && r.InRange)
         colour = QColor(0, 0, 0);
-    QPalette p = EditP->palette();
+    QPalette p = PressureEdit->palette();
     p.setColor(QPalette::Text, colour);
-    EditP->setPalette(p);
+    PressureEdit->setPalette(p);
 }
 
-void VapourPressureWindow::Button4Click(bool toGraph)
+void VapourPressureWindow::SendToGraphOrTable(bool toGraph)
 {
     if (!CondensedForm || !GasForm || !PairUsable(*GasForm, *CondensedForm))
         return; // nothing that could be drawn ("Error" is shown)
-    auto e = VapourExpression(*GasForm, *CondensedForm, Unit(), Logarifm->isChecked());
-    const std::string name = VapourLineName(*CondensedForm, Unit(), Logarifm->isChecked());
+    auto e = VapourExpression(*GasForm, *CondensedForm, Unit(), LogarithmCheck->isChecked());
+    const std::string name = VapourLineName(*CondensedForm, Unit(), LogarithmCheck->isChecked());
     if (toGraph)
         PlotExpression(context_.Graphs, name, std::move(e));
     else

@@ -25,21 +25,21 @@ public:
     const Substance* CondensedForm = nullptr;
     const Substance* GasForm = nullptr;
 
-    QPushButton* Button1; //!< the substance
-    QLabel* Label2; //!< "Температура, K"
-    QLineEdit *EditT, *EditP;
-    QPushButton *Button3, *Button5; //!< "График", "Таблица"
-    QRadioButton* PGroup[3]; //!< "паскаль", "мм. рт. ст.", "атмосфера"
-    QCheckBox* Logarifm;
-    KeypadField* Keypad; //!< on EditT
+    QPushButton* SubstanceButton; //!< the substance
+    QLabel* TemperatureLabel; //!< "Температура, K"
+    QLineEdit *TemperatureEdit, *PressureEdit;
+    QPushButton *GraphButton, *TableButton; //!< "График", "Таблица"
+    QRadioButton* UnitRadios[3]; //!< "паскаль", "мм. рт. ст.", "атмосфера"
+    QCheckBox* LogarithmCheck;
+    KeypadField* TemperatureKeypad; //!< on EditT
 
     PressureUnit Unit() const;
-    void Button1Click();
+    void OnChooseSubstance();
     //! Chooses the substance as Button1 does after the chooser (tests and callers with a choice).
     void SetSubstance(const Substance* condensed);
     void Recalculate();
     //! To a graph (`toGraph`) or a table.
-    void Button4Click(bool toGraph);
+    void SendToGraphOrTable(bool toGraph);
 
 private:
     ToolsContext context_;

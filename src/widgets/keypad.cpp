@@ -46,9 +46,9 @@ KeypadField::KeypadField(QLineEdit* edit, Validator validator)
     , Edit(edit)
     , Valid(std::move(validator))
 {
-    connect(Edit, &QLineEdit::textChanged, this, [this] { EditChange(); });
+    connect(Edit, &QLineEdit::textChanged, this, [this] { OnTextChanged(); });
     Edit->installEventFilter(this);
-    EditChange();
+    OnTextChanged();
 }
 
 KeypadField::~KeypadField()
@@ -59,7 +59,7 @@ KeypadField::~KeypadField()
     }
 }
 
-void KeypadField::EditChange()
+void KeypadField::OnTextChanged()
 {
     QPalette p = Edit->palette();
     switch (ClassifyField(FieldText(Edit), Valid)) {
@@ -76,7 +76,7 @@ void KeypadField::EditChange()
     Edit->setPalette(p);
 }
 
-void KeypadField::EditDblClick() { Keypad::Instance()->ShowFor(this); }
+void KeypadField::OnDoubleClick() { Keypad::Instance()->ShowFor(this); }
 
 bool KeypadField::eventFilter(QObject* watched, QEvent* e)
 {
@@ -95,7 +95,7 @@ bool KeypadField::eventFilter(QObject* watched, QEvent* e)
             }
         }
     } else if (e->type() == QEvent::MouseButtonDblClick) {
-        EditDblClick();
+        OnDoubleClick();
     }
     return false; // the field handles the event as well
 }
@@ -130,17 +130,17 @@ Keypad::Keypad(QWidget* parent)
         b->setFocusPolicy(Qt::NoFocus);
         if (k.number != 21)
             b->setFont(mono);
-        Button[k.number] = b;
+        Keys[k.number] = b;
         const char key = caption.at(0).toLatin1();
         if (k.number <= 10 || k.number == 15 || k.number == 16)
-            connect(b, &QPushButton::clicked, this, [this, key] { Button8Click(key); });
+            connect(b, &QPushButton::clicked, this, [this, key] { OnDigitKey(key); });
         else if (k.number <= 14)
-            connect(b, &QPushButton::clicked, this, [this, key] { Button13Click(key); });
+            connect(b, &QPushButton::clicked, this, [this, key] { OnOperatorKey(key); });
     }
-    connect(Button[17], &QPushButton::clicked, this, [this] { Button17Click(); });
-    connect(Button[18], &QPushButton::clicked, this, [this] { Button18Click(); });
-    connect(Button[20], &QPushButton::clicked, this, [this] { Button20Click(); });
-    connect(Button[21], &QPushButton::clicked, this, [this] { Button21Click(); });
+    connect(Keys[17], &QPushButton::clicked, this, [this] { OnEqualsKey(); });
+    connect(Keys[18], &QPushButton::clicked, this, [this] { OnClearKey(); });
+    connect(Keys[20], &QPushButton::clicked, this, [this] { OnBackspaceKey(); });
+    connect(Keys[21], &QPushButton::clicked, this, [this] { OnSignKey(); });
     TheKeypad() = this;
 }
 
@@ -161,7 +161,7 @@ void Keypad::SetText(const std::string& text)
         Owner->Edit->setText(ToQ(text)); // runs the field's change handlers, as typing does
 }
 
-void Keypad::Button8Click(char key)
+void Keypad::OnDigitKey(char key)
 {
     if (!Owner)
         return;
@@ -169,7 +169,7 @@ void Keypad::Button8Click(char key)
     UpdateButtons();
 }
 
-void Keypad::Button13Click(char op)
+void Keypad::OnOperatorKey(char op)
 {
     if (!Owner)
         return;
@@ -177,7 +177,7 @@ void Keypad::Button13Click(char op)
     UpdateButtons();
 }
 
-void Keypad::Button17Click()
+void Keypad::OnEqualsKey()
 {
     if (!Owner)
         return;
@@ -185,7 +185,7 @@ void Keypad::Button17Click()
     UpdateButtons();
 }
 
-void Keypad::Button18Click()
+void Keypad::OnClearKey()
 {
     if (!Owner)
         return;
@@ -193,7 +193,7 @@ void Keypad::Button18Click()
     UpdateButtons();
 }
 
-void Keypad::Button20Click()
+void Keypad::OnBackspaceKey()
 {
     if (!Owner)
         return;
@@ -201,7 +201,7 @@ void Keypad::Button20Click()
     UpdateButtons();
 }
 
-void Keypad::Button21Click()
+void Keypad::OnSignKey()
 {
     if (!Owner)
         return;
@@ -214,13 +214,13 @@ void Keypad::UpdateButtons()
     if (!Owner)
         return;
     const KeypadKeys k = Owner->State.Keys(FieldText(Text()));
-    Button[16]->setEnabled(k.Separator);
-    Button[15]->setEnabled(k.Exponent);
+    Keys[16]->setEnabled(k.Separator);
+    Keys[15]->setEnabled(k.Exponent);
     for (int n = 11; n <= 14; ++n)
-        Button[n]->setEnabled(k.Operators);
-    Button[17]->setEnabled(k.Equals);
-    Button[20]->setEnabled(k.Backspace);
-    Button[21]->setEnabled(k.Sign);
+        Keys[n]->setEnabled(k.Operators);
+    Keys[17]->setEnabled(k.Equals);
+    Keys[20]->setEnabled(k.Backspace);
+    Keys[21]->setEnabled(k.Sign);
 }
 
 QPoint Keypad::Placement(const QRect& field, const QSize& size, const QRect& screen)
@@ -250,19 +250,19 @@ void Keypad::keyPressEvent(QKeyEvent* e)
             b->click();
     };
     if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter || t == QStringLiteral("="))
-        press(Button[17]);
+        press(Keys[17]);
     else if (e->key() == Qt::Key_Backspace)
-        press(Button[20]);
+        press(Keys[20]);
     else if (e->key() == Qt::Key_Escape)
         hide();
     else if (t.size() == 1 && t[0] >= QLatin1Char('0') && t[0] <= QLatin1Char('9'))
-        press(Button[1 + (t[0].toLatin1() - '0')]);
+        press(Keys[1 + (t[0].toLatin1() - '0')]);
     else if (t == QStringLiteral(",") || t == QStringLiteral("."))
-        press(Button[16]);
+        press(Keys[16]);
     else if (t == QStringLiteral("e") || t == QStringLiteral("E"))
-        press(Button[15]);
+        press(Keys[15]);
     else if (t.size() == 1 && QStringLiteral("+-*/").contains(t))
-        press(Button[11 + QStringLiteral("+-*/").indexOf(t)]);
+        press(Keys[11 + QStringLiteral("+-*/").indexOf(t)]);
     else
         QWidget::keyPressEvent(e);
 }

@@ -30,9 +30,9 @@ public:
     KeypadState State; //!< the pending calculation of this field
 
     //! The change handler: the text red when it is no number, blue when the validator refuses it.
-    void EditChange();
+    void OnTextChanged();
     //! The double-click handler: the keypad, serving this field, under it (above near the bottom).
-    void EditDblClick();
+    void OnDoubleClick();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
@@ -52,14 +52,14 @@ public:
     QPointer<KeypadField> Owner; //!< the attachment that opened the keypad last
     //! The keys by the form's names: Button1..Button10 "0".."9", 11..14 "+" "-" "*" "/", 15 "E",
     //! 16 the decimal separator, 17 "=", 18 "C", 20 "<", 21 "/-/" (19 unused).
-    QPushButton* Button[22] {};
+    QPushButton* Keys[22] {};
 
-    void Button8Click(char key); //!< a digit, the separator or "E"
-    void Button13Click(char op); //!< an operator
-    void Button17Click(); //!< "="
-    void Button18Click(); //!< "C"
-    void Button20Click(); //!< "<"
-    void Button21Click(); //!< "/-/"
+    void OnDigitKey(char key); //!< a digit, the separator or "E"
+    void OnOperatorKey(char op); //!< an operator
+    void OnEqualsKey(); //!< "="
+    void OnClearKey(); //!< "C"
+    void OnBackspaceKey(); //!< "<"
+    void OnSignKey(); //!< "/-/"
     void UpdateButtons();
     //! Opens the keypad for an attachment.
     void ShowFor(KeypadField* owner);

@@ -100,17 +100,17 @@ private slots:
     {
         Run([this](DataEditingWindow& f) {
             QCOMPARE(f.windowTitle(), QStringLiteral("Редактирование данных"));
-            QCOMPARE(f.polF->rowCount(), 3);
-            QCOMPARE(f.PolCp->rowCount(), 3);
-            QCOMPARE(f.SpinEdit1->maximum(), 3);
-            QCOMPARE(f.SpinEdit2->minimum(), 1);
-            QCOMPARE(f.polF->item(1, 2)->text(), Num("1000.0"));
-            QCOMPARE(f.PolCp->item(1, 4)->text(), Num("41.2999992370605469")); // a = f2 of a float 41.3
+            QCOMPARE(f.PhiGrid->rowCount(), 3);
+            QCOMPARE(f.CpGrid->rowCount(), 3);
+            QCOMPARE(f.CpPolySpin->maximum(), 3);
+            QCOMPARE(f.PhiPolySpin->minimum(), 1);
+            QCOMPARE(f.PhiGrid->item(1, 2)->text(), Num("1000.0"));
+            QCOMPARE(f.CpGrid->item(1, 4)->text(), Num("41.2999992370605469")); // a = f2 of a float 41.3
             for (QLineEdit* e : f.PhiEdits)
                 QCOMPARE(e->text(), Num("0.0"));
-            QVERIFY(f.EditH2->text().isEmpty());
+            QVERIFY(f.CpPageHEdit->text().isEmpty());
             // The read-only block of both pages.
-            for (QWidget* page : { f.TS1, f.TS2 }) {
+            for (QWidget* page : { f.PhiPage, f.CpPage }) {
                 QStringList info;
                 for (int i = 0; i < 5; ++i)
                     info << page->findChild<QLineEdit*>(QStringLiteral("info%1").arg(i))->text();
@@ -118,14 +118,14 @@ private slots:
                                    QStringLiteral("Газообразное"), QString() }));
             }
             // Row 1 is current: the standard values of polynomial 1.
-            QCOMPARE(f.polF->currentRow(), 0);
-            QCOMPARE(f.Std1[0]->text(), Num("-241.8"));
-            QCOMPARE(f.Std1[1]->text(), Num("188.8"));
-            QCOMPARE(f.Std2[2]->text(), Num("33.6"));
+            QCOMPARE(f.PhiGrid->currentRow(), 0);
+            QCOMPARE(f.PhiStandard[0]->text(), Num("-241.8"));
+            QCOMPARE(f.PhiStandard[1]->text(), Num("188.8"));
+            QCOMPARE(f.CpStandard[2]->text(), Num("33.6"));
             // Selecting in one grid selects in the other and shows that polynomial.
-            f.PolCp->setCurrentCell(2, 0);
-            QCOMPARE(f.polF->currentRow(), 2);
-            QCOMPARE(f.Std1[2]->text(), Num("44"));
+            f.CpGrid->setCurrentCell(2, 0);
+            QCOMPARE(f.PhiGrid->currentRow(), 2);
+            QCOMPARE(f.PhiStandard[2]->text(), Num("44"));
         });
     }
 
@@ -133,11 +133,11 @@ private slots:
     {
         const PolyRec second = water_.Poly(2);
         Run([](DataEditingWindow& f) {
-            f.polF->setCurrentCell(1, 0);
+            f.PhiGrid->setCurrentCell(1, 0);
             f.EditPhiRow();
-            QCOMPARE(f.SpinEdit2->value(), 2);
-            QCOMPARE(f.PhiEdits[1]->text(), f.polF->item(1, 3)->text());
-            f.SpinEdit2->setValue(3);
+            QCOMPARE(f.PhiPolySpin->value(), 2);
+            QCOMPARE(f.PhiEdits[1]->text(), f.PhiGrid->item(1, 3)->text());
+            f.PhiPolySpin->setValue(3);
             QVERIFY(f.SavePhiRow());
         });
         QVERIFY(errors_.isEmpty());
@@ -166,7 +166,7 @@ private slots:
         const auto before = water_.Polys;
         Run([page](DataEditingWindow& f) {
             f.Pager->setCurrentIndex(page);
-            f.PolCp->setCurrentCell(1, 0);
+            f.CpGrid->setCurrentCell(1, 0);
             if (page == 0) {
                 f.EditPhiRow();
                 QVERIFY(f.SavePhiRow());
@@ -185,14 +185,14 @@ private slots:
         Run([](DataEditingWindow& f) {
             f.Pager->setCurrentIndex(1);
             f.EditCpRow();
-            QCOMPARE(f.EditH2->text(), Num("-241.8"));
-            f.EditH2->setText(QStringLiteral("0"));
-            f.EditS2->setText(Num("130.7"));
+            QCOMPARE(f.CpPageHEdit->text(), Num("-241.8"));
+            f.CpPageHEdit->setText(QStringLiteral("0"));
+            f.CpPageSEdit->setText(Num("130.7"));
             f.CpEdits[2]->setText(Num("29.1"));
             QVERIFY(f.SaveCpRow());
-            QCOMPARE(f.Std1[0]->text(), QStringLiteral("0"));
-            QCOMPARE(f.Std1[1]->text(), Num("130.7"));
-            QCOMPARE(f.polF->item(0, 5)->text().left(4), Num("29.1")); // f2 = a, on the Ф page at once
+            QCOMPARE(f.PhiStandard[0]->text(), QStringLiteral("0"));
+            QCOMPARE(f.PhiStandard[1]->text(), Num("130.7"));
+            QCOMPARE(f.PhiGrid->item(0, 5)->text().left(4), Num("29.1")); // f2 = a, on the Ф page at once
         });
         QVERIFY(errors_.isEmpty());
         QVERIFY(std::fabs(water_.CalcH(1, kW0)) < 0.05);
@@ -222,37 +222,37 @@ private slots:
         ApplyEnergyUnit(calorie);
         Run([&](DataEditingWindow& f) {
             for (int i = 0; i < 5; ++i) {
-                QCOMPARE(f.StdUnits1[std::size_t(i)]->text(), units[i]);
-                QCOMPARE(f.StdUnits2[std::size_t(i)]->text(), units[i]);
-                QCOMPARE(f.Std1[std::size_t(i)]->text(), Num(values[i].toLatin1().constData()));
+                QCOMPARE(f.PhiStandardUnits[std::size_t(i)]->text(), units[i]);
+                QCOMPARE(f.CpStandardUnits[std::size_t(i)]->text(), units[i]);
+                QCOMPARE(f.PhiStandard[std::size_t(i)]->text(), Num(values[i].toLatin1().constData()));
             }
-            QCOMPARE(f.EditCp2->text(), f.EditCp1->text());
-            QCOMPARE(f.EditGRT2->text(), f.EditGRT1->text());
-            QVERIFY(f.EditH2->text().isEmpty()); // inputs, filled only by "Редактировать полином"
+            QCOMPARE(f.CpPageCpEdit->text(), f.PhiPageCpEdit->text());
+            QCOMPARE(f.CpPageGrtEdit->text(), f.PhiPageGrtEdit->text());
+            QVERIFY(f.CpPageHEdit->text().isEmpty()); // inputs, filled only by "Редактировать полином"
         });
     }
 
     void storedRowsShowAsTypedAndTheOtherGridIsRewritten()
     {
         Run([](DataEditingWindow& f) {
-            f.polF->setCurrentCell(1, 0);
+            f.PhiGrid->setCurrentCell(1, 0);
             f.EditPhiRow();
-            f.EditTmin1->setText(Num("1000.00"));
-            f.EditF2->setText(Num("41.3"));
+            f.PhiTminEdit->setText(Num("1000.00"));
+            f.F2Edit->setText(Num("41.3"));
             QVERIFY(f.SavePhiRow());
-            QCOMPARE(f.polF->item(1, 2)->text(), Num("1000.00"));
-            QCOMPARE(f.polF->item(1, 5)->text(), Num("41.3"));
-            QCOMPARE(f.PolCp->item(1, 4)->text(), Num("41.3")); // the Cp grid with 4 digits
-            QCOMPARE(f.PolCp->item(0, 4)->text(), Num("33.6"));
+            QCOMPARE(f.PhiGrid->item(1, 2)->text(), Num("1000.00"));
+            QCOMPARE(f.PhiGrid->item(1, 5)->text(), Num("41.3"));
+            QCOMPARE(f.CpGrid->item(1, 4)->text(), Num("41.3")); // the Cp grid with 4 digits
+            QCOMPARE(f.CpGrid->item(0, 4)->text(), Num("33.6"));
             // "Редактировать полином" copies what the grid shows.
             f.Pager->setCurrentIndex(1);
             f.EditCpRow();
-            QCOMPARE(f.Edita->text(), Num("41.3"));
-            f.Edita->setText(Num("42"));
+            QCOMPARE(f.AEdit->text(), Num("41.3"));
+            f.AEdit->setText(Num("42"));
             QVERIFY(f.SaveCpRow());
-            QCOMPARE(f.PolCp->item(1, 4)->text(), Num("42"));
-            QCOMPARE(f.polF->item(1, 5)->text(), Num("42")); // f2 = a, 18 digits of an exact float
-            QCOMPARE(f.polF->item(1, 2)->text(), Num("1000.0"));
+            QCOMPARE(f.CpGrid->item(1, 4)->text(), Num("42"));
+            QCOMPARE(f.PhiGrid->item(1, 5)->text(), Num("42")); // f2 = a, 18 digits of an exact float
+            QCOMPARE(f.PhiGrid->item(1, 2)->text(), Num("1000.0"));
         });
         QVERIFY(errors_.isEmpty());
         QCOMPARE(water_.Poly(2).f[1], 42.0f);
@@ -264,7 +264,7 @@ private slots:
             f.EditPhiRow();
             f.Pager->setCurrentIndex(1);
             f.EditCpRow();
-            f.Edita->setText(Num("50"));
+            f.AEdit->setText(Num("50"));
             QVERIFY(f.SaveCpRow());
             QCOMPARE(water_.Poly(1).f[1], 50.0f);
             // The Ф edit row still shows f2 = 33.6: storing it stores what it shows...
@@ -284,11 +284,11 @@ private slots:
         const auto before = water_.Polys;
         Run([this](DataEditingWindow& f) {
             f.EditPhiRow();
-            f.EditF1->setText(QStringLiteral("\u22125")); // a pasted minus sign
+            f.F1Edit->setText(QStringLiteral("\u22125")); // a pasted minus sign
             QVERIFY(!f.SavePhiRow());
             QCOMPARE(errors_, QStringList { QStringLiteral("f1: не число") });
             QVERIFY(f.Unsaved());
-            f.Button2->click(); // asks instead of failing on the text
+            f.CancelButton->click(); // asks instead of failing on the text
             QCOMPARE(questions_.size(), 1);
             QVERIFY(f.isVisible());
         });
@@ -327,7 +327,7 @@ private slots:
                     f.EditPhiRow();
                 else
                     f.EditCpRow();
-                QLineEdit* e = field == 100 ? f.EditH2 : page == 0 ? f.PhiEdits[field] : f.CpEdits[field];
+                QLineEdit* e = field == 100 ? f.CpPageHEdit : page == 0 ? f.PhiEdits[field] : f.CpEdits[field];
                 e->setText(text);
             }
             QVERIFY(!(page == 0 ? f.SavePhiRow() : f.SaveCpRow()));
@@ -360,9 +360,9 @@ private slots:
         const auto fileBefore = ReadBytes(set_->PolyPath(0));
         Run([this](DataEditingWindow& f) {
             // Polynomial 3 copied over polynomial 2: its Tmax no longer rises after polynomial 3's.
-            f.polF->setCurrentCell(2, 0);
+            f.PhiGrid->setCurrentCell(2, 0);
             f.EditPhiRow();
-            f.SpinEdit2->setValue(2);
+            f.PhiPolySpin->setValue(2);
             QVERIFY(f.SavePhiRow());
             QVERIFY(!f.SaveToDatabase());
             QVERIFY(f.isVisible());
@@ -373,23 +373,23 @@ private slots:
 
     void theKeptRowIsClampedToTheNextSubstance()
     {
-        Run([](DataEditingWindow& f) { f.polF->setCurrentCell(2, 0); });
+        Run([](DataEditingWindow& f) { f.PhiGrid->setCurrentCell(2, 0); });
         GasSubstance one = water_;
         one.PolyCount = 1;
         WhenModal(this, [this](QWidget*) {
-            QCOMPARE(form_->polF->rowCount(), 1);
-            QCOMPARE(form_->polF->currentRow(), 0);
-            QCOMPARE(form_->PolCp->currentRow(), 0);
-            QCOMPARE(form_->Std1[1]->text(), Num("188.8"));
-            QVERIFY(form_->Button4->isEnabled());
+            QCOMPARE(form_->PhiGrid->rowCount(), 1);
+            QCOMPARE(form_->PhiGrid->currentRow(), 0);
+            QCOMPARE(form_->CpGrid->currentRow(), 0);
+            QCOMPARE(form_->PhiStandard[1]->text(), Num("188.8"));
+            QVERIFY(form_->EditPhiButton->isEnabled());
             form_->done(QDialog::Rejected);
         });
         form_->Edit(one);
         GasSubstance none = water_;
         none.PolyCount = 0;
         WhenModal(this, [this](QWidget*) {
-            QCOMPARE(form_->polF->rowCount(), 0);
-            for (QPushButton* b : { form_->Button4, form_->Button3, form_->Button24, form_->Button23 })
+            QCOMPARE(form_->PhiGrid->rowCount(), 0);
+            for (QPushButton* b : { form_->EditPhiButton, form_->SavePhiButton, form_->EditCpButton, form_->SaveCpButton })
                 QVERIFY(!b->isEnabled());
             form_->done(QDialog::Rejected);
         });
@@ -420,7 +420,7 @@ private slots:
         const auto fileBefore = ReadBytes(set_->PolyPath(0));
         // Nothing edited: no question.
         Run([this](DataEditingWindow& f) {
-            f.Button2->click();
+            f.CancelButton->click();
             QVERIFY(!f.isVisible());
             QVERIFY(questions_.isEmpty());
         });
@@ -428,13 +428,13 @@ private slots:
         // and the row stays in memory.
         Run([this](DataEditingWindow& f) {
             f.EditPhiRow();
-            f.EditF1->setText(Num("7.25"));
+            f.F1Edit->setText(Num("7.25"));
             QVERIFY(f.SavePhiRow());
-            f.Button2->click();
+            f.CancelButton->click();
             QVERIFY(f.isVisible());
             QCOMPARE(questions_.size(), 1);
             answer_ = Answer::No;
-            f.Button2->click();
+            f.CancelButton->click();
             QVERIFY(!f.isVisible());
         });
         QCOMPARE(water_.Poly(1).f[0], 7.25f);
@@ -445,8 +445,8 @@ private slots:
         const int result = Run([this](DataEditingWindow& f) {
             f.Pager->setCurrentIndex(1);
             f.EditCpRow();
-            f.EditS2->setText(Num("190"));
-            f.Button2->click();
+            f.CpPageSEdit->setText(Num("190"));
+            f.CancelButton->click();
             QCOMPARE(questions_.size(), 1);
         });
         QCOMPARE(result, int(QDialog::Accepted));
@@ -503,24 +503,24 @@ private slots:
             QCOMPARE(f.windowTitle(), QStringLiteral("Редактирование формулы вещества"));
             QCOMPARE(f.ElementKeys.at(1)->text(), QStringLiteral("H"));
             QCOMPARE(f.ElementKeys.at(26)->toolTip(), QStringLiteral("Железо"));
-            QCOMPARE(f.SpeedButtons[9]->text(), QStringLiteral("0"));
+            QCOMPARE(f.DigitKeys[9]->text(), QStringLiteral("0"));
             Press(f.ElementKeys.at(1));
-            Press(f.SpeedButtons[7]); // "2"
+            Press(f.DigitKeys[7]); // "2"
             Press(f.ElementKeys.at(8));
-            QCOMPARE(f.Edit1->text(), QStringLiteral("H2O"));
-            Press(f.bsButton);
-            QCOMPARE(f.Edit1->text(), QStringLiteral("H2"));
-            f.Edit1->setCursorPosition(0); // a key inserts at the caret
+            QCOMPARE(f.FormulaEdit->text(), QStringLiteral("H2O"));
+            Press(f.BackspaceButton);
+            QCOMPARE(f.FormulaEdit->text(), QStringLiteral("H2"));
+            f.FormulaEdit->setCursorPosition(0); // a key inserts at the caret
             Press(f.ElementKeys.at(6));
-            QCOMPARE(f.Edit1->text(), QStringLiteral("CH2"));
-            QVERIFY(!f.OkButton->isEnabled()); // no state yet
-            f.Gas->setChecked(true);
-            QVERIFY(f.OkButton->isEnabled());
-            Press(f.ClrButton);
-            QVERIFY(f.Edit1->text().isEmpty());
-            QVERIFY(!f.OkButton->isEnabled());
-            f.Edit1->setText(QString(25, QLatin1Char('C')));
-            QCOMPARE(f.Edit1->text().size(), 20); // the formula field of the index record
+            QCOMPARE(f.FormulaEdit->text(), QStringLiteral("CH2"));
+            QVERIFY(!f.NextButton->isEnabled()); // no state yet
+            f.GasRadio->setChecked(true);
+            QVERIFY(f.NextButton->isEnabled());
+            Press(f.ClearButton);
+            QVERIFY(f.FormulaEdit->text().isEmpty());
+            QVERIFY(!f.NextButton->isEnabled());
+            f.FormulaEdit->setText(QString(25, QLatin1Char('C')));
+            QCOMPARE(f.FormulaEdit->text().size(), 20); // the formula field of the index record
             f.reject();
         });
         QCOMPARE(form_->Run(), int(QDialog::Rejected));
@@ -530,12 +530,12 @@ private slots:
     void nextMakesTheSubstanceAndHandsItOn()
     {
         WhenModal(this, [this](QWidget*) {
-            form_->Edit1->setText(QStringLiteral("Fe2O3"));
-            form_->Cond->setChecked(true);
-            form_->Edit2->setText(QStringLiteral("Гематит"));
-            form_->Edit4->setText(QStringLiteral("справочник"));
-            form_->Npol->setValue(3);
-            Press(form_->OkButton);
+            form_->FormulaEdit->setText(QStringLiteral("Fe2O3"));
+            form_->CondensedRadio->setChecked(true);
+            form_->RussianNameEdit->setText(QStringLiteral("Гематит"));
+            form_->SourceEdit->setText(QStringLiteral("справочник"));
+            form_->PolyCountSpin->setValue(3);
+            Press(form_->NextButton);
         });
         QCOMPARE(form_->Run(), int(QDialog::Accepted));
         QVERIFY(errors_.isEmpty());
@@ -563,10 +563,10 @@ private slots:
         }
         // Shown again: empty texts, the state and the count as last time.
         WhenModal(this, [this](QWidget*) {
-            QVERIFY(form_->Edit1->text().isEmpty());
-            QVERIFY(form_->Edit2->text().isEmpty());
-            QVERIFY(form_->Cond->isChecked());
-            QCOMPARE(form_->Npol->value(), 3);
+            QVERIFY(form_->FormulaEdit->text().isEmpty());
+            QVERIFY(form_->RussianNameEdit->text().isEmpty());
+            QVERIFY(form_->CondensedRadio->isChecked());
+            QCOMPARE(form_->PolyCountSpin->value(), 3);
             form_->reject();
         });
         form_->Run();
@@ -585,9 +585,9 @@ private slots:
     {
         QFETCH(QString, formula);
         WhenModal(this, [this, formula](QWidget*) {
-            form_->Edit1->setText(formula);
-            form_->Gas->setChecked(true);
-            QVERIFY(!form_->OkButtonClick());
+            form_->FormulaEdit->setText(formula);
+            form_->GasRadio->setChecked(true);
+            QVERIFY(!form_->OnNext());
             QVERIFY(form_->isVisible());
             form_->reject();
         });
@@ -604,11 +604,11 @@ private slots:
         listed->IndexPos = 49;
         FoundSubstances.Add(std::move(listed));
         WhenModal(this, [this](QWidget*) {
-            form_->Edit1->setText(QStringLiteral("CO"));
-            form_->Gas->setChecked(true);
-            QVERIFY(!form_->OkButtonClick());
-            form_->Edit1->setText(QStringLiteral("Co"));
-            QVERIFY(form_->OkButtonClick());
+            form_->FormulaEdit->setText(QStringLiteral("CO"));
+            form_->GasRadio->setChecked(true);
+            QVERIFY(!form_->OnNext());
+            form_->FormulaEdit->setText(QStringLiteral("Co"));
+            QVERIFY(form_->OnNext());
         });
         form_->Run();
         QCOMPARE(errors_.size(), 1);
@@ -621,10 +621,10 @@ private slots:
         // Entered, then the editing window cancelled: it is in memory only.
         const auto enter = [this](const QString& formula, const QString& rusName) {
             WhenModal(this, [this, formula, rusName](QWidget*) {
-                form_->Edit1->setText(formula);
-                form_->Gas->setChecked(true);
-                form_->Edit2->setText(rusName);
-                if (!form_->OkButtonClick())
+                form_->FormulaEdit->setText(formula);
+                form_->GasRadio->setChecked(true);
+                form_->RussianNameEdit->setText(rusName);
+                if (!form_->OnNext())
                     form_->reject();
             });
             return form_->Run();
@@ -656,8 +656,8 @@ private slots:
                 const char* row[] = { "298.15", "1500", "103.9", "0", "0", "0", "0" };
                 for (std::size_t i = 0; i < 7; ++i)
                     e.CpEdits[i]->setText(Num(row[i]));
-                e.EditH2->setText(Num("-824.2"));
-                e.EditS2->setText(Num("87.4"));
+                e.CpPageHEdit->setText(Num("-824.2"));
+                e.CpPageSEdit->setText(Num("87.4"));
                 QVERIFY(e.SaveCpRow());
                 QVERIFY(e.SaveToDatabase());
             });
@@ -666,14 +666,14 @@ private slots:
         WhenModal(this, [this](QWidget*) {
             for (int n : { 26, 8 })
                 Press(form_->ElementKeys.at(n));
-            form_->Edit1->setCursorPosition(2);
-            Press(form_->SpeedButtons[7]);
-            form_->Edit1->end(false);
-            Press(form_->SpeedButtons[8]);
-            QCOMPARE(form_->Edit1->text(), QStringLiteral("Fe2O3"));
-            form_->Cond->setChecked(true);
-            form_->Npol->setValue(1);
-            Press(form_->OkButton);
+            form_->FormulaEdit->setCursorPosition(2);
+            Press(form_->DigitKeys[7]);
+            form_->FormulaEdit->end(false);
+            Press(form_->DigitKeys[8]);
+            QCOMPARE(form_->FormulaEdit->text(), QStringLiteral("Fe2O3"));
+            form_->CondensedRadio->setChecked(true);
+            form_->PolyCountSpin->setValue(1);
+            Press(form_->NextButton);
         });
         form_->Run();
         QVERIFY2(errors_.isEmpty(), qPrintable(errors_.join(QLatin1Char('\n'))));

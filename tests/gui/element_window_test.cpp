@@ -52,37 +52,37 @@ private slots:
         ElementWindow w(kData);
         QCOMPARE(w.windowTitle(), QStringLiteral("Расширенная информация об элементах"));
         // Made with hydrogen shown.
-        QCOMPARE(w.Edit21->text(), QStringLiteral("1"));
-        QCOMPARE(w.Label1->text(), QStringLiteral("H"));
-        QVERIFY(w.CB1->count() >= 2);
+        QCOMPARE(w.NumberEdit->text(), QStringLiteral("1"));
+        QCOMPARE(w.SymbolLabel->text(), QStringLiteral("H"));
+        QVERIFY(w.IsotopeList->count() >= 2);
         QCOMPARE(w.Shown(), 0);
 
         QTest::mouseClick(w.ElementKeys.at(26), Qt::LeftButton);
         QCOMPARE(w.Shown(), 26);
-        QCOMPARE(w.Label1->text(), QStringLiteral("Fe"));
-        QCOMPARE(w.Edit20->text(), QStringLiteral("  Железо"));
-        QCOMPARE(w.Edit1->text(), QStringLiteral("  Iron"));
+        QCOMPARE(w.SymbolLabel->text(), QStringLiteral("Fe"));
+        QCOMPARE(w.RussianNameEdit->text(), QStringLiteral("  Железо"));
+        QCOMPARE(w.EnglishNameEdit->text(), QStringLiteral("  Iron"));
         QVERIFY(!w.ElementKeys.at(26)->isChecked()); // never stays down
         const double density = w.Fields.at("Edit5")->text().replace(QLatin1Char(','), QLatin1Char('.')).toDouble();
         QVERIFY(std::fabs(density - 7.87) < 0.01);
-        QVERIFY(w.Memo1->toPlainText().startsWith(QStringLiteral("    В год его производится:\n")));
+        QVERIFY(w.DescriptionMemo->toPlainText().startsWith(QStringLiteral("    В год его производится:\n")));
 
         // The natural isotopes of iron, 54, 56, 57 and 58, among the masses; a choice shows its data.
         QStringList masses;
-        for (int i = 0; i < w.CB1->count(); ++i)
-            masses << w.CB1->item(i)->text();
+        for (int i = 0; i < w.IsotopeList->count(); ++i)
+            masses << w.IsotopeList->item(i)->text();
         for (const char* prefix : { "53.9", "55.9", "56.9", "57.9" })
             QVERIFY2(std::any_of(masses.begin(), masses.end(), [&](const QString& m) { return m.startsWith(QLatin1String(prefix)); }), prefix);
         const int fe56 = int(std::find_if(masses.begin(), masses.end(), [](const QString& m) { return m.startsWith(QStringLiteral("55.9")); }) - masses.begin());
-        w.CB1->setCurrentRow(fe56);
-        QVERIFY(w.Edit25->text().startsWith(QStringLiteral("91.7")));
-        QCOMPARE(w.Edit26->text(), QStringLiteral("стабилен")); // half-life, then the decay type
-        QCOMPARE(w.Edit27->text(), QStringLiteral("нет"));
-        QCOMPARE(w.Edit22->text().replace(QLatin1Char(','), QLatin1Char('.')), QStringLiteral("55.847")); // three decimals
+        w.IsotopeList->setCurrentRow(fe56);
+        QVERIFY(w.AbundanceEdit->text().startsWith(QStringLiteral("91.7")));
+        QCOMPARE(w.HalfLifeEdit->text(), QStringLiteral("стабилен")); // half-life, then the decay type
+        QCOMPARE(w.DecayEdit->text(), QStringLiteral("нет"));
+        QCOMPARE(w.MassEdit->text().replace(QLatin1Char(','), QLatin1Char('.')), QStringLiteral("55.847")); // three decimals
         // A click that selects no isotope changes nothing.
-        w.CB1Change(-1);
-        w.CB1Change(w.CB1->count());
-        QVERIFY(w.Edit25->text().startsWith(QStringLiteral("91.7")));
+        w.OnIsotopeChosen(-1);
+        w.OnIsotopeChosen(w.IsotopeList->count());
+        QVERIFY(w.AbundanceEdit->text().startsWith(QStringLiteral("91.7")));
         QVERIFY(errors_.isEmpty());
     }
 
@@ -91,18 +91,18 @@ private slots:
         ElementWindow w(kData);
         w.show();
         QTest::mouseClick(w.ElementKeys.at(82), Qt::LeftButton); // Pb
-        w.PageControl1->setCurrentIndex(w.PageControl1->count() - 1);
-        w.CB1->setFocus();
+        w.Pages->setCurrentIndex(w.Pages->count() - 1);
+        w.IsotopeList->setFocus();
         w.hide();
         w.show();
         w.activateWindow();
-        w.CB1->setFocus(Qt::TabFocusReason);
-        QTRY_VERIFY(w.CB1->hasFocus());
-        for (QLineEdit* e : { w.Edit25, w.Edit26, w.Edit27 })
+        w.IsotopeList->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(w.IsotopeList->hasFocus());
+        for (QLineEdit* e : { w.AbundanceEdit, w.HalfLifeEdit, w.DecayEdit })
             QVERIFY2(e->text().isEmpty(), qPrintable(e->text()));
         // A row the user chooses fills them.
-        QTest::keyClick(w.CB1, Qt::Key_Down);
-        QVERIFY(!w.Edit25->text().isEmpty() || !w.Edit26->text().isEmpty());
+        QTest::keyClick(w.IsotopeList, Qt::Key_Down);
+        QVERIFY(!w.AbundanceEdit->text().isEmpty() || !w.HalfLifeEdit->text().isEmpty());
     }
 
     void theLastElementAndTheTemperatureUnitAtTheNextShowing()
@@ -113,23 +113,23 @@ private slots:
             ElementWindow first(kData);
             SetCelsius();
             first.show();
-            QCOMPARE(first.Edit21->text(), QStringLiteral("1"));
-            QVERIFY(std::fabs(number(first.Edit3->text()) - (20.28 - 273.15)) < 1e-6);
+            QCOMPARE(first.NumberEdit->text(), QStringLiteral("1"));
+            QVERIFY(std::fabs(number(first.BoilingPointEdit->text()) - (20.28 - 273.15)) < 1e-6);
             first.hide();
             SetKelvin();
         }
         ElementWindow w(kData);
         w.show();
-        QCOMPARE(w.Label3->text(), QStringLiteral("Т кипения [K]"));
-        w.SpeedButtonClick(1); // hydrogen boils at 20.28 K
+        QCOMPARE(w.BoilingLabel->text(), QStringLiteral("Т кипения [K]"));
+        w.OnElementKey(1); // hydrogen boils at 20.28 K
         const QString kelvin = w.Fields.at("Edit3")->text();
         const QString debye = w.Fields.at("Edit19")->text();
         w.hide();
         SetCelsius();
         w.show();
-        QCOMPARE(w.Edit21->text(), QStringLiteral("1"));
-        QCOMPARE(w.Label3->text(), QStringLiteral("Т кипения [") + QString::fromUtf8("°C") + QStringLiteral("]"));
-        QCOMPARE(w.Label4->text(), QStringLiteral("Т плавления [") + QString::fromUtf8("°C") + QStringLiteral("]"));
+        QCOMPARE(w.NumberEdit->text(), QStringLiteral("1"));
+        QCOMPARE(w.BoilingLabel->text(), QStringLiteral("Т кипения [") + QString::fromUtf8("°C") + QStringLiteral("]"));
+        QCOMPARE(w.MeltingLabel->text(), QStringLiteral("Т плавления [") + QString::fromUtf8("°C") + QStringLiteral("]"));
         QVERIFY(std::fabs(number(w.Fields.at("Edit3")->text()) - (number(kelvin) - 273.15)) < 1e-9);
         QCOMPARE(w.Fields.at("Edit19")->text(), debye); // always kelvins
         w.hide();
@@ -143,11 +143,11 @@ private slots:
         w.show();
         QCOMPARE(errors_.size(), 1);
         QVERIFY(errors_[0].contains(QStringLiteral("element.bas")));
-        QCOMPARE(w.Label1->text(), QStringLiteral("H"));
+        QCOMPARE(w.SymbolLabel->text(), QStringLiteral("H"));
         QVERIFY(w.Fields.at("Edit5")->text().isEmpty());
-        w.SpeedButtonClick(26);
+        w.OnElementKey(26);
         QCOMPARE(errors_.size(), 2);
-        QCOMPARE(w.Edit21->text(), QStringLiteral("26"));
+        QCOMPARE(w.NumberEdit->text(), QStringLiteral("26"));
         w.hide();
     }
 
@@ -157,27 +157,27 @@ private slots:
         CopyCut(kData / "element.bas", dir.Path() / "element.bas", 50 * ElementInfo::Size); // elements 1..50
         std::filesystem::copy_file(kData / "izotop.bas", dir.Path() / "izotop.bas");
         ElementWindow w(dir.Path());
-        w.SpeedButtonClick(26);
+        w.OnElementKey(26);
         QVERIFY(!w.Fields.at("Edit5")->text().isEmpty());
-        QVERIFY(w.CB1->count() > 0);
+        QVERIFY(w.IsotopeList->count() > 0);
         QVERIFY(errors_.isEmpty());
-        w.SpeedButtonClick(92); // past the end of the cut file
+        w.OnElementKey(92); // past the end of the cut file
         QCOMPARE(errors_.size(), 1);
-        QCOMPARE(w.Label1->text(), QStringLiteral("U"));
+        QCOMPARE(w.SymbolLabel->text(), QStringLiteral("U"));
         for (const auto& [name, e] : w.Fields)
             QVERIFY2(e->text().isEmpty(), name.c_str());
-        QCOMPARE(w.CB1->count(), 0);
-        QVERIFY(w.Memo1->toPlainText().isEmpty());
+        QCOMPARE(w.IsotopeList->count(), 0);
+        QVERIFY(w.DescriptionMemo->toPlainText().isEmpty());
         // The isotope file cut short: iron's isotopes cannot be read; what an element shown before
         // had on the pages goes too.
         QVERIFY(w.ShowElement(26));
-        QVERIFY(w.CB1->count() > 0 && !w.Memo1->toPlainText().isEmpty() && !w.Edit5->text().isEmpty());
+        QVERIFY(w.IsotopeList->count() > 0 && !w.DescriptionMemo->toPlainText().isEmpty() && !w.DensityEdit->text().isEmpty());
         CopyCut(kData / "izotop.bas", dir.Path() / "izotop.bas", 10);
         QVERIFY(!w.ShowElement(26));
-        QVERIFY(w.Edit5->text().isEmpty() && w.Memo1->toPlainText().isEmpty());
+        QVERIFY(w.DensityEdit->text().isEmpty() && w.DescriptionMemo->toPlainText().isEmpty());
         QCOMPARE(errors_.size(), 2);
         QVERIFY(errors_[1].contains(QStringLiteral("izotop.bas")));
-        QCOMPARE(w.CB1->count(), 0);
+        QCOMPARE(w.IsotopeList->count(), 0);
     }
 };
 

@@ -94,23 +94,23 @@ private slots:
         InformationWindow* w = Open(*water);
         QVERIFY(w->Filled);
         QCOMPARE(w->windowTitle(), QStringLiteral("H2O_1   ----   Основная"));
-        QCOMPARE(w->EditEName->text(), QStringLiteral("Water"));
-        QCOMPARE(w->EditRName->text(), QStringLiteral("Вода"));
-        QCOMPARE(w->EditState->text(), QStringLiteral("газообразное"));
-        QCOMPARE(w->EditFormula->text(), QStringLiteral("H2O_1"));
-        QCOMPARE(w->EditMass->text(), QStringLiteral("18"));
-        QCOMPARE(w->EditDmolek->text(), QStringLiteral("2.605"));
-        QCOMPARE(w->EditTharakt->text(), QStringLiteral("572.4"));
-        QVERIFY(w->TSCond->isHidden());
-        QCOMPARE(w->EditH->text(), QStringLiteral("-241.8"));
-        QCOMPARE(w->EditS->text(), QStringLiteral("188.8"));
-        QCOMPARE(w->EditCp->text(), QStringLiteral("33.6"));
-        QCOMPARE(w->EditG->text(), QStringLiteral("-2.981E5"));
-        QCOMPARE(w->EditGRT->text(), QStringLiteral("120.3"));
-        QCOMPARE(w->LabelPoly->text(), QStringLiteral("Используется полином №1"));
+        QCOMPARE(w->EnglishNameEdit->text(), QStringLiteral("Water"));
+        QCOMPARE(w->RussianNameEdit->text(), QStringLiteral("Вода"));
+        QCOMPARE(w->StateEdit->text(), QStringLiteral("газообразное"));
+        QCOMPARE(w->FormulaEdit->text(), QStringLiteral("H2O_1"));
+        QCOMPARE(w->MassEdit->text(), QStringLiteral("18"));
+        QCOMPARE(w->MoleculeDiameterEdit->text(), QStringLiteral("2.605"));
+        QCOMPARE(w->CharacteristicTemperatureEdit->text(), QStringLiteral("572.4"));
+        QVERIFY(w->CondensedGroup->isHidden());
+        QCOMPARE(w->HEdit->text(), QStringLiteral("-241.8"));
+        QCOMPARE(w->SEdit->text(), QStringLiteral("188.8"));
+        QCOMPARE(w->CpEdit->text(), QStringLiteral("33.6"));
+        QCOMPARE(w->GEdit->text(), QStringLiteral("-2.981E5"));
+        QCOMPARE(w->GrtEdit->text(), QStringLiteral("120.3"));
+        QCOMPARE(w->PolyLabel->text(), QStringLiteral("Используется полином №1"));
         QCOMPARE(w->CurPoly, 1);
         // Grids: rows, number, empty phase of a gas, bounds, coefficient forms.
-        QTableWidget* cp = w->StringGrid[0];
+        QTableWidget* cp = w->PolynomialGrids[0];
         QCOMPARE(cp->rowCount(), 2);
         QCOMPARE(cp->item(1, 0)->text(), QStringLiteral("2"));
         QCOMPARE(cp->item(1, 1)->text(), QString());
@@ -120,9 +120,9 @@ private slots:
         QCOMPARE(cp->item(0, 0)->background().color(), QColor(255, 255, 0));
         QCOMPARE(cp->item(0, 0)->foreground().color(), QColor(255, 0, 0));
         QCOMPARE(cp->item(0, 2)->toolTip(), QStringLiteral("Температурный интервал, Tmin\nполином номер 1"));
-        QCOMPARE(w->StringGrid[2]->item(0, 0)->toolTip(), QString());
-        QCOMPARE(w->PageControl1->tabText(0), QStringLiteral("Cp(w), Дж/моль/К"));
-        QCOMPARE(w->PageControl1->tabText(3), QStringLiteral("H(w), Дж/моль"));
+        QCOMPARE(w->PolynomialGrids[2]->item(0, 0)->toolTip(), QString());
+        QCOMPARE(w->PolynomialPages->tabText(0), QStringLiteral("Cp(w), Дж/моль/К"));
+        QCOMPARE(w->PolynomialPages->tabText(3), QStringLiteral("H(w), Дж/моль"));
     }
 
     void fillingOfACondensedSubstanceInCalories()
@@ -130,43 +130,43 @@ private slots:
         ApplyEnergyUnit(true);
         const auto iron = Iron();
         InformationWindow* w = Open(*iron);
-        QCOMPARE(w->EditState->text(), QStringLiteral("конденсированное"));
-        QVERIFY(w->TSGas->isHidden());
-        QCOMPARE(w->EditRo->text(), QStringLiteral("7.874"));
-        QCOMPARE(w->EditFormula->text(), QStringLiteral("Fe"));
-        QCOMPARE(w->EditH->text(), QStringLiteral("0"));
-        QCOMPARE(w->EditCp->text(), QStringLiteral("7.407")); // 31 / 4.1855 = 7.40652
+        QCOMPARE(w->StateEdit->text(), QStringLiteral("конденсированное"));
+        QVERIFY(w->GasGroup->isHidden());
+        QCOMPARE(w->DensityEdit->text(), QStringLiteral("7.874"));
+        QCOMPARE(w->FormulaEdit->text(), QStringLiteral("Fe"));
+        QCOMPARE(w->HEdit->text(), QStringLiteral("0"));
+        QCOMPARE(w->CpEdit->text(), QStringLiteral("7.407")); // 31 / 4.1855 = 7.40652
         QStringList phases;
         for (int r = 0; r < 3; ++r)
-            phases << w->StringGrid[1]->item(r, 1)->text();
+            phases << w->PolynomialGrids[1]->item(r, 1)->text();
         QCOMPARE(phases, QStringList({ "A", "B", "L" }));
-        QCOMPARE(w->PageControl1->tabText(1), QStringLiteral("Ф(w), кал/моль/K"));
-        QCOMPARE(w->PageControl1->tabText(3), QStringLiteral("H(w), кал/моль"));
+        QCOMPARE(w->PolynomialPages->tabText(1), QStringLiteral("Ф(w), кал/моль/K"));
+        QCOMPARE(w->PolynomialPages->tabText(3), QStringLiteral("H(w), кал/моль"));
     }
 
     void rowSelectionIsSharedByTheFourGrids()
     {
         const auto iron = Iron();
         InformationWindow* w = Open(*iron);
-        w->StringGrid[1]->setCurrentCell(2, 3);
+        w->PolynomialGrids[1]->setCurrentCell(2, 3);
         QCOMPARE(w->CurPoly, 3);
-        for (QTableWidget* g : w->StringGrid)
+        for (QTableWidget* g : w->PolynomialGrids)
             QCOMPARE(g->currentRow(), 2);
-        QCOMPARE(w->LabelPoly->text(), QStringLiteral("Используется полином №3"));
+        QCOMPARE(w->PolyLabel->text(), QStringLiteral("Используется полином №3"));
         // Standard values follow the polynomial in use.
-        QCOMPARE(w->EditCp->text(), QStringLiteral("46"));
+        QCOMPARE(w->CpEdit->text(), QStringLiteral("46"));
     }
 
     void tableCorrectionsAndTheTimer()
     {
         const auto water = Water();
         InformationWindow* w = Open(*water);
-        QTRY_COMPARE_WITH_TIMEOUT(w->tabl1->rowCount(), 28, 3000); // built once, a second after opening
-        QCOMPARE(w->tabl1->item(0, 1)->text(), QStringLiteral("300"));
-        QCOMPARE(w->tabl1->item(27, 1)->text(), QStringLiteral("3000"));
-        QCOMPARE(w->tabl1->item(27, 0)->text(), QStringLiteral("2"));
-        w->CheckBox1->setChecked(false);
-        QVERIFY(w->Button1->isEnabled());
+        QTRY_COMPARE_WITH_TIMEOUT(w->Table->rowCount(), 28, 3000); // built once, a second after opening
+        QCOMPARE(w->Table->item(0, 1)->text(), QStringLiteral("300"));
+        QCOMPARE(w->Table->item(27, 1)->text(), QStringLiteral("3000"));
+        QCOMPARE(w->Table->item(27, 0)->text(), QStringLiteral("2"));
+        w->AutoBuildCheck->setChecked(false);
+        QVERIFY(w->BuildButton->isEnabled());
         const struct {
             int start, end, step;
             int cStart, cEnd, cStep;
@@ -178,32 +178,32 @@ private slots:
             { 300, 1000, 300, 300, 1000, 300, { "300", "600", "900" } },
         };
         for (const auto& c : cases) {
-            w->SpinEdit1->setValue(c.start);
-            w->SpinEdit2->setValue(c.end);
-            w->SpinEdit3->setValue(c.step);
-            QTest::mouseClick(w->Button1, Qt::LeftButton);
-            QCOMPARE(w->SpinEdit1->value(), c.cStart);
-            QCOMPARE(w->SpinEdit2->value(), c.cEnd);
-            QCOMPARE(w->SpinEdit3->value(), c.cStep);
+            w->TableStartSpin->setValue(c.start);
+            w->TableEndSpin->setValue(c.end);
+            w->TableStepSpin->setValue(c.step);
+            QTest::mouseClick(w->BuildButton, Qt::LeftButton);
+            QCOMPARE(w->TableStartSpin->value(), c.cStart);
+            QCOMPARE(w->TableEndSpin->value(), c.cEnd);
+            QCOMPARE(w->TableStepSpin->value(), c.cStep);
             QStringList t;
-            for (int r = 0; r < w->tabl1->rowCount(); ++r)
-                t << w->tabl1->item(r, 1)->text();
+            for (int r = 0; r < w->Table->rowCount(); ++r)
+                t << w->Table->item(r, 1)->text();
             QCOMPARE(t, c.temperatures);
         }
         // A start at 0 K fails: the error is reported and the rows written before stay.
-        w->SpinEdit1->setValue(0);
-        w->SpinEdit2->setValue(100);
-        w->SpinEdit3->setValue(10);
-        QTest::mouseClick(w->Button1, Qt::LeftButton);
+        w->TableStartSpin->setValue(0);
+        w->TableEndSpin->setValue(100);
+        w->TableStepSpin->setValue(10);
+        QTest::mouseClick(w->BuildButton, Qt::LeftButton);
         QCOMPARE(errors_.size(), 1);
-        QCOMPARE(w->tabl1->rowCount(), 0);
+        QCOMPARE(w->Table->rowCount(), 0);
     }
 
     void exports()
     {
         const auto water = Water();
         InformationWindow* w = Open(*water);
-        w->Button1Click();
+        w->OnBuildTable();
         TempDir dir;
         const QString text = QString::fromStdString((dir / "t.txt").string());
         w->SaveText(text);
@@ -220,21 +220,21 @@ private slots:
         QVERIFY(QFileInfo(book).size() > 1000);
         // Clipboard texts: all rows, and the selected rows only.
         QCOMPARE(w->ClipboardAll().count(QStringLiteral("\r\n")), 28);
-        w->tabl1->selectRow(2);
+        w->Table->selectRow(2);
         const QString selected = w->ClipboardSelected();
         QVERIFY(!selected.contains(QLatin1Char('\n')));
         QVERIFY(selected.startsWith(QStringLiteral("1\t500\t")));
         // Clicking row 2 and Ctrl-clicking row 5 cannot leave a gap: what is copied is exactly the
         // block the grid shows selected.
         const auto click = [w](int row, Qt::KeyboardModifiers mods) {
-            QTest::mouseClick(w->tabl1->viewport(), Qt::LeftButton, mods,
-                w->tabl1->visualRect(w->tabl1->model()->index(row, 1)).center());
+            QTest::mouseClick(w->Table->viewport(), Qt::LeftButton, mods,
+                w->Table->visualRect(w->Table->model()->index(row, 1)).center());
         };
-        w->PageControl2->setCurrentIndex(1);
+        w->Pages->setCurrentIndex(1);
         click(1, Qt::NoModifier);
         click(4, Qt::ControlModifier);
         QList<int> rows;
-        for (const QModelIndex& i : w->tabl1->selectionModel()->selectedRows())
+        for (const QModelIndex& i : w->Table->selectionModel()->selectedRows())
             rows << i.row();
         std::sort(rows.begin(), rows.end());
         QVERIFY(!rows.isEmpty());
@@ -242,7 +242,7 @@ private slots:
         const QStringList copied = w->ClipboardSelected().split(QStringLiteral("\r\n"));
         QCOMPARE(copied.size(), rows.size());
         for (int k = 0; k < rows.size(); ++k)
-            QVERIFY(copied[k].startsWith(QStringLiteral("1\t") + w->tabl1->item(rows[k], 1)->text() + QLatin1Char('\t')));
+            QVERIFY(copied[k].startsWith(QStringLiteral("1\t") + w->Table->item(rows[k], 1)->text() + QLatin1Char('\t')));
         click(1, Qt::NoModifier);
         click(4, Qt::ShiftModifier);
         QCOMPARE(w->ClipboardSelected().split(QStringLiteral("\r\n")).size(), 4);
@@ -255,7 +255,7 @@ private slots:
     {
         const auto water = Water();
         InformationWindow* w = Open(*water);
-        w->Button1Click();
+        w->OnBuildTable();
         TempDir dir;
         const std::string path = (dir / "table.txt").string();
         std::ofstream(path) << "old";
@@ -295,34 +295,34 @@ private slots:
         auto wide = Water();
         wide->Poly(2).Tmax = 13000;
         InformationWindow* w = Open(*wide);
-        w->PageControl2->setCurrentIndex(2);
-        QWidget* page = w->PageControl2->currentWidget();
-        QVERIFY(page->rect().contains(w->Image1->geometry()));
-        QCOMPARE(w->Image1->size(), QSize(kPlotWidth, kPlotHeight));
-        QVERIFY(w->PageControl1->geometry().top() > w->PageControl2->geometry().bottom());
-        QVERIFY(w->rect().contains(w->PageControl1->geometry()));
+        w->Pages->setCurrentIndex(2);
+        QWidget* page = w->Pages->currentWidget();
+        QVERIFY(page->rect().contains(w->PlotLabel->geometry()));
+        QCOMPARE(w->PlotLabel->size(), QSize(kPlotWidth, kPlotHeight));
+        QVERIFY(w->PolynomialPages->geometry().top() > w->Pages->geometry().bottom());
+        QVERIFY(w->rect().contains(w->PolynomialPages->geometry()));
         // No number is elided: every number column is wider than its longest text.
-        for (QTableWidget* g : w->StringGrid)
+        for (QTableWidget* g : w->PolynomialGrids)
             for (int c = 2; c < g->columnCount(); ++c)
                 for (int r = 0; r < g->rowCount(); ++r)
                     QVERIFY2(g->columnWidth(c) > g->fontMetrics().horizontalAdvance(g->item(r, c)->text()) + 4,
                         qPrintable(g->item(r, c)->text()));
-        QCOMPARE(w->StringGrid[0]->item(1, 3)->text(), QStringLiteral("13000.0"));
+        QCOMPARE(w->PolynomialGrids[0]->item(1, 3)->text(), QStringLiteral("13000.0"));
     }
 
     void focusedGridKeepsTheYellowNumberCell()
     {
         const auto iron = Iron();
         InformationWindow* w = Open(*iron);
-        QTableWidget* grid = w->StringGrid[0];
+        QTableWidget* grid = w->PolynomialGrids[0];
         const auto cellColour = [grid](int row, int column) {
             const QRect r = grid->visualRect(grid->model()->index(row, column));
             return grid->viewport()->grab().toImage().pixelColor(r.left() + 2, r.top() + 2);
         };
         // The style lays a faint tint of its own over the current cell of a focused grid.
         const auto yellow = [](const QColor& c) { return c.red() > 220 && c.green() > 220 && c.blue() < 60; };
-        w->EditEName->setFocus();
-        QTRY_VERIFY(w->EditEName->hasFocus());
+        w->EnglishNameEdit->setFocus();
+        QTRY_VERIFY(w->EnglishNameEdit->hasFocus());
         // Without the focus the selected cell keeps the selection colours; other rows are yellow.
         QVERIFY(!yellow(cellColour(0, 0)));
         QCOMPARE(cellColour(1, 0), QColor(255, 255, 0));
@@ -348,7 +348,7 @@ private slots:
         // The cursor on the composite Cp curve: at the left end it lies at 112 units (row 188), at
         // the right end at 562 units (row 38).
         w->PlotMouseMove(0, 188);
-        QCOMPARE(w->Label31->text(), QStringLiteral("298"));
+        QCOMPARE(w->CursorTemperatureLabel->text(), QStringLiteral("298"));
         QVERIFY(whiteColumns(0, W / 2 - 4));
         QVERIFY(anyInk(W / 2 + 2, W - 1));
         w->PlotMouseMove(424, 38);
@@ -357,16 +357,16 @@ private slots:
         // The cross hair is black.
         QCOMPARE(w->Magnifier.pixelColor(W / 2, 3), QColor(Qt::black));
         // With the check box cleared a mouse move changes nothing, not even the read-out.
-        const QString before = w->Label31->text();
+        const QString before = w->CursorTemperatureLabel->text();
         const QImage magnified = w->Magnifier.copy();
-        w->CB1->setChecked(false);
+        w->MagnifierCheck->setChecked(false);
         w->PlotMouseMove(212, 112);
-        QCOMPARE(w->Label31->text(), before);
+        QCOMPARE(w->CursorTemperatureLabel->text(), before);
         QVERIFY(w->Magnifier == magnified);
         SetCelsius();
-        w->CB1->setChecked(true);
+        w->MagnifierCheck->setChecked(true);
         w->PlotMouseMove(0, 112);
-        QCOMPARE(w->Label31->text(), QStringLiteral("25"));
+        QCOMPARE(w->CursorTemperatureLabel->text(), QStringLiteral("25"));
         SetKelvin();
     }
 
@@ -375,7 +375,7 @@ private slots:
         const auto water = Water();
         InformationWindow* w = Open(*water);
         QCOMPARE(mdi_->subWindowList().size(), 1);
-        QTest::keyClick(w->EditEName, Qt::Key_Escape);
+        QTest::keyClick(w->EnglishNameEdit, Qt::Key_Escape);
         QTRY_COMPARE(mdi_->subWindowList().size(), 0);
     }
 
@@ -388,7 +388,7 @@ private slots:
         fresh->Poly(1).Tmax = 298.15f;
         InformationWindow* w = Open(*fresh);
         QVERIFY(w->Filled);
-        QCOMPARE(w->EditFormula->text(), QStringLiteral("X_0"));
+        QCOMPARE(w->FormulaEdit->text(), QStringLiteral("X_0"));
         QCOMPARE(w->Plot.pixelColor(200, 100), QColor(Qt::white));
         // Another program's file may hold a substance without polynomials: no error box, the names
         // and state shown, values and grids empty, one page of state constants.
@@ -397,13 +397,13 @@ private slots:
         empty->EngName = "Nothing";
         InformationWindow* e = Open(*empty);
         QVERIFY(errors_.isEmpty());
-        QCOMPARE(e->EditEName->text(), QStringLiteral("Nothing"));
-        QCOMPARE(e->EditState->text(), QStringLiteral("газообразное"));
-        QCOMPARE(e->LabelPoly->text(), QStringLiteral("У вещества нет полиномов"));
-        QVERIFY(e->EditS->text().isEmpty() && e->EditH->text().isEmpty() && e->EditCp->text().isEmpty());
-        for (QTableWidget* g : e->StringGrid)
+        QCOMPARE(e->EnglishNameEdit->text(), QStringLiteral("Nothing"));
+        QCOMPARE(e->StateEdit->text(), QStringLiteral("газообразное"));
+        QCOMPARE(e->PolyLabel->text(), QStringLiteral("У вещества нет полиномов"));
+        QVERIFY(e->SEdit->text().isEmpty() && e->HEdit->text().isEmpty() && e->CpEdit->text().isEmpty());
+        for (QTableWidget* g : e->PolynomialGrids)
             QCOMPARE(g->rowCount(), 0);
-        QVERIFY(e->TSGas->isVisibleTo(e) && !e->TSCond->isVisibleTo(e));
+        QVERIFY(e->GasGroup->isVisibleTo(e) && !e->CondensedGroup->isVisibleTo(e));
     }
 };
 

@@ -73,7 +73,7 @@ class KeypadAndDialogsTest : public QObject {
     // Clicks a keypad key by its caption.
     static void Key(Keypad& k, const QString& caption)
     {
-        for (QPushButton* b : k.Button)
+        for (QPushButton* b : k.Keys)
             if (b && b->text() == caption) {
                 QVERIFY2(b->isEnabled(), qPrintable(caption));
                 QTest::mouseClick(b, Qt::LeftButton);
@@ -181,16 +181,16 @@ private slots:
             Key(keypad, QString::fromLatin1(k));
         QCOMPARE(edit->text(), QStringLiteral("Floating point division by zero"));
         QCOMPARE(TextColour(edit), QColor(255, 0, 0));
-        QVERIFY(!keypad.Button[11]->isEnabled());
+        QVERIFY(!keypad.Keys[11]->isEnabled());
         Key(keypad, QStringLiteral("3"));
         QCOMPARE(edit->text(), QStringLiteral("3"));
         // "/-/" updates the keys: after it "-" is no number, so no operator may be pressed.
         Key(keypad, QStringLiteral("C"));
-        QVERIFY(keypad.Button[11]->isEnabled());
+        QVERIFY(keypad.Keys[11]->isEnabled());
         Key(keypad, QStringLiteral("/-/"));
         QCOMPARE(edit->text(), QStringLiteral("-"));
-        QVERIFY(!keypad.Button[11]->isEnabled());
-        QVERIFY(!keypad.Button[17]->isEnabled());
+        QVERIFY(!keypad.Keys[11]->isEnabled());
+        QVERIFY(!keypad.Keys[17]->isEnabled());
         // The keyboard works the keypad too.
         QTest::keyClicks(&keypad, QStringLiteral("4*2"));
         QTest::keyClick(&keypad, Qt::Key_Return);
@@ -217,14 +217,14 @@ private slots:
         auto* cb = new KeypadField(b);
         Keypad keypad(&window);
         window.show();
-        ca->EditDblClick();
+        ca->OnDoubleClick();
         for (const char* k : { "C", "6", "*" })
             Key(keypad, QString::fromLatin1(k));
-        cb->EditDblClick();
+        cb->OnDoubleClick();
         for (const char* k : { "C", "2", "+", "3", "=" })
             Key(keypad, QString::fromLatin1(k));
         QCOMPARE(b->text(), QStringLiteral("5"));
-        ca->EditDblClick();
+        ca->OnDoubleClick();
         for (const char* k : { "7", "=" })
             Key(keypad, QString::fromLatin1(k));
         QCOMPARE(a->text(), QStringLiteral("42"));
@@ -237,13 +237,13 @@ private slots:
         auto* calc = new KeypadField(edit);
         Keypad keypad;
         window->show();
-        calc->EditDblClick();
+        calc->OnDoubleClick();
         QVERIFY(keypad.isVisible());
         window.reset(); // the owning window closes with the keypad open
         QVERIFY(keypad.Owner.isNull());
         QVERIFY(!keypad.isVisible());
-        keypad.Button17Click(); // and nothing happens on a later key
-        keypad.Button8Click('1');
+        keypad.OnEqualsKey(); // and nothing happens on a later key
+        keypad.OnDigitKey('1');
     }
 
     // ---- chooser ----
@@ -259,43 +259,43 @@ private slots:
         };
         // Automatic choice: the name alone.
         WhenModal(this, [&](QWidget*) {
-            QVERIFY(!chooser.ButtonOk->isEnabled());
-            clickRow(chooser.SubList, 0);
-            QCOMPARE(chooser.Grid->rowCount(), 3);
-            QCOMPARE(chooser.Grid->item(2, 0)->text(), QStringLiteral(" 3"));
-            QCOMPARE(chooser.Grid->item(0, 1)->text(), QStringLiteral("300,0"));
-            clickRow(chooser.SubList, 1);
-            QCOMPARE(chooser.Grid->rowCount(), 2); // a substance with two polynomials leaves two rows
-            clickRow(chooser.SubList, 0);
-            QTest::mouseClick(chooser.ButtonOk, Qt::LeftButton);
+            QVERIFY(!chooser.NextButton->isEnabled());
+            clickRow(chooser.SubstanceTable, 0);
+            QCOMPARE(chooser.PolynomialGrid->rowCount(), 3);
+            QCOMPARE(chooser.PolynomialGrid->item(2, 0)->text(), QStringLiteral(" 3"));
+            QCOMPARE(chooser.PolynomialGrid->item(0, 1)->text(), QStringLiteral("300,0"));
+            clickRow(chooser.SubstanceTable, 1);
+            QCOMPARE(chooser.PolynomialGrid->rowCount(), 2); // a substance with two polynomials leaves two rows
+            clickRow(chooser.SubstanceTable, 0);
+            QTest::mouseClick(chooser.NextButton, Qt::LeftButton);
         });
         QVERIFY(chooser.Execute());
         QCOMPARE(chooser.ResultText(), std::string("H2O_1"));
         QCOMPARE(chooser.PolyNumber, 0);
         // A chosen polynomial: the name followed by ".2".
         WhenModal(this, [&](QWidget*) {
-            clickRow(chooser.SubList, 0);
-            QTest::mouseClick(chooser.CheckBox1, Qt::LeftButton);
-            QVERIFY(chooser.Grid->isEnabled());
-            clickRow(chooser.Grid, 1);
-            QTest::mouseClick(chooser.ButtonOk, Qt::LeftButton);
+            clickRow(chooser.SubstanceTable, 0);
+            QTest::mouseClick(chooser.AutomaticCheck, Qt::LeftButton);
+            QVERIFY(chooser.PolynomialGrid->isEnabled());
+            clickRow(chooser.PolynomialGrid, 1);
+            QTest::mouseClick(chooser.NextButton, Qt::LeftButton);
         });
         QVERIFY(chooser.Execute());
         QCOMPARE(chooser.ResultText(), std::string("H2O_1.2"));
         // A double click on a row confirms at once.
         WhenModal(this, [&](QWidget*) {
-            const QPoint p = chooser.SubList->visualRect(chooser.SubList->model()->index(1, 0)).center();
-            QTest::mouseClick(chooser.SubList->viewport(), Qt::LeftButton, {}, p);
-            QTest::mouseDClick(chooser.SubList->viewport(), Qt::LeftButton, {}, p);
+            const QPoint p = chooser.SubstanceTable->visualRect(chooser.SubstanceTable->model()->index(1, 0)).center();
+            QTest::mouseClick(chooser.SubstanceTable->viewport(), Qt::LeftButton, {}, p);
+            QTest::mouseDClick(chooser.SubstanceTable->viewport(), Qt::LeftButton, {}, p);
         });
         QVERIFY(chooser.Execute());
         QCOMPARE(chooser.Chosen, &list.At(1));
         // The caller forces the automatic choice; Execute enables the box again.
-        chooser.CheckBox1->setChecked(true);
-        chooser.CheckBox1->setEnabled(false);
+        chooser.AutomaticCheck->setChecked(true);
+        chooser.AutomaticCheck->setEnabled(false);
         WhenModal(this, [&](QWidget*) { chooser.reject(); });
         QVERIFY(!chooser.Execute());
-        QVERIFY(chooser.CheckBox1->isEnabled());
+        QVERIFY(chooser.AutomaticCheck->isEnabled());
     }
 
     void chooserWithNothingToChoose()
@@ -304,14 +304,14 @@ private slots:
         list.Add(Gas("H2O_1", 1));
         SubstanceChooser chooser(list);
         WhenModal(this, [&](QWidget*) {
-            QCOMPARE(chooser.SubList->rowCount(), 1);
-            QCOMPARE(chooser.SubList->item(0, 0)->text(), QStringLiteral("ничего не найдено"));
-            const QPoint p = chooser.SubList->visualRect(chooser.SubList->model()->index(0, 0)).center();
-            QTest::mouseClick(chooser.SubList->viewport(), Qt::LeftButton, {}, p);
-            QVERIFY(!chooser.ButtonOk->isEnabled()); // the row has no substance
-            QTest::mouseDClick(chooser.SubList->viewport(), Qt::LeftButton, {}, p);
+            QCOMPARE(chooser.SubstanceTable->rowCount(), 1);
+            QCOMPARE(chooser.SubstanceTable->item(0, 0)->text(), QStringLiteral("ничего не найдено"));
+            const QPoint p = chooser.SubstanceTable->visualRect(chooser.SubstanceTable->model()->index(0, 0)).center();
+            QTest::mouseClick(chooser.SubstanceTable->viewport(), Qt::LeftButton, {}, p);
+            QVERIFY(!chooser.NextButton->isEnabled()); // the row has no substance
+            QTest::mouseDClick(chooser.SubstanceTable->viewport(), Qt::LeftButton, {}, p);
             QVERIFY(chooser.isVisible()); // a double click confirms only what OK could
-            QTest::keyClick(chooser.SubList, Qt::Key_Return);
+            QTest::keyClick(chooser.SubstanceTable, Qt::Key_Return);
             QVERIFY(chooser.isVisible());
             chooser.reject();
         });
@@ -325,8 +325,8 @@ private slots:
         list.Add(Gas("H2O_1", 1));
         SubstanceChooser chooser(list);
         WhenModal(this, [&](QWidget*) {
-            QTest::mouseClick(chooser.SubList->viewport(), Qt::LeftButton, {},
-                chooser.SubList->visualRect(chooser.SubList->model()->index(0, 0)).center());
+            QTest::mouseClick(chooser.SubstanceTable->viewport(), Qt::LeftButton, {},
+                chooser.SubstanceTable->visualRect(chooser.SubstanceTable->model()->index(0, 0)).center());
             chooser.accept();
         });
         QVERIFY(chooser.Execute());
@@ -335,8 +335,8 @@ private slots:
         list.Add(Gas("O2_1", 1));
         bool stale = true;
         WhenModal(this, [&](QWidget*) {
-            stale = chooser.Chosen != nullptr || chooser.ButtonOk->isEnabled();
-            QTest::keyClick(chooser.SubList, Qt::Key_Return); // Enter with nothing chosen
+            stale = chooser.Chosen != nullptr || chooser.NextButton->isEnabled();
+            QTest::keyClick(chooser.SubstanceTable, Qt::Key_Return); // Enter with nothing chosen
             QVERIFY(chooser.isVisible());
             chooser.reject();
         });
@@ -353,30 +353,30 @@ private slots:
         IntervalDialog dialog;
         QPair<int, int> shown;
         WhenModal(this, [&](QWidget*) {
-            shown = { dialog.SpinEditMin->value(), dialog.SpinEditMax->value() };
-            QTest::mouseClick(dialog.BtnOk, Qt::LeftButton);
+            shown = { dialog.MinSpin->value(), dialog.MaxSpin->value() };
+            QTest::mouseClick(dialog.NextButton, Qt::LeftButton);
         });
         QVERIFY(dialog.Execute());
         QCOMPARE(shown, qMakePair(27, 2727));
         QCOMPARE(dialog.IntervalMin, 27);
         QCOMPARE(dialog.IntervalMax, 2727);
-        QCOMPARE(dialog.SpinEditMin->value(), 300); // kelvins again between uses
-        QCOMPARE(dialog.SpinEditMax->value(), 3000);
+        QCOMPARE(dialog.MinSpin->value(), 300); // kelvins again between uses
+        QCOMPARE(dialog.MaxSpin->value(), 3000);
         // A stored value below 274 shows as 1 and comes back as 274.
-        dialog.SpinEditMin->setValue(200);
+        dialog.MinSpin->setValue(200);
         WhenModal(this, [&](QWidget*) {
-            shown.first = dialog.SpinEditMin->value();
-            QTest::keyClick(dialog.SpinEditMax, Qt::Key_Return); // Enter in a field confirms
+            shown.first = dialog.MinSpin->value();
+            QTest::keyClick(dialog.MaxSpin, Qt::Key_Return); // Enter in a field confirms
         });
         QVERIFY(dialog.Execute());
         QCOMPARE(shown.first, 1);
         QCOMPARE(dialog.IntervalMin, 1);
-        QCOMPARE(dialog.SpinEditMin->value(), 274);
+        QCOMPARE(dialog.MinSpin->value(), 274);
         // Cancelled, the fields are as they were, not shown and converted back (200, not 274).
-        dialog.SpinEditMin->setValue(200);
-        WhenModal(this, [&](QWidget*) { QTest::mouseClick(dialog.BtnCancel, Qt::LeftButton); });
+        dialog.MinSpin->setValue(200);
+        WhenModal(this, [&](QWidget*) { QTest::mouseClick(dialog.CancelButton, Qt::LeftButton); });
         QVERIFY(!dialog.Execute());
-        QCOMPARE(dialog.SpinEditMin->value(), 200);
+        QCOMPARE(dialog.MinSpin->value(), 200);
         QCOMPARE(dialog.IntervalMin, 1);
     }
 
@@ -387,13 +387,13 @@ private slots:
         QPair<int, int> second;
         std::function<void(QWidget*)> step = [&](QWidget*) {
             if (++shows == 1) {
-                dialog.SpinEditMax->setFocus();
-                dialog.SpinEditMax->selectAll();
-                QTest::keyClick(dialog.SpinEditMax, Qt::Key_Delete); // the field's text emptied
+                dialog.MaxSpin->setFocus();
+                dialog.MaxSpin->selectAll();
+                QTest::keyClick(dialog.MaxSpin, Qt::Key_Delete); // the field's text emptied
                 WhenModal(this, step);
-                QTest::keyClick(dialog.SpinEditMax, Qt::Key_Return);
+                QTest::keyClick(dialog.MaxSpin, Qt::Key_Return);
             } else {
-                second = { dialog.SpinEditMin->value(), dialog.SpinEditMax->value() };
+                second = { dialog.MinSpin->value(), dialog.MaxSpin->value() };
                 dialog.reject();
             }
         };
@@ -413,13 +413,13 @@ private slots:
         std::function<void(QWidget*)> step = [&](QWidget*) {
             ++shows;
             if (shows == 1) {
-                dialog.SpinEditMin->setValue(500);
-                dialog.SpinEditMax->setValue(500);
+                dialog.MinSpin->setValue(500);
+                dialog.MaxSpin->setValue(500);
                 WhenModal(this, step); // the dialog comes again
-                QTest::mouseClick(dialog.BtnOk, Qt::LeftButton);
+                QTest::mouseClick(dialog.NextButton, Qt::LeftButton);
             } else {
-                second = { dialog.SpinEditMin->value(), dialog.SpinEditMax->value() };
-                QTest::keyClick(dialog.SpinEditMin, Qt::Key_Escape);
+                second = { dialog.MinSpin->value(), dialog.MaxSpin->value() };
+                QTest::keyClick(dialog.MinSpin, Qt::Key_Escape);
             }
         };
         WhenModal(this, step);
@@ -430,8 +430,8 @@ private slots:
         // Cancelled: the interval and the fields as they were.
         QCOMPARE(dialog.IntervalMin, 300);
         QCOMPARE(dialog.IntervalMax, 3000);
-        QCOMPARE(dialog.SpinEditMin->value(), 300);
-        QCOMPARE(dialog.SpinEditMax->value(), 3000);
+        QCOMPARE(dialog.MinSpin->value(), 300);
+        QCOMPARE(dialog.MaxSpin->value(), 3000);
     }
 
     void linePropertiesSendTheirMessages()
@@ -445,8 +445,8 @@ private slots:
         QVERIFY(form.DeleteButton[2]->isEnabled());
         QVERIFY(!form.NameEdit[4]->isEnabled()); // another line is selected
         QVERIFY(!form.DeleteButton[0]->isEnabled()); // an empty slot
-        QVERIFY(form.Panel[0]->isEnabled());
-        QCOMPARE(form.ExprEdit[2]->focusPolicy(), Qt::ClickFocus); // Tab passes the expressions by
+        QVERIFY(form.Swatch[0]->isEnabled());
+        QCOMPARE(form.ExpressionEdit[2]->focusPolicy(), Qt::ClickFocus); // Tab passes the expressions by
         form.show();
         answer_ = false;
         QTest::mouseClick(form.DeleteButton[2], Qt::LeftButton);
@@ -458,10 +458,10 @@ private slots:
         QCOMPARE(graph.Received.front(), (std::array<int, 3> { UM_DELETELINE, 2, 0 }));
         // A colour: its slot and 0x00BBGGRR; a cancelled chooser sends nothing.
         form.ChooseColor = [](const QColor&) { return std::optional<QColor>(QColor(0x12, 0x34, 0x56)); };
-        QTest::mouseClick(form.Panel[6], Qt::LeftButton);
+        QTest::mouseClick(form.Swatch[6], Qt::LeftButton);
         QCOMPARE(graph.Received.back(), (std::array<int, 3> { UM_LINECOLOR, 6, 0x563412 }));
         form.ChooseColor = [](const QColor&) { return std::optional<QColor>(); };
-        QTest::mouseClick(form.Panel[6], Qt::LeftButton);
+        QTest::mouseClick(form.Swatch[6], Qt::LeftButton);
         QCOMPARE(graph.Received.size(), 2);
         QCOMPARE(ColorFromRef(0x563412), QColor(0x12, 0x34, 0x56));
     }
@@ -477,11 +477,11 @@ private slots:
             chooser->AddEntry(QStringLiteral("График 2"), &b);
             bool disabledAtShow = false;
             WhenModal(this, [&](QWidget*) {
-                disabledAtShow = !chooser->Button1->isEnabled();
+                disabledAtShow = !chooser->AcceptButton->isEnabled();
                 QTest::mouseClick(chooser->List->viewport(), Qt::LeftButton, {},
                     chooser->List->visualItemRect(chooser->List->item(2)).center());
-                QVERIFY(chooser->Button1->isEnabled());
-                QTest::mouseClick(chooser->Button1, Qt::LeftButton);
+                QVERIFY(chooser->AcceptButton->isEnabled());
+                QTest::mouseClick(chooser->AcceptButton, Qt::LeftButton);
             });
             QVERIFY(chooser->Execute());
             QVERIFY(disabledAtShow);
@@ -489,7 +489,7 @@ private slots:
             QCOMPARE(chooser->SelectedWindow(), &b);
             // Shown again: "принять" waits for a new pick.
             WhenModal(this, [&](QWidget*) {
-                disabledAtShow = !chooser->Button1->isEnabled();
+                disabledAtShow = !chooser->AcceptButton->isEnabled();
                 chooser->reject();
             });
             QVERIFY(!chooser->Execute());
@@ -499,10 +499,10 @@ private slots:
         TableChooser table;
         QCOMPARE(graph.windowTitle(), QStringLiteral("График"));
         QCOMPARE(table.windowTitle(), QStringLiteral("Таблица"));
-        QCOMPARE(table.Label1->text() + QLatin1Char(' ') + table.Label2->text(),
+        QCOMPARE(table.PromptLabel->text() + QLatin1Char(' ') + table.PromptEndLabel->text(),
             QStringLiteral("укажите таблицу в которую будут добавлены данные"));
-        QVERIFY(graph.Button1->y() < graph.Button2->y());
-        QVERIFY(table.Button2->y() < table.Button1->y()); // "отменить" above "принять"
+        QVERIFY(graph.AcceptButton->y() < graph.CancelButton->y());
+        QVERIFY(table.CancelButton->y() < table.AcceptButton->y()); // "отменить" above "принять"
     }
 };
 

@@ -628,7 +628,7 @@ private slots:
             {
                 MainFrame frame(env);
                 frame.show();
-                frame.Form5->show();
+                frame.Welcome->show();
                 Monkey(seed, actions, frame, work.Path(), dog).Run();
                 dog.Beat();
             }

@@ -60,18 +60,18 @@ class PhaseDiagramWindowTest : public QObject {
     void Choose(PhaseDiagramWindow& w, int row1, int row2, bool expectOk = true)
     {
         WhenModal(this, [this, row1, row2, expectOk](QWidget*) {
-            chooser_->List1->setCurrentRow(row1);
-            chooser_->List2->setCurrentRow(row2);
-            QCOMPARE(chooser_->ButtonOk->isEnabled(), expectOk);
+            chooser_->FirstList->setCurrentRow(row1);
+            chooser_->SecondList->setCurrentRow(row2);
+            QCOMPARE(chooser_->AcceptButton->isEnabled(), expectOk);
             if (expectOk)
-                QTest::mouseClick(chooser_->ButtonOk, Qt::LeftButton);
+                QTest::mouseClick(chooser_->AcceptButton, Qt::LeftButton);
             else
                 chooser_->reject();
         });
-        QTest::mouseClick(w.Button2, Qt::LeftButton);
+        QTest::mouseClick(w.ChooseButton, Qt::LeftButton);
     }
 
-    static bool Drawn(const PhaseDiagramWindow& w) { return w.Series1->visible() && w.Series2->data()->size() > 0; }
+    static bool Drawn(const PhaseDiagramWindow& w) { return w.FirstCurve->visible() && w.SecondCurve->data()->size() > 0; }
 
 private slots:
     void init()
@@ -103,54 +103,54 @@ private slots:
         gas->Poly(2) = ConstantCpPoly(1000, 6000, 30, 298.15, 0, 50);
         FoundSubstances.Add(std::move(gas));
         chooser_->Reset();
-        QCOMPARE(chooser_->List1->count(), 3);
-        QVERIFY(chooser_->List1->findItems(QStringLiteral("G_1"), Qt::MatchExactly).isEmpty());
-        QVERIFY(chooser_->List2->findItems(QStringLiteral("G_1"), Qt::MatchExactly).isEmpty());
-        QCOMPARE(chooser_->List1->item(0)->text(), QStringLiteral("A[к]_1"));
-        QVERIFY(!chooser_->StG1->isEnabled());
-        QCOMPARE(chooser_->StG1->item(0, 1)->text(), QStringLiteral("<нет>"));
-        chooser_->List1->setCurrentRow(0);
-        QVERIFY(chooser_->StG1->isEnabled());
-        QCOMPARE(chooser_->StG1->rowCount(), 1);
-        QCOMPARE(chooser_->StG1->item(0, 0)->text(), QStringLiteral(" 1-2"));
-        QCOMPARE(chooser_->StG1->item(0, 1)->text(), QStringLiteral("1000,0"));
-        chooser_->List2->setCurrentRow(0); // the same substance: no
-        QVERIFY(!chooser_->ButtonOk->isEnabled());
-        chooser_->List2->setCurrentRow(2); // no transition: no
-        QVERIFY(!chooser_->ButtonOk->isEnabled());
-        QCOMPARE(chooser_->StG2->item(0, 0)->text(), QStringLiteral("---"));
-        chooser_->List2->setCurrentRow(1);
-        QVERIFY(chooser_->ButtonOk->isEnabled());
+        QCOMPARE(chooser_->FirstList->count(), 3);
+        QVERIFY(chooser_->FirstList->findItems(QStringLiteral("G_1"), Qt::MatchExactly).isEmpty());
+        QVERIFY(chooser_->SecondList->findItems(QStringLiteral("G_1"), Qt::MatchExactly).isEmpty());
+        QCOMPARE(chooser_->FirstList->item(0)->text(), QStringLiteral("A[к]_1"));
+        QVERIFY(!chooser_->FirstTransitions->isEnabled());
+        QCOMPARE(chooser_->FirstTransitions->item(0, 1)->text(), QStringLiteral("<нет>"));
+        chooser_->FirstList->setCurrentRow(0);
+        QVERIFY(chooser_->FirstTransitions->isEnabled());
+        QCOMPARE(chooser_->FirstTransitions->rowCount(), 1);
+        QCOMPARE(chooser_->FirstTransitions->item(0, 0)->text(), QStringLiteral(" 1-2"));
+        QCOMPARE(chooser_->FirstTransitions->item(0, 1)->text(), QStringLiteral("1000,0"));
+        chooser_->SecondList->setCurrentRow(0); // the same substance: no
+        QVERIFY(!chooser_->AcceptButton->isEnabled());
+        chooser_->SecondList->setCurrentRow(2); // no transition: no
+        QVERIFY(!chooser_->AcceptButton->isEnabled());
+        QCOMPARE(chooser_->SecondTransitions->item(0, 0)->text(), QStringLiteral("---"));
+        chooser_->SecondList->setCurrentRow(1);
+        QVERIFY(chooser_->AcceptButton->isEnabled());
         QCOMPARE(chooser_->TTrans2, 1200.0);
-        chooser_->StG2->setCurrentCell(-1, -1); // no transition row selected: no
-        QVERIFY(!chooser_->ButtonOk->isEnabled());
+        chooser_->SecondTransitions->setCurrentCell(-1, -1); // no transition row selected: no
+        QVERIFY(!chooser_->AcceptButton->isEnabled());
     }
 
     void anIdealCigarThenTheEutectic()
     {
         auto w = Window();
         QCOMPARE(w->windowTitle().left(10), QStringLiteral("Диаграмма "));
-        QVERIFY(!w->Edit[0]->isEnabled());
+        QVERIFY(!w->ConstantEdits[0]->isEnabled());
         Choose(*w, 0, 1);
-        QCOMPARE(w->TabbedNotebook1->tabText(0), QStringLiteral("A"));
-        QCOMPARE(w->TabbedNotebook1->tabText(1), QStringLiteral("B"));
+        QCOMPARE(w->ComponentTabs->tabText(0), QStringLiteral("A"));
+        QCOMPARE(w->ComponentTabs->tabText(1), QStringLiteral("B"));
         QCOMPARE(w->Title->text(), QStringLiteral("A - B"));
         QTRY_VERIFY(Drawn(*w));
-        QCOMPARE(w->Chart1->yAxis->range().lower, 980.0);
-        QCOMPARE(w->Chart1->yAxis->range().upper, 1220.0);
-        QVERIFY(w->Series2->data()->size() > 200);
-        QCOMPARE(w->Series1->data()->constBegin()->key, 0.0); // kept in order of composition
+        QCOMPARE(w->Chart->yAxis->range().lower, 980.0);
+        QCOMPARE(w->Chart->yAxis->range().upper, 1220.0);
+        QVERIFY(w->SecondCurve->data()->size() > 200);
+        QCOMPARE(w->FirstCurve->data()->constBegin()->key, 0.0); // kept in order of composition
         // The eutectic: the model and the constants are off.
         QTest::mouseClick(w->EutecticKind, Qt::LeftButton, {}, QPoint(6, w->EutecticKind->height() / 2));
         QVERIFY(!w->Quasi->isEnabled());
-        QTRY_VERIFY(Drawn(*w) && w->Series1->data()->size() == 2);
-        QCOMPARE(w->Series2->data()->size(), 202);
+        QTRY_VERIFY(Drawn(*w) && w->FirstCurve->data()->size() == 2);
+        QCOMPARE(w->SecondCurve->data()->size(), 202);
         // Back to the cigar: the constants stay off with the ideal model, come on with the other.
         QTest::mouseClick(w->Cigar, Qt::LeftButton, {}, QPoint(6, w->Cigar->height() / 2));
         QVERIFY(w->Quasi->isEnabled());
-        QVERIFY(!w->Edit[0]->isEnabled());
+        QVERIFY(!w->ConstantEdits[0]->isEnabled());
         QTest::mouseClick(w->Quasi, Qt::LeftButton, {}, QPoint(6, w->Quasi->height() / 2));
-        QVERIFY(w->Edit[7]->isEnabled());
+        QVERIFY(w->ConstantEdits[7]->isEnabled());
         QTRY_VERIFY(Drawn(*w));
     }
 
@@ -162,7 +162,7 @@ private slots:
         // Typed where a user sees them: row "Конст. A"/"Конст. B", column "Фаза 1"/"Фаза 2".
         const double typed[2][2][2] = { { { 2000, 1 }, { 3000, 0.5 } }, { { 1000, 0 }, { 2500, 2 } } }; // [substance][phase][A, B]
         for (int page = 0; page < 2; ++page) {
-            auto* grid = qobject_cast<QGridLayout*>(w->TabbedNotebook1->widget(page)->layout());
+            auto* grid = qobject_cast<QGridLayout*>(w->ComponentTabs->widget(page)->layout());
             QVERIFY(grid);
             QCOMPARE(qobject_cast<QLabel*>(grid->itemAtPosition(0, 1)->widget())->text(), QStringLiteral("Фаза 1"));
             QCOMPARE(qobject_cast<QLabel*>(grid->itemAtPosition(2, 0)->widget())->text(), QStringLiteral("Конст. B"));
@@ -180,13 +180,13 @@ private slots:
         const auto alpha = [&](int j, int p, double T) { return (typed[j - 1][p - 1][0] / T - typed[j - 1][p - 1][1]) / R; };
         const auto g = [R](double dH, double dS, double T) { return (dS - dH / T) / R; };
         int checked = 0;
-        for (auto up = w->Series2->data()->constBegin(); up != w->Series2->data()->constEnd(); ++up) {
+        for (auto up = w->SecondCurve->data()->constBegin(); up != w->SecondCurve->data()->constEnd(); ++up) {
             const double x = up->key, T = up->value;
             if (x <= 0 || x >= 1)
                 continue; // the pure substances
-            auto low = std::find_if(w->Series1->data()->constBegin(), w->Series1->data()->constEnd(),
+            auto low = std::find_if(w->FirstCurve->data()->constBegin(), w->FirstCurve->data()->constEnd(),
                 [T](const QCPGraphData& d) { return d.value == T; });
-            QVERIFY(low != w->Series1->data()->constEnd());
+            QVERIFY(low != w->FirstCurve->data()->constEnd());
             const double y = low->key;
             const double F1 = std::log(y) - std::log(x) + alpha(2, 2, T) * (1 - y * y) - alpha(2, 1, T) * (1 - x * x) + g(12000, 10, T);
             const double F2 = std::log(1 - y) - std::log(1 - x) + alpha(1, 2, T) * y * (2 - y) - alpha(1, 1, T) * x * (2 - x)
@@ -211,7 +211,7 @@ private slots:
         QTest::mouseClick(w->EutecticKind, Qt::LeftButton, {}, QPoint(6, w->EutecticKind->height() / 2));
         QTRY_VERIFY(w->EmptyReason->visible());
         QVERIFY(w->EmptyReason->text().startsWith(QStringLiteral("Уравнение эвтектики")));
-        QCOMPARE(w->Series2->data()->size(), 0);
+        QCOMPARE(w->SecondCurve->data()->size(), 0);
     }
 
     void constantsThatAreNoNumberLeaveTheDiagramEmpty()
@@ -220,15 +220,15 @@ private slots:
         Choose(*w, 0, 1);
         w->Quasi->click();
         QTRY_VERIFY(Drawn(*w));
-        w->Edit[0]->clear();
-        QTest::keyClicks(w->Edit[0], QStringLiteral("1e")); // "1" draws, "1e" is no number
+        w->ConstantEdits[0]->clear();
+        QTest::keyClicks(w->ConstantEdits[0], QStringLiteral("1e")); // "1" draws, "1e" is no number
         QTest::qWait(50);
-        QCOMPARE(w->Series2->data()->size(), 0);
-        QTest::keyClicks(w->Edit[0], QStringLiteral("3"));
+        QCOMPARE(w->SecondCurve->data()->size(), 0);
+        QTest::keyClicks(w->ConstantEdits[0], QStringLiteral("3"));
         QTRY_VERIFY(Drawn(*w));
         // A cancelled chooser computes again with the same pair.
         WhenModal(this, [this](QWidget*) { chooser_->reject(); });
-        QTest::mouseClick(w->Button2, Qt::LeftButton);
+        QTest::mouseClick(w->ChooseButton, Qt::LeftButton);
         QTRY_VERIFY(Drawn(*w));
         QCOMPARE(w->Title->text(), QStringLiteral("A - B"));
     }
@@ -240,18 +240,18 @@ private slots:
         // A window whose pair is complete opens the chooser as it was left.
         bool kept = false;
         WhenModal(this, [&](QWidget*) {
-            kept = chooser_->List1->currentRow() == 0 && chooser_->List2->currentRow() == 1 && chooser_->ButtonOk->isEnabled();
+            kept = chooser_->FirstList->currentRow() == 0 && chooser_->SecondList->currentRow() == 1 && chooser_->AcceptButton->isEnabled();
             chooser_->reject();
         });
-        QTest::mouseClick(w->Button2, Qt::LeftButton);
+        QTest::mouseClick(w->ChooseButton, Qt::LeftButton);
         QVERIFY(kept);
         // A new window (no pair yet) resets it.
         auto v = Window();
         WhenModal(this, [&](QWidget*) {
-            kept = chooser_->List1->selectedItems().size() == 1;
+            kept = chooser_->FirstList->selectedItems().size() == 1;
             chooser_->reject();
         });
-        QTest::mouseClick(v->Button2, Qt::LeftButton);
+        QTest::mouseClick(v->ChooseButton, Qt::LeftButton);
         QVERIFY(!kept);
     }
 

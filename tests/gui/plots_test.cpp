@@ -75,7 +75,7 @@ class PlotsTest : public QObject {
     std::unique_ptr<IntervalDialog> setX_;
     std::unique_ptr<LinePropertiesDialog> form2_;
     std::unique_ptr<TemperaturesDialog> setX2_;
-    std::unique_ptr<ColumnNameDialog> separator_;
+    std::unique_ptr<SeparatorDialog> separator_;
     GraphSettings settings_;
     QStringList errors_;
     bool answer_ = true;
@@ -108,10 +108,10 @@ class PlotsTest : public QObject {
         WhenModal(this, [this](QWidget* modal) {
             if (modal == select3_.get()) { // graphs are open: pick "(новый график)"
                 select3_->List->setCurrentRow(0);
-                WhenModal(this, [this](QWidget*) { QTest::mouseClick(setX_->BtnOk, Qt::LeftButton); });
-                QTest::mouseClick(select3_->Button1, Qt::LeftButton);
+                WhenModal(this, [this](QWidget*) { QTest::mouseClick(setX_->NextButton, Qt::LeftButton); });
+                QTest::mouseClick(select3_->AcceptButton, Qt::LeftButton);
             } else {
-                QTest::mouseClick(setX_->BtnOk, Qt::LeftButton);
+                QTest::mouseClick(setX_->NextButton, Qt::LeftButton);
             }
         });
         PlotExpression(Graphs(), W(name), Compiled(text));
@@ -120,12 +120,12 @@ class PlotsTest : public QObject {
     }
 
     // Pixel x of a temperature on the graph's axis, and a press and release there.
-    static int Pixel(GraphWindow* g, double t) { return static_cast<int>(std::lround(g->Chart1->xAxis->coordToPixel(t))); }
+    static int Pixel(GraphWindow* g, double t) { return static_cast<int>(std::lround(g->Chart->xAxis->coordToPixel(t))); }
     static void Drag(GraphWindow* g, int from, int to)
     {
-        const int y = g->Chart1->height() / 2;
-        QTest::mousePress(g->Chart1, Qt::LeftButton, {}, QPoint(from, y));
-        QTest::mouseRelease(g->Chart1, Qt::LeftButton, {}, QPoint(to, y));
+        const int y = g->Chart->height() / 2;
+        QTest::mousePress(g->Chart, Qt::LeftButton, {}, QPoint(from, y));
+        QTest::mouseRelease(g->Chart, Qt::LeftButton, {}, QPoint(to, y));
     }
 
 private slots:
@@ -154,7 +154,7 @@ private slots:
         setX_ = std::make_unique<IntervalDialog>();
         form2_ = std::make_unique<LinePropertiesDialog>();
         setX2_ = std::make_unique<TemperaturesDialog>();
-        separator_ = std::make_unique<ColumnNameDialog>();
+        separator_ = std::make_unique<SeparatorDialog>();
         settings_ = GraphSettings();
     }
 
@@ -177,15 +177,15 @@ private slots:
         QVERIFY(line);
         QCOMPARE(line->Name, std::string("Cp"));
         // Inside up to 1000 K (thick), outside beyond (thin); only the first segment in the legend.
-        QCOMPARE(line->SeriesList.size(), std::size_t(2));
-        QCOMPARE(line->SeriesList[0]->pen().width(), 2);
-        QCOMPARE(line->SeriesList[1]->pen().width(), 1);
-        QCOMPARE(g->Chart1->legend->itemCount(), 1);
-        QVERIFY(g->Chart1->legend->visible());
-        QCOMPARE(line->SeriesList[0]->data()->size() + line->SeriesList[1]->data()->size(), 502);
-        QCOMPARE(line->SeriesList[0]->pen().color(), QColor(0, 0, 0)); // slot 0's colour
+        QCOMPARE(line->Segments.size(), std::size_t(2));
+        QCOMPARE(line->Segments[0]->pen().width(), 2);
+        QCOMPARE(line->Segments[1]->pen().width(), 1);
+        QCOMPARE(g->Chart->legend->itemCount(), 1);
+        QVERIFY(g->Chart->legend->visible());
+        QCOMPARE(line->Segments[0]->data()->size() + line->Segments[1]->data()->size(), 502);
+        QCOMPARE(line->Segments[0]->pen().color(), QColor(0, 0, 0)); // slot 0's colour
         QCOMPARE(counter_->Count, 1); // UM_RECALC went to every child window
-        QCOMPARE(g->Chart1->xAxis->label(), QStringLiteral("Температура, K"));
+        QCOMPARE(g->Chart->xAxis->label(), QStringLiteral("Температура, K"));
     }
 
     void linesGoToTheChosenGraphAndTheEleventhIsRefused()
@@ -196,7 +196,7 @@ private slots:
         for (int k = 1; k < 10; ++k) {
             WhenModal(this, [this](QWidget*) {
                 select3_->List->setCurrentRow(1);
-                QTest::mouseClick(select3_->Button1, Qt::LeftButton);
+                QTest::mouseClick(select3_->AcceptButton, Qt::LeftButton);
             });
             PlotExpression(Graphs(), "", Compiled("T"));
         }
@@ -220,13 +220,13 @@ private slots:
     {
         int destroyed = 0;
         // The interval of a new graph cancelled: no window, no expression.
-        WhenModal(this, [this](QWidget*) { QTest::mouseClick(setX_->BtnCancel, Qt::LeftButton); });
+        WhenModal(this, [this](QWidget*) { QTest::mouseClick(setX_->CancelButton, Qt::LeftButton); });
         PlotExpression(Graphs(), "", Compiled("T", &destroyed));
         QCOMPARE(destroyed, 1);
         QTRY_COMPARE(GraphWindows().size(), 0);
         // The chooser cancelled.
         NewGraph("T");
-        WhenModal(this, [this](QWidget*) { QTest::mouseClick(select3_->Button2, Qt::LeftButton); });
+        WhenModal(this, [this](QWidget*) { QTest::mouseClick(select3_->CancelButton, Qt::LeftButton); });
         PlotExpression(Graphs(), "", Compiled("T", &destroyed));
         QCOMPARE(destroyed, 2);
         QCOMPARE(GraphWindows().front()->Lines[1], nullptr);
@@ -244,7 +244,7 @@ private slots:
         QVERIFY(g->TemperatureRange().upper - g->TemperatureRange().lower < 50);
         // The 501 samples now cover the narrower range.
         const auto keys = [g] {
-            const auto& series = g->Lines[0]->SeriesList;
+            const auto& series = g->Lines[0]->Segments;
             return qMakePair(series.front()->data()->constBegin()->key, (series.back()->data()->constEnd() - 1)->key);
         };
         QCOMPARE(keys().first, g->TemperatureRange().lower);
@@ -255,21 +255,21 @@ private slots:
         QCOMPARE(keys().first, 300.0);
         QVERIFY(std::fabs(keys().second - 3000) < 1e-9);
         // A press with a modifier key does nothing.
-        const int y = g->Chart1->height() / 2;
-        QTest::mousePress(g->Chart1, Qt::LeftButton, {}, QPoint(x0, y));
-        QTest::mouseRelease(g->Chart1, Qt::LeftButton, Qt::ShiftModifier, QPoint(x0 + 100, y));
+        const int y = g->Chart->height() / 2;
+        QTest::mousePress(g->Chart, Qt::LeftButton, {}, QPoint(x0, y));
+        QTest::mouseRelease(g->Chart, Qt::LeftButton, Qt::ShiftModifier, QPoint(x0 + 100, y));
         QCOMPARE(g->TemperatureRange().upper, 3000.0);
     }
 
     void celsiusInterval()
     {
         SetCelsius();
-        setX_->SpinEditMin->setValue(274); // shown as 1 °C
-        setX_->SpinEditMax->setValue(373); // shown as 100 °C
+        setX_->MinSpin->setValue(274); // shown as 1 °C
+        setX_->MaxSpin->setValue(373); // shown as 100 °C
         GraphWindow* g = NewGraph("T");
         QCOMPARE(g->IntervalMin, 1);
         QCOMPARE(g->IntervalMax, 100);
-        const auto& points = *g->Lines[0]->SeriesList.front()->data();
+        const auto& points = *g->Lines[0]->Segments.front()->data();
         QCOMPARE(points.size(), 501);
         QCOMPARE(points.at(0)->key, 1.0);
         QVERIFY(std::fabs(points.at(0)->value - 274.15) < 1e-9); // evaluated in kelvins
@@ -280,12 +280,12 @@ private slots:
     {
         GraphWindow* g = NewGraph("A_1.Cp", "first");
         g->AddLine("second", Compiled("T/10"));
-        g->Chart1->replot();
-        GraphSegment* s = g->Lines[1]->SeriesList.front();
+        g->Chart->replot();
+        GraphSegment* s = g->Lines[1]->Segments.front();
         const auto& pt = *s->data()->at(250);
-        const QPoint p(static_cast<int>(g->Chart1->xAxis->coordToPixel(pt.key)),
-            static_cast<int>(g->Chart1->yAxis->coordToPixel(pt.value)));
-        QTest::mouseClick(g->Chart1, Qt::LeftButton, {}, p);
+        const QPoint p(static_cast<int>(g->Chart->xAxis->coordToPixel(pt.key)),
+            static_cast<int>(g->Chart->yAxis->coordToPixel(pt.value)));
+        QTest::mouseClick(g->Chart, Qt::LeftButton, {}, p);
         // The dialog opens once the click has been handled.
         bool onlyThatLine = false;
         WhenModal(this, [&](QWidget*) {
@@ -306,7 +306,7 @@ private slots:
     {
         GraphWindow* g = NewGraph("T");
         SendUserMessage(g, UM_LINECOLOR, 0, 0x563412);
-        QCOMPARE(g->Lines[0]->SeriesList[0]->pen().color(), QColor(0x12, 0x34, 0x56));
+        QCOMPARE(g->Lines[0]->Segments[0]->pen().color(), QColor(0x12, 0x34, 0x56));
         QCOMPARE(settings_.LineColors[0], 0x563412u);
         SendUserMessage(g, UM_LINECOLOR, 4, 0x00FF00); // an empty slot: its colour still changes
         QCOMPARE(g->Colors[4], QColor(0, 255, 0));
@@ -314,30 +314,30 @@ private slots:
         SendUserMessage(g, UM_DELETELINE, -1, 0);
         QVERIFY(g->Lines[0]);
         // With its last line gone the graph shows no empty legend frame.
-        QVERIFY(g->Chart1->legend->visible());
+        QVERIFY(g->Chart->legend->visible());
         SendUserMessage(g, UM_DELETELINE, 0, 0);
         QVERIFY(!g->Lines[0]);
-        QCOMPARE(g->Chart1->legend->itemCount(), 0);
-        QVERIFY(!g->Chart1->legend->visible());
+        QCOMPARE(g->Chart->legend->itemCount(), 0);
+        QVERIFY(!g->Chart->legend->visible());
     }
 
     void aLineThatFailsEverywhereIsOnlyInTheLegend()
     {
         GraphWindow* g = NewGraph("LN(-T)");
-        QCOMPARE(g->Lines[0]->SeriesList.size(), std::size_t(1));
-        QVERIFY(g->Lines[0]->SeriesList[0]->data()->isEmpty());
-        QCOMPARE(g->Chart1->legend->itemCount(), 1);
+        QCOMPARE(g->Lines[0]->Segments.size(), std::size_t(1));
+        QVERIFY(g->Lines[0]->Segments[0]->data()->isEmpty());
+        QCOMPARE(g->Chart->legend->itemCount(), 1);
         g->AddLine("", Compiled("EXP(T)")); // beyond what the chart draws from about 573 K
-        QVERIFY(g->Lines[1]->SeriesList.front()->data()->size() < 501);
+        QVERIFY(g->Lines[1]->Segments.front()->data()->size() < 501);
         // The function axis follows what is drawn: the exponential's values are in range.
-        const double top = (g->Lines[1]->SeriesList.front()->data()->constEnd() - 1)->value;
-        QVERIFY(g->Chart1->yAxis->range().contains(top));
-        QVERIFY(g->Chart1->yAxis->range().upper < 1e250);
+        const double top = (g->Lines[1]->Segments.front()->data()->constEnd() - 1)->value;
+        QVERIFY(g->Chart->yAxis->range().contains(top));
+        QVERIFY(g->Chart->yAxis->range().upper < 1e250);
         // A constant line far from the axis's range is still in view.
         SendUserMessage(g, UM_DELETELINE, 1, 0);
         g->AddLine("", Compiled("N"));
-        QVERIFY(g->Chart1->yAxis->range().contains(6.022045e23));
-        QVERIFY(g->Chart1->yAxis->range().size() > 1e21);
+        QVERIFY(g->Chart->yAxis->range().contains(6.022045e23));
+        QVERIFY(g->Chart->yAxis->range().size() > 1e21);
     }
 
     void thePictureIsSavedInTheChosenType()
@@ -358,7 +358,7 @@ private slots:
                 edit->setText(base); // a bare name
                 QTest::keyClick(edit, Qt::Key_Return);
             });
-            g->SavePictureClick();
+            g->OnSavePicture();
             const QString path = QString::fromStdString(dir.Path().string()) + QLatin1Char('/') + base + QLatin1Char('.') + suffix;
             QVERIFY2(QFileInfo(path).size() > 100, qPrintable(path));
         }
@@ -373,7 +373,7 @@ private slots:
 
     void aNewTableAndAColumnMore()
     {
-        WhenModal(this, [this](QWidget*) { QTest::mouseClick(setX2_->OKBtn, Qt::LeftButton); });
+        WhenModal(this, [this](QWidget*) { QTest::mouseClick(setX2_->OkButton, Qt::LeftButton); });
         TabulateExpression(Tables(), "Cp", Compiled("A_1.Cp"));
         TableWindow* t = nullptr;
         for (QMdiSubWindow* s : mdi_->subWindowList())
@@ -388,21 +388,21 @@ private slots:
         QCOMPARE(t->Grid->item(0, 1)->text(), QStringLiteral("30"));
         WhenModal(this, [this](QWidget*) {
             select4_->List->setCurrentRow(1);
-            QTest::mouseClick(select4_->Button1, Qt::LeftButton);
+            QTest::mouseClick(select4_->AcceptButton, Qt::LeftButton);
         });
         TabulateExpression(Tables(), "", Compiled("1/(T-305)"));
         QCOMPARE(t->Grid->columnCount(), 3);
         QCOMPARE(t->Grid->item(5, 2)->text(), QStringLiteral("ошибка"));
         // New temperatures: 1000 K is outside the polynomial, blue.
-        setX2_->EditStart->setText(QStringLiteral("abc"));
+        setX2_->StartEdit->setText(QStringLiteral("abc"));
         int shows = 0;
         std::function<void(QWidget*)> step = [&](QWidget*) {
             if (++shows == 1) {
                 WhenModal(this, step);
-                QTest::mouseClick(setX2_->OKBtn, Qt::LeftButton); // refused: shown again
+                QTest::mouseClick(setX2_->OkButton, Qt::LeftButton); // refused: shown again
             } else {
-                setX2_->EditStart->setText(QStringLiteral("995"));
-                QTest::mouseClick(setX2_->OKBtn, Qt::LeftButton);
+                setX2_->StartEdit->setText(QStringLiteral("995"));
+                QTest::mouseClick(setX2_->OkButton, Qt::LeftButton);
             }
         };
         WhenModal(this, step);
@@ -421,17 +421,17 @@ private slots:
             t.AddColumn(x, Compiled(x));
         // Nothing selected, or the temperature column: the hint.
         t.Grid->setCurrentCell(-1, -1);
-        t.N6Click();
+        t.OnDeleteColumn();
         t.Grid->setCurrentCell(0, 0);
-        t.N5Click();
+        t.OnRenameColumn();
         QCOMPARE(errors_.size(), 2);
         QVERIFY(errors_.front().startsWith(QStringLiteral("Перед выполнением этой операции выделите")));
         t.Grid->setCurrentCell(1, 2);
         answer_ = false;
-        t.N6Click();
+        t.OnDeleteColumn();
         QCOMPARE(t.Grid->columnCount(), 5);
         answer_ = true;
-        t.N6Click();
+        t.OnDeleteColumn();
         QCOMPARE(t.Grid->columnCount(), 4);
         QCOMPARE(t.Grid->horizontalHeaderItem(2)->text(), QStringLiteral("T*3"));
         QCOMPARE(t.Grid->item(0, 2)->text(), QStringLiteral("9E2"));
@@ -442,7 +442,7 @@ private slots:
                 QTest::keyClick(edit, Qt::Key_Return);
             }
         });
-        t.N5Click();
+        t.OnRenameColumn();
         QCOMPARE(t.Grid->horizontalHeaderItem(3)->text(), QStringLiteral("четыре"));
         QCOMPARE(t.Grid->horizontalHeaderItem(3)->toolTip(), QStringLiteral("четыре")); // whole when cut
         QCOMPARE(t.Grid->horizontalHeader()->textElideMode(), Qt::ElideRight);
@@ -477,12 +477,12 @@ private slots:
             auto* edit = chooser->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
             edit->setText(path);
             WhenModal(this, [this](QWidget*) {
-                separator_->Point->setChecked(true);
-                QTest::mouseClick(separator_->OKBtn, Qt::LeftButton);
+                separator_->PointRadio->setChecked(true);
+                QTest::mouseClick(separator_->OkButton, Qt::LeftButton);
             });
             QTest::keyClick(edit, Qt::Key_Return);
         });
-        t.N2Click();
+        t.OnSaveText();
         std::ifstream in(path.toStdString(), std::ios::binary);
         const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         QCOMPARE(bytes, std::string("T, K\t\tT\r\n300.000\t\t3E2\r\n"));

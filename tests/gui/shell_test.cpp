@@ -88,7 +88,7 @@ class ShellTest : public QObject {
         frame_ = std::make_unique<MainFrame>(*env_);
     }
 
-    ElementSelectionWindow& Selection() { return *frame_->MainWindow; }
+    ElementSelectionWindow& Selection() { return *frame_->Selection; }
 
     QStringList Column(QTableWidget* grid, int column)
     {
@@ -104,7 +104,7 @@ class ShellTest : public QObject {
         QTimer::singleShot(0, this, [this, elements] {
             for (int n : elements)
                 QTest::mouseClick(Selection().ElementButtons.at(n), Qt::LeftButton);
-            QTest::mouseClick(Selection().ButtonNext, Qt::LeftButton);
+            QTest::mouseClick(Selection().DoneButton, Qt::LeftButton);
         });
         frame_->ShowSelection();
     }
@@ -138,9 +138,9 @@ private slots:
         QVERIFY(frame_->ActSubstances->isEnabled());
         QVERIFY(frame_->ActJoule->isChecked());
         QVERIFY(frame_->ActKelvin->isChecked());
-        QCOMPARE(Column(Selection().SG, 1), QStringList { QStringLiteral("ничего не найдено") });
-        QVERIFY(!Selection().SG->isEnabled());
-        QVERIFY(!Selection().ButtonNext->isEnabled());
+        QCOMPARE(Column(Selection().PreviewGrid, 1), QStringList { QStringLiteral("ничего не найдено") });
+        QVERIFY(!Selection().PreviewGrid->isEnabled());
+        QVERIFY(!Selection().DoneButton->isEnabled());
         // Menus and their items in order, with their captions.
         QStringList menus;
         for (QAction* a : frame_->menuBar()->actions())
@@ -155,20 +155,20 @@ private slots:
         MakeFrame();
         QTest::mouseClick(Selection().ElementButtons.at(1), Qt::LeftButton);
         QTest::mouseClick(Selection().ElementButtons.at(8), Qt::LeftButton);
-        QCOMPARE(Column(Selection().SG, 0), QStringList({ "1", "2", "3", "4" }));
-        QCOMPARE(Column(Selection().SG, 1),
+        QCOMPARE(Column(Selection().PreviewGrid, 0), QStringList({ "1", "2", "3", "4" }));
+        QCOMPARE(Column(Selection().PreviewGrid, 1),
             QStringList({ QStringLiteral("HO"), QStringLiteral("H2O"), QStringLiteral("O2"), QStringLiteral("H2O(к)") }));
-        QCOMPARE(Column(Selection().SG, 2),
+        QCOMPARE(Column(Selection().PreviewGrid, 2),
             QStringList({ QStringLiteral("Пользовательская"), QStringLiteral("Основная"), QStringLiteral("Основная"),
                 QStringLiteral("Основная") }));
-        QVERIFY(Selection().SG->isEnabled());
-        QVERIFY(Selection().ButtonNext->isEnabled());
+        QVERIFY(Selection().PreviewGrid->isEnabled());
+        QVERIFY(Selection().DoneButton->isEnabled());
         QCOMPARE(Selection().SelectedElements, std::string("\x01\x08"));
         // Unchecking every database empties the preview and the recorded selection.
-        QTest::mouseClick(Selection().CB[0], Qt::LeftButton);
-        QTest::mouseClick(Selection().CB[1], Qt::LeftButton);
-        QCOMPARE(Column(Selection().SG, 1), QStringList { QStringLiteral("ничего не найдено") });
-        QVERIFY(!Selection().ButtonNext->isEnabled());
+        QTest::mouseClick(Selection().DatabaseChecks[0], Qt::LeftButton);
+        QTest::mouseClick(Selection().DatabaseChecks[1], Qt::LeftButton);
+        QCOMPARE(Column(Selection().PreviewGrid, 1), QStringList { QStringLiteral("ничего не найдено") });
+        QVERIFY(!Selection().DoneButton->isEnabled());
         QVERIFY(Selection().SelectedElements.empty());
     }
 
@@ -179,14 +179,14 @@ private slots:
         QCOMPARE(frame_->Children().size(), 1);
         auto* results = dynamic_cast<SearchResultsWindow*>(frame_->Children().front()->widget());
         QVERIFY(results);
-        QCOMPARE(results->SubList->rowCount(), 5); // four substances and the new-substance row
-        QCOMPARE(Column(results->SubList, 0),
+        QCOMPARE(results->SubstanceTable->rowCount(), 5); // four substances and the new-substance row
+        QCOMPARE(Column(results->SubstanceTable, 0),
             QStringList({ "HO_0", "H2O_1", "O2_1", QStringLiteral("H2O[к]_1"), QStringLiteral("НОВОЕ В-ВО") }));
-        QCOMPARE(results->SubList->item(1, 0)->text(),
+        QCOMPARE(results->SubstanceTable->item(1, 0)->text(),
             QStringLiteral("H<SUB><FONT color=\"clblue\">2</SUB></FONT>O_<FONT color=\"clblue\">1</FONT>"));
-        QCOMPARE(Column(results->SubList, 1), QStringList({ QStringLiteral("газ"), QStringLiteral("газ"),
+        QCOMPARE(Column(results->SubstanceTable, 1), QStringList({ QStringLiteral("газ"), QStringLiteral("газ"),
                                                   QStringLiteral("газ"), QStringLiteral("конд"), QString() }));
-        QCOMPARE(results->SubList->item(1, 0)->foreground().color(), QColor(255, 0, 0));
+        QCOMPARE(results->SubstanceTable->item(1, 0)->foreground().color(), QColor(255, 0, 0));
         // Enabling after the search: tools on, a new search and the units off.
         QVERIFY(frame_->MenuTools->isEnabled());
         for (int n : { 3, 4, 5, 6 })
@@ -196,23 +196,23 @@ private slots:
         QVERIFY(!frame_->MenuSettings->isEnabled());
         QVERIFY(frame_->MenuWindows->isEnabled());
         // The row rules of the results window.
-        results->SubList->selectRow(4);
-        QVERIFY(results->Button5->isEnabled());
-        QVERIFY(!results->Button1->isEnabled());
-        results->SubList->selectRow(1);
-        QVERIFY(!results->Button5->isEnabled());
-        QVERIFY(results->Button1->isEnabled());
-        results->SubList->selectRow(0); // database 0
-        QVERIFY(results->Button5->isEnabled());
+        results->SubstanceTable->selectRow(4);
+        QVERIFY(results->EditDataButton->isEnabled());
+        QVERIFY(!results->StandardValuesButton->isEnabled());
+        results->SubstanceTable->selectRow(1);
+        QVERIFY(!results->EditDataButton->isEnabled());
+        QVERIFY(results->StandardValuesButton->isEnabled());
+        results->SubstanceTable->selectRow(0); // database 0
+        QVERIFY(results->EditDataButton->isEnabled());
         // "Стандартные величины" opens the information window of the selected substance; the new
         // substance row has none.
-        results->SubList->selectRow(1);
-        QTest::mouseClick(results->Button1, Qt::LeftButton);
+        results->SubstanceTable->selectRow(1);
+        QTest::mouseClick(results->StandardValuesButton, Qt::LeftButton);
         QCOMPARE(frame_->Children().size(), 2);
         auto* info = dynamic_cast<InformationWindow*>(frame_->Children().back()->widget());
         QVERIFY(info);
         QCOMPARE(&info->Subject, &FoundSubstances.At(1));
-        results->SubList->selectRow(4);
+        results->SubstanceTable->selectRow(4);
         results->OpenSelected();
         QCOMPARE(frame_->Children().size(), 2);
         frame_->Children().back()->close();
@@ -260,10 +260,10 @@ private slots:
     void missingIndexFile()
     {
         MakeFrame(false);
-        QVERIFY(!Selection().CB[0]->isEnabled());
-        QVERIFY(Selection().CB[0]->isChecked());
-        QVERIFY(Selection().CB[1]->isEnabled());
-        QVERIFY(Selection().CB[3]->isHidden());
+        QVERIFY(!Selection().DatabaseChecks[0]->isEnabled());
+        QVERIFY(Selection().DatabaseChecks[0]->isChecked());
+        QVERIFY(Selection().DatabaseChecks[1]->isEnabled());
+        QVERIFY(Selection().DatabaseChecks[3]->isHidden());
         QTest::mouseClick(Selection().ElementButtons.at(1), Qt::LeftButton);
         const QString expected = QStringLiteral("Ошибка при обращении к файлу ")
             + QString::fromStdString((dir_->Path() / "file_1u.bas").string()) + QStringLiteral(": Нет такого файла");
@@ -278,7 +278,7 @@ private slots:
         MakeFrame();
         QTest::mouseClick(Selection().ElementButtons.at(1), Qt::LeftButton);
         QTest::mouseClick(Selection().ElementButtons.at(8), Qt::LeftButton);
-        QVERIFY(Selection().ButtonNext->isEnabled());
+        QVERIFY(Selection().DoneButton->isEnabled());
         std::filesystem::remove(env_->Databases.IndexPath(1));
         QTest::mouseClick(Selection().ElementButtons.at(6), Qt::LeftButton);
         QCOMPARE(errors_.size(), 1);
@@ -286,10 +286,10 @@ private slots:
             QStringLiteral("Ошибка при обращении к файлу ") + QString::fromStdString(env_->Databases.IndexPath(1).string())
                 + QStringLiteral(": Нет такого файла"));
         // Database 0 was scanned before the failure: its row stays, and "Готово" keeps its state.
-        QCOMPARE(Column(Selection().SG, 0), QStringList { "1" });
-        QCOMPARE(Column(Selection().SG, 1), QStringList { QStringLiteral("HO") });
-        QVERIFY(Selection().SG->isEnabled());
-        QVERIFY(Selection().ButtonNext->isEnabled());
+        QCOMPARE(Column(Selection().PreviewGrid, 0), QStringList { "1" });
+        QCOMPARE(Column(Selection().PreviewGrid, 1), QStringList { QStringLiteral("HO") });
+        QVERIFY(Selection().PreviewGrid->isEnabled());
+        QVERIFY(Selection().DoneButton->isEnabled());
     }
 
     void captionsAsGivenAndQtDialogsInRussian()
@@ -312,16 +312,16 @@ private slots:
     void theSharedDialogsExistFromTheStartHidden()
     {
         MakeFrame();
-        const QList<QWidget*> dialogs { frame_->FormSetX, frame_->Form2, frame_->Select3, frame_->Select4, frame_->Select1,
-            frame_->CalcForm };
+        const QList<QWidget*> dialogs { frame_->Interval, frame_->LineProperties, frame_->GraphTarget, frame_->TableTarget, frame_->SubstancePicker,
+            frame_->NumberPad };
         for (QWidget* d : dialogs) {
             QVERIFY(d);
             QVERIFY(!d->isVisible());
         }
-        QCOMPARE(Keypad::Instance(), frame_->CalcForm); // the keypad every field opens
-        QCOMPARE(frame_->Select1->windowTitle(), QStringLiteral("Выбор вещества и полинома"));
-        QCOMPARE(frame_->FormSetX->windowTitle(), QStringLiteral("Параметры графика"));
-        QCOMPARE(frame_->Form2->windowTitle(), QStringLiteral("Параметры линий"));
+        QCOMPARE(Keypad::Instance(), frame_->NumberPad); // the keypad every field opens
+        QCOMPARE(frame_->SubstancePicker->windowTitle(), QStringLiteral("Выбор вещества и полинома"));
+        QCOMPARE(frame_->Interval->windowTitle(), QStringLiteral("Параметры графика"));
+        QCOMPARE(frame_->LineProperties->windowTitle(), QStringLiteral("Параметры линий"));
     }
 
     void theActiveGraphsMenusStandLeftOfTheFrames()
@@ -334,7 +334,7 @@ private slots:
                 out << a->text();
             return out;
         };
-        QTimer::singleShot(0, this, [this] { QTest::mouseClick(frame_->FormSetX->BtnOk, Qt::LeftButton); });
+        QTimer::singleShot(0, this, [this] { QTest::mouseClick(frame_->Interval->NextButton, Qt::LeftButton); });
         auto e = std::make_unique<Expr>(FoundSubstances);
         e->SetText("T");
         PlotExpression(frame_->ForGraphs(), "", std::move(e));
@@ -362,16 +362,16 @@ private slots:
         const VapourPressureWindow* vapour = nullptr;
         frame_->ActCalculator->trigger();
         QTest::mouseClick(frame_->ToolButtons[6], Qt::LeftButton);
-        QTest::mouseClick(results->Button4, Qt::LeftButton);
+        QTest::mouseClick(results->CalculatorButton, Qt::LeftButton);
         QCOMPARE(count(calc), 3);
         frame_->ActVapour->trigger();
         QTest::mouseClick(frame_->ToolButtons[4], Qt::LeftButton);
-        QTest::mouseClick(results->Button2, Qt::LeftButton);
+        QTest::mouseClick(results->VapourButton, Qt::LeftButton);
         QCOMPARE(count(vapour), 3);
         // A calculator of the frame evaluates over the substances found.
         CalculatorWindow* c = frame_->OpenCalculator();
-        c->EditExpr->setText(QStringLiteral("H2O_1.Cp"));
-        QCOMPARE(c->EditRes->text(), QStringLiteral("30"));
+        c->ExpressionEdit->setText(QStringLiteral("H2O_1.Cp"));
+        QCOMPARE(c->ResultEdit->text(), QStringLiteral("30"));
     }
 
     void closingAResultsWindowClosesTheCalculatorsOpenedFromIt()
@@ -387,14 +387,14 @@ private slots:
                     out << c;
             return out;
         };
-        QTest::mouseClick(results->Button4, Qt::LeftButton);
-        QTest::mouseClick(results->Button4, Qt::LeftButton);
+        QTest::mouseClick(results->CalculatorButton, Qt::LeftButton);
+        QTest::mouseClick(results->CalculatorButton, Qt::LeftButton);
         CalculatorWindow* ofTheFrame = frame_->OpenCalculator();
         QTest::mouseClick(frame_->ToolButtons[6], Qt::LeftButton);
         QCOMPARE(calculators().size(), 4);
         // A second results window and its own calculator stay.
         SearchResultsWindow* other = frame_->OpenResults();
-        QTest::mouseClick(other->Button4, Qt::LeftButton);
+        QTest::mouseClick(other->CalculatorButton, Qt::LeftButton);
         QCOMPARE(calculators().size(), 5);
         results->parentWidget()->close();
         QTRY_COMPARE(calculators().size(), 3);
@@ -403,7 +403,7 @@ private slots:
         QTRY_COMPARE(calculators().size(), 2);
         // A calculator closed first is simply gone; its results window closes without trouble later.
         SearchResultsWindow* third = frame_->OpenResults();
-        QTest::mouseClick(third->Button4, Qt::LeftButton);
+        QTest::mouseClick(third->CalculatorButton, Qt::LeftButton);
         calculators().last()->parentWidget()->close();
         QTRY_COMPARE(calculators().size(), 2);
         third->parentWidget()->close();
@@ -432,11 +432,11 @@ private slots:
         QVERIFY(centred(qobject_cast<QMdiSubWindow*>(info->parentWidget())));
         PhaseDiagramWindow* diagram = frame_->OpenDiagram();
         QVERIFY(centred(qobject_cast<QMdiSubWindow*>(diagram->parentWidget())));
-        QTimer::singleShot(0, this, [this] { QTest::mouseClick(frame_->FormSetX->BtnOk, Qt::LeftButton); });
+        QTimer::singleShot(0, this, [this] { QTest::mouseClick(frame_->Interval->NextButton, Qt::LeftButton); });
         auto e = std::make_unique<Expr>(FoundSubstances);
         e->SetText("T");
         PlotExpression(frame_->ForGraphs(), "", std::move(e));
-        QTimer::singleShot(0, this, [this] { QTest::mouseClick(frame_->FormSetX2->OKBtn, Qt::LeftButton); });
+        QTimer::singleShot(0, this, [this] { QTest::mouseClick(frame_->TableTemperatures->OkButton, Qt::LeftButton); });
         auto t = std::make_unique<Expr>(FoundSubstances);
         t->SetText("T");
         TabulateExpression(frame_->ForTables(), "", std::move(t));
@@ -480,28 +480,28 @@ private slots:
         SearchThroughTheWindow({ 1, 8 });
         auto* results = dynamic_cast<SearchResultsWindow*>(frame_->Children().front()->widget());
         QVERIFY(results);
-        DataEditingWindow* edit = frame_->FormEditSub;
+        DataEditingWindow* edit = frame_->DataEditing;
         QVERIFY(edit && !edit->isVisible());
-        results->SubList->selectRow(0);
+        results->SubstanceTable->selectRow(0);
         const Substance* shown = nullptr;
         WhenModal(this, [&](QWidget* modal) {
             QCOMPARE(modal, edit);
             shown = edit->EditedSub;
-            edit->Button2->click();
+            edit->CancelButton->click();
         });
-        QTest::mouseClick(results->Button5, Qt::LeftButton);
+        QTest::mouseClick(results->EditDataButton, Qt::LeftButton);
         QCOMPARE(shown, &FoundSubstances.At(0));
         QVERIFY(!edit->isVisible());
         QCOMPARE(frame_->Children().size(), 1); // a dialog, not a child window
         // On the row "НОВОЕ В-ВО" the formula editor opens instead.
-        results->SubList->selectRow(results->SubList->rowCount() - 1);
+        results->SubstanceTable->selectRow(results->SubstanceTable->rowCount() - 1);
         QWidget* opened = nullptr;
         WhenModal(this, [&](QWidget* modal) {
             opened = modal;
-            frame_->SetForm->reject();
+            frame_->FormulaEdit->reject();
         });
-        QTest::mouseClick(results->Button5, Qt::LeftButton);
-        QCOMPARE(opened, frame_->SetForm);
+        QTest::mouseClick(results->EditDataButton, Qt::LeftButton);
+        QCOMPARE(opened, frame_->FormulaEdit);
     }
 
     void clearAndCancelKeepTheRecordedSelection()
@@ -510,15 +510,15 @@ private slots:
         QTimer::singleShot(0, this, [this] {
             QTest::mouseClick(Selection().ElementButtons.at(1), Qt::LeftButton);
             QTest::mouseClick(Selection().ElementButtons.at(8), Qt::LeftButton);
-            QTest::mouseClick(Selection().Button1, Qt::LeftButton); // "Очистить список"
+            QTest::mouseClick(Selection().ClearListButton, Qt::LeftButton); // "Очистить список"
             QVERIFY(!Selection().ElementButtons.at(1)->isChecked());
-            QCOMPARE(Column(Selection().SG, 1), QStringList { QStringLiteral("ничего не найдено") });
-            QVERIFY(Selection().ButtonNext->isEnabled()); // unchanged
+            QCOMPARE(Column(Selection().PreviewGrid, 1), QStringList { QStringLiteral("ничего не найдено") });
+            QVERIFY(Selection().DoneButton->isEnabled()); // unchanged
             QCOMPARE(Selection().SelectedElements, std::string("\x01\x08"));
             QTest::mouseClick(Selection().ElementButtons.at(26), Qt::LeftButton);
             QTest::mouseClick(Selection().ElementButtons.at(26), Qt::LeftButton);
             QTest::mouseClick(Selection().ElementButtons.at(6), Qt::LeftButton);
-            QTest::mouseClick(Selection().Button3, Qt::LeftButton); // "Отмена"
+            QTest::mouseClick(Selection().CancelButton, Qt::LeftButton); // "Отмена"
         });
         frame_->ShowSelection();
         QCOMPARE(frame_->Children().size(), 0);
@@ -543,7 +543,7 @@ private slots:
         frame_->OpenCalculator();
         frame_->OpenDiagram();
         // A graph window last: its menus stand in the frame's menu bar.
-        QTimer::singleShot(0, this, [this] { QTest::mouseClick(frame_->FormSetX->BtnOk, Qt::LeftButton); });
+        QTimer::singleShot(0, this, [this] { QTest::mouseClick(frame_->Interval->NextButton, Qt::LeftButton); });
         auto e = std::make_unique<Expr>(FoundSubstances);
         e->SetText("T");
         PlotExpression(frame_->ForGraphs(), "", std::move(e));
@@ -566,10 +566,10 @@ private slots:
         QStringList opened;
         const auto expectIt = [&] {
             WhenModal(this, [&](QWidget* w) {
-                QCOMPARE(w, static_cast<QWidget*>(frame_->ExtElmInfo));
-                opened << frame_->ExtElmInfo->Edit21->text();
-                frame_->ExtElmInfo->SpeedButtonClick(26);
-                frame_->ExtElmInfo->reject();
+                QCOMPARE(w, static_cast<QWidget*>(frame_->ElementReference));
+                opened << frame_->ElementReference->NumberEdit->text();
+                frame_->ElementReference->OnElementKey(26);
+                frame_->ElementReference->reject();
             });
         };
         expectIt();
@@ -577,7 +577,7 @@ private slots:
         expectIt();
         QTest::mouseClick(frame_->ToolButtons[1], Qt::LeftButton);
         expectIt();
-        frame_->Form5->ElementsButton->click();
+        frame_->Welcome->ElementsButton->click();
         // Hydrogen first, then the element picked last.
         QCOMPARE(opened, (QStringList { QStringLiteral("1"), QStringLiteral("26"), QStringLiteral("26") }));
         QVERIFY(errors_.isEmpty());
