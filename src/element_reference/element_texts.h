@@ -13,7 +13,7 @@ namespace termika {
 
 //! One value field of the window. Texts are Windows-1251.
 struct ElementField {
-    const char* Control; //!< the window's field, e.g. "Edit5"
+    const char* Key; //!< the field's key, e.g. "density"
     std::string Caption; //!< as the window shows it, unit included
     std::string Name; //!< the caption without its unit
     std::string Unit; //!< empty for a text or a number without unit
@@ -22,7 +22,7 @@ struct ElementField {
 
 struct ElementTexts {
     std::string Symbol, RusName, EngName, Number, Mass; //!< the panel: names as "  " + the name
-    std::vector<ElementField> Fields; //!< Edit2..Edit19 in the order of the pages
+    std::vector<ElementField> Fields; //!< in the order of the pages
     std::array<std::string, 6> Memo; //!< the page "Применение"
 };
 

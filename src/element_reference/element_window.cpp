@@ -92,35 +92,35 @@ ElementWindow::ElementWindow(std::filesystem::path dataDir, QWidget* parent)
         return w;
     };
     const ElementTexts captions = MakeElementTexts(1, ElementInfo {}, '.');
-    const std::map<std::string, QLineEdit**> named = { { "Edit2", &AtomicMassEdit }, { "Edit3", &BoilingPointEdit }, { "Edit4", &MeltingPointEdit },
-        { "Edit5", &DensityEdit }, { "Edit6", &MolarVolumeEdit }, { "Edit7", &AtomicRadiusEdit }, { "Edit8", &ValenceRadiusEdit }, { "Edit9", &ConfigurationPageEdit },
-        { "Edit10", &OxideValenceEdit }, { "Edit11", &ElectronegativityEdit }, { "Edit12", &IonizationPotentialEdit }, { "Edit13", &EvaporationHeatEdit }, { "Edit14", &FusionHeatEdit },
-        { "Edit15", &HeatCapacityEdit }, { "Edit16", &ThermalConductivityEdit }, { "Edit17", &ResistivityEdit }, { "Edit18", &ResistivityCoefficientEdit }, { "Edit19", &DebyeTemperatureEdit } };
+    const std::map<std::string, QLineEdit**> named = { { "atomic_mass", &AtomicMassEdit }, { "boiling_point", &BoilingPointEdit }, { "melting_point", &MeltingPointEdit },
+        { "density", &DensityEdit }, { "molar_volume", &MolarVolumeEdit }, { "atomic_radius", &AtomicRadiusEdit }, { "valence_radius", &ValenceRadiusEdit }, { "electron_configuration", &ConfigurationPageEdit },
+        { "oxide_valence", &OxideValenceEdit }, { "electronegativity", &ElectronegativityEdit }, { "ionization_potential", &IonizationPotentialEdit }, { "heat_of_evaporation", &EvaporationHeatEdit }, { "heat_of_fusion", &FusionHeatEdit },
+        { "heat_capacity", &HeatCapacityEdit }, { "thermal_conductivity", &ThermalConductivityEdit }, { "resistivity", &ResistivityEdit }, { "resistivity_coefficient", &ResistivityCoefficientEdit }, { "debye_temperature", &DebyeTemperatureEdit } };
     auto field = [&](QWidget* p, const char* control, int y) {
         QLineEdit* e = Value(p, kFieldX, y, kFieldWidth);
         e->setObjectName(QString::fromLatin1(control));
         Fields[control] = e;
         *named.at(control) = e;
         for (const ElementField& f : captions.Fields)
-            if (std::string_view(f.Control) == control)
+            if (std::string_view(f.Key) == control)
                 return std::make_pair(e, Caption(p, ToQ(f.Caption), y));
         return std::make_pair(e, static_cast<QLabel*>(nullptr));
     };
 
     QWidget* general = page("Общие свойства");
     int y = 12;
-    for (const char* c : { "Edit2", "Edit5", "Edit6", "Edit3", "Edit4", "Edit7", "Edit8" }) {
+    for (const char* c : { "atomic_mass", "density", "molar_volume", "boiling_point", "melting_point", "atomic_radius", "valence_radius" }) {
         QLabel* l = field(general, c, y).second;
-        if (std::string_view(c) == "Edit3")
+        if (std::string_view(c) == "boiling_point")
             BoilingLabel = l;
-        else if (std::string_view(c) == "Edit4")
+        else if (std::string_view(c) == "melting_point")
             MeltingLabel = l;
         y += 30;
     }
 
     QWidget* chemical = page("Химические свойства");
     y = 12;
-    for (const char* c : { "Edit9", "Edit10", "Edit11", "Edit12" }) {
+    for (const char* c : { "electron_configuration", "oxide_valence", "electronegativity", "ionization_potential" }) {
         field(chemical, c, y);
         y += 30;
     }
@@ -128,13 +128,13 @@ ElementWindow::ElementWindow(std::filesystem::path dataDir, QWidget* parent)
     QWidget* thermal = page("Тепловые и эл. свойства");
     Caption(thermal, QStringLiteral("Мольная теплота [кДж/моль]:"), 12);
     y = 36;
-    for (const char* c : { "Edit13", "Edit14" }) {
+    for (const char* c : { "heat_of_evaporation", "heat_of_fusion" }) {
         field(thermal, c, y).second->setIndent(24);
         y += 30;
     }
-    for (const char* c : { "Edit15", "Edit16", "Edit17", "Edit18", "Edit19" }) {
+    for (const char* c : { "heat_capacity", "thermal_conductivity", "resistivity", "resistivity_coefficient", "debye_temperature" }) {
         QLabel* l = field(thermal, c, y).second;
-        if (std::string_view(c) == "Edit18") {
+        if (std::string_view(c) == "resistivity_coefficient") {
             l->resize(kLabelWidth, 36); // the longest caption takes two lines
             y += 14;
         }
@@ -220,7 +220,7 @@ bool ElementWindow::Fill(int n, bool report)
     }
     const ElementTexts t = MakeElementTexts(n, info, DecimalSeparator());
     for (const ElementField& f : t.Fields)
-        Fields.at(f.Control)->setText(ToQ(f.Text));
+        Fields.at(f.Key)->setText(ToQ(f.Text));
     for (const auto& [name, e] : Fields)
         e->setCursorPosition(0);
     ConfigurationEdit->setText(ToQ(info.ElectronConfiguration));

@@ -47,7 +47,7 @@ public:
     int Shown() const { return shown_; } //!< the element picked last, 0 before any
 
 protected:
-    void showEvent(QShowEvent* e) override; // FormShow
+    void showEvent(QShowEvent* e) override;
 
 private:
     void ClearPages();

@@ -36,9 +36,9 @@ public:
     QCPTextElement* Title;
     QCPItemText* EmptyReason; //!< why the diagram is empty, shown over the empty chart
     QTabWidget* ComponentTabs;
-    QLineEdit* ConstantEdits[8]; //!< Edit1..Edit8: A, B of "Фаза 1", A, B of "Фаза 2", for substance 1 then 2
-    QRadioButton *Cigar, *EutecticKind; //!< RGTip
-    QRadioButton *Ideal, *Quasi; //!< RGModel
+    QLineEdit* ConstantEdits[8]; //!< A, B of "Фаза 1", A, B of "Фаза 2", for substance 1 then 2
+    QRadioButton *Cigar, *EutecticKind; //!< the kind of diagram
+    QRadioButton *Ideal, *Quasi; //!< the model of the solutions
     QPushButton *PrintButton, *ChooseButton, *SavePicture; //!< "Печать", "Выбор веществ", addition
 
     void Restart();

@@ -22,9 +22,7 @@ public:
 
     QPointer<QObject> Target; //!< the graph window that receives the messages
 
-    // Row n (1..10) is slot n − 1. The form's own names: rows 1–5 name Edit6..Edit10, expression
-    // Edit1..Edit5, swatch Panel1..Panel5, delete Button1..Button5; rows 6–10 name Edit16..Edit20,
-    // expression Edit11..Edit15, swatch Panel6..Panel10, delete Button6..Button10.
+    // Row n (1..10) is slot n − 1: its name, expression, colour swatch and delete button.
     QLineEdit* NameEdit[kRows] {};
     QLineEdit* ExpressionEdit[kRows] {};
     QPushButton* Swatch[kRows] {};

@@ -34,7 +34,7 @@ public:
     void OnEntrySelected();
 
 protected:
-    void showEvent(QShowEvent* e) override; // FormShow
+    void showEvent(QShowEvent* e) override;
 
 private:
     QList<QPointer<QWidget>> windows_;

@@ -30,7 +30,7 @@ public:
     //! one character per element, its code the element number.
     std::string SelectedElements;
 
-    // The controls, by the names the program gives them.
+    // The controls.
     QTableWidget* PreviewGrid;
     QPushButton* ClearListButton; //!< "Очистить список"
     QPushButton* CancelButton; //!< "Отмена"

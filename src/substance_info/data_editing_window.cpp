@@ -28,121 +28,115 @@
 namespace termika {
 namespace {
 
-    constexpr double kT0 = 298.15;
-    constexpr double kW0 = kT0 / 10000;
+constexpr double kT0 = 298.15;
+constexpr double kW0 = kT0 / 10000;
 
-    // An edit row field the user types in, or a value shown read-only.
-    QLineEdit* Field(QWidget* parent, int x, int y, int w, bool readOnly = true)
-    {
-        if (readOnly)
-            return ReadOnlyField(parent, x, y, w);
-        auto* e = new QLineEdit(parent);
-        e->setGeometry(x, y, w, 20);
-        return e;
-    }
+// An edit row field the user types in, or a value shown read-only.
+QLineEdit* Field(QWidget* parent, int x, int y, int w, bool readOnly = true)
+{
+    if (readOnly)
+        return ReadOnlyField(parent, x, y, w);
+    auto* e = new QLineEdit(parent);
+    e->setGeometry(x, y, w, 20);
+    return e;
+}
 
-    QTableWidget* Grid(QWidget* parent, const QStringList& columns)
-    {
-        auto* g = new QTableWidget(parent);
-        g->setGeometry(4, 200, 677, 172);
-        std::vector<int> widths(static_cast<std::size_t>(columns.size()), -1);
-        widths[0] = 28;
-        widths[1] = 40;
-        SetUpGrid(g, columns, widths, 18);
-        return g;
-    }
+QTableWidget* Grid(QWidget* parent, const QStringList& columns)
+{
+    auto* g = new QTableWidget(parent);
+    g->setGeometry(4, 200, 677, 172);
+    std::vector<int> widths(static_cast<std::size_t>(columns.size()), -1);
+    widths[0] = 28;
+    widths[1] = 40;
+    SetUpGrid(g, columns, widths, 18);
+    return g;
+}
 
-    // A standard value, or the empty text when it cannot be computed.
-    template <class F>
-    std::string Guarded(F&& f)
-    {
-        try {
-            const double v = f();
-            return std::isfinite(v) ? RealToStrG(4, v, DecimalSeparator()) : std::string();
-        } catch (const Error&) {
-            return {};
-        }
+// A standard value, or the empty text when it cannot be computed.
+template <class F> std::string Guarded(F&& f)
+{
+    try {
+        const double v = f();
+        return std::isfinite(v) ? RealToStrG(4, v, DecimalSeparator()) : std::string();
+    } catch (const Error&) {
+        return {};
     }
+}
 
-    // A field's text in the database code page. A character the code page cannot hold (a pasted
-    // "−", say) makes it no number, so the row is refused naming the field.
-    std::string FieldText(const QString& text)
-    {
-        try {
-            return FromQ(text);
-        } catch (const Error&) {
-            return "?";
-        }
+// A field's text in the database code page. A character the code page cannot hold (a pasted
+// "−", say) makes it no number, so the row is refused naming the field.
+std::string FieldText(const QString& text)
+{
+    try {
+        return FromQ(text);
+    } catch (const Error&) {
+        return "?";
     }
+}
 
-    template <std::size_t N>
-    std::array<std::string, N> Texts(const std::array<QLineEdit*, N>& edits)
-    {
-        std::array<std::string, N> t;
-        for (std::size_t i = 0; i < N; ++i)
-            t[i] = FieldText(edits[i]->text());
-        return t;
-    }
+template <std::size_t N> std::array<std::string, N> Texts(const std::array<QLineEdit*, N>& edits)
+{
+    std::array<std::string, N> t;
+    for (std::size_t i = 0; i < N; ++i)
+        t[i] = FieldText(edits[i]->text());
+    return t;
+}
 
-    template <std::size_t N>
-    std::array<QString, N> QTexts(const std::array<QLineEdit*, N>& edits)
-    {
-        std::array<QString, N> t;
-        for (std::size_t i = 0; i < N; ++i)
-            t[i] = edits[i]->text();
-        return t;
-    }
+template <std::size_t N> std::array<QString, N> QTexts(const std::array<QLineEdit*, N>& edits)
+{
+    std::array<QString, N> t;
+    for (std::size_t i = 0; i < N; ++i)
+        t[i] = edits[i]->text();
+    return t;
+}
 
-    // The texts of cells 2.. of a grid row.
-    template <std::size_t N>
-    std::array<std::string, N> RowTexts(const QTableWidget* g, int row)
-    {
-        std::array<std::string, N> t;
-        for (std::size_t i = 0; i < N; ++i)
-            if (const QTableWidgetItem* item = g->item(row - 1, 2 + static_cast<int>(i)))
-                t[i] = FieldText(item->text());
-        return t;
-    }
+// The texts of cells 2.. of a grid row.
+template <std::size_t N> std::array<std::string, N> RowTexts(const QTableWidget* g, int row)
+{
+    std::array<std::string, N> t;
+    for (std::size_t i = 0; i < N; ++i)
+        if (const QTableWidgetItem* item = g->item(row - 1, 2 + static_cast<int>(i)))
+            t[i] = FieldText(item->text());
+    return t;
+}
 
-    void PutRow(QTableWidget* g, int row, const QStringList& texts)
-    {
-        for (int i = 0; i < texts.size(); ++i)
-            g->setItem(row - 1, 2 + i, new QTableWidgetItem(texts[i]));
-    }
+void PutRow(QTableWidget* g, int row, const QStringList& texts)
+{
+    for (int i = 0; i < texts.size(); ++i)
+        g->setItem(row - 1, 2 + i, new QTableWidgetItem(texts[i]));
+}
 
-    void FitColumns(QTableWidget* g)
-    {
-        for (int c = 2; c < g->columnCount(); ++c)
-            g->resizeColumnToContents(c); // 18 significant digits, never elided
-    }
+void FitColumns(QTableWidget* g)
+{
+    for (int c = 2; c < g->columnCount(); ++c)
+        g->resizeColumnToContents(c); // 18 significant digits, never elided
+}
 
-    // A grid row a polynomial: its number, an empty phase column, then `rowTexts(n)`.
-    template <class RowTexts>
-    void FillGrid(QTableWidget* g, const Substance& s, RowTexts&& rowTexts)
-    {
-        const int count = std::min(s.PolyCount, kMaxPolys);
-        const QSignalBlocker block(g);
-        g->setRowCount(count);
-        for (int n = 1; n <= count; ++n) {
-            g->setItem(n - 1, 0, new QTableWidgetItem(QString::number(n)));
-            g->setItem(n - 1, 1, new QTableWidgetItem);
-            QStringList texts;
-            for (const std::string& t : rowTexts(n))
-                texts << ToQ(t);
-            PutRow(g, n, texts);
-        }
-        FitColumns(g);
+// A grid row a polynomial: its number, an empty phase column, then `rowTexts(n)`.
+template <class RowTexts> void FillGrid(QTableWidget* g, const Substance& s, RowTexts&& rowTexts)
+{
+    const int count = std::min(s.PolyCount, kMaxPolys);
+    const QSignalBlocker block(g);
+    g->setRowCount(count);
+    for (int n = 1; n <= count; ++n) {
+        g->setItem(n - 1, 0, new QTableWidgetItem(QString::number(n)));
+        g->setItem(n - 1, 1, new QTableWidgetItem);
+        QStringList texts;
+        for (const std::string& t : rowTexts(n))
+            texts << ToQ(t);
+        PutRow(g, n, texts);
     }
+    FitColumns(g);
+}
 
-    template <std::size_t N>
-    void SetTexts(const std::array<QLineEdit*, N>& edits, const std::array<std::string, N>& t)
-    {
-        for (std::size_t i = 0; i < N; ++i) {
-            edits[i]->setText(ToQ(t[i]));
-            edits[i]->setCursorPosition(0); // long numbers show their leading digits
-            edits[i]->setToolTip(edits[i]->text());
-        }
+template <std::size_t N> void SetTexts(const std::array<QLineEdit*, N>& edits, const std::array<std::string, N>& t)
+{
+    for (std::size_t i = 0; i < N; ++i) {
+        edits[i]->setText(ToQ(t[i]));
+        edits[i]->setCursorPosition(0); // long numbers show their leading digits
+        edits[i]->setToolTip(edits[i]->text());
     }
+}
 
 } // namespace
 
@@ -164,7 +158,8 @@ DataEditingWindow::DataEditingWindow(const DatabaseSet& databases, QWidget* pare
     auto* ts2 = CpPage = new QWidget;
     Pager->addTab(ts1, QStringLiteral("Полином Ф"));
     Pager->addTab(ts2, QStringLiteral("H, S, Cp"));
-    for (const Page& p : { Page { ts1, &PhiStandard, &PhiStandardUnits }, Page { ts2, &CpStandard, &CpStandardUnits } }) {
+    for (const Page& p :
+        { Page { ts1, &PhiStandard, &PhiStandardUnits }, Page { ts2, &CpStandard, &CpStandardUnits } }) {
         const char* names[] = { "Химическая формула", "Английское название", "Русское название", "Агрегатное состояние",
             "Литературный источник" };
         for (int i = 0; i < 5; ++i) {
@@ -173,7 +168,8 @@ DataEditingWindow::DataEditingWindow(const DatabaseSet& databases, QWidget* pare
         }
         auto* group = new QGroupBox(QStringLiteral(" Стандартные величины (T=298.15 K)"), p.w);
         group->setGeometry(380, 2, 300, 136);
-        const char* rows[] = { "ΔH°<sub>298</sub>", "S°<sub>298</sub>", "Cp", "ΔG°<sub>298</sub>", "ΔФ°<sub>298</sub>" };
+        const char* rows[]
+            = { "ΔH°<sub>298</sub>", "S°<sub>298</sub>", "Cp", "ΔG°<sub>298</sub>", "ΔФ°<sub>298</sub>" };
         for (int i = 0; i < 5; ++i) {
             FieldLabel(group, QString::fromUtf8(rows[i]), 8, 20 + 22 * i, 60);
             const bool input = p.w == ts2 && i < 2;
@@ -204,20 +200,24 @@ DataEditingWindow::DataEditingWindow(const DatabaseSet& databases, QWidget* pare
         PhiEdits[i] = Field(ts1, 52 + 70 * static_cast<int>(i), 146, 68, false);
     for (std::size_t i = 0; i < CpEdits.size(); ++i)
         CpEdits[i] = Field(ts2, 52 + 90 * static_cast<int>(i), 146, 88, false);
-    QLineEdit** phiNamed[] = { &PhiTminEdit, &PhiTmaxEdit, &F1Edit, &F2Edit, &F3Edit, &F4Edit, &F5Edit, &F6Edit, &F7Edit };
+    QLineEdit** phiNamed[]
+        = { &PhiTminEdit, &PhiTmaxEdit, &F1Edit, &F2Edit, &F3Edit, &F4Edit, &F5Edit, &F6Edit, &F7Edit };
     QLineEdit** cpNamed[] = { &CpTminEdit, &CpTmaxEdit, &AEdit, &BEdit, &CEdit, &C4Edit, &C5Edit };
     for (std::size_t i = 0; i < PhiEdits.size(); ++i)
         *phiNamed[i] = PhiEdits[i];
     for (std::size_t i = 0; i < CpEdits.size(); ++i)
         *cpNamed[i] = CpEdits[i];
-    const char* names[] = { "EditTmin1", "EditTmax1", "EditF1", "EditF2", "EditF3", "EditF4", "EditF5", "EditF6", "EditF7",
-        "EditTmin2", "EditTmax2", "Edita", "Editb", "EditC", "EditC4", "EditC5", "EditH1", "EditS1", "EditCp1", "EditG1",
-        "EditGRT1", "EditH2", "EditS2", "EditCp2", "EditG2", "EditGRT2" };
-    QLineEdit* const named[] = { PhiTminEdit, PhiTmaxEdit, F1Edit, F2Edit, F3Edit, F4Edit, F5Edit, F6Edit, F7Edit, CpTminEdit,
-        CpTmaxEdit, AEdit, BEdit, CEdit, C4Edit, C5Edit, PhiPageHEdit, PhiPageSEdit, PhiPageCpEdit, PhiPageGEdit, PhiPageGrtEdit, CpPageHEdit, CpPageSEdit, CpPageCpEdit,
-        CpPageGEdit, CpPageGrtEdit };
-    for (std::size_t i = 0; i < std::size(named); ++i)
-        named[i]->setObjectName(QString::fromLatin1(names[i]));
+    // Object names for the monkey's log.
+    const std::pair<QLineEdit*, const char*> named[] = { { PhiTminEdit, "PhiTminEdit" }, { PhiTmaxEdit, "PhiTmaxEdit" },
+        { F1Edit, "F1Edit" }, { F2Edit, "F2Edit" }, { F3Edit, "F3Edit" }, { F4Edit, "F4Edit" }, { F5Edit, "F5Edit" },
+        { F6Edit, "F6Edit" }, { F7Edit, "F7Edit" }, { CpTminEdit, "CpTminEdit" }, { CpTmaxEdit, "CpTmaxEdit" },
+        { AEdit, "AEdit" }, { BEdit, "BEdit" }, { CEdit, "CEdit" }, { C4Edit, "C4Edit" }, { C5Edit, "C5Edit" },
+        { PhiPageHEdit, "PhiPageHEdit" }, { PhiPageSEdit, "PhiPageSEdit" }, { PhiPageCpEdit, "PhiPageCpEdit" },
+        { PhiPageGEdit, "PhiPageGEdit" }, { PhiPageGrtEdit, "PhiPageGrtEdit" }, { CpPageHEdit, "CpPageHEdit" },
+        { CpPageSEdit, "CpPageSEdit" }, { CpPageCpEdit, "CpPageCpEdit" }, { CpPageGEdit, "CpPageGEdit" },
+        { CpPageGrtEdit, "CpPageGrtEdit" } };
+    for (const auto& [edit, name] : named)
+        edit->setObjectName(QString::fromLatin1(name));
 
     EditPhiButton = new QPushButton(QStringLiteral("Редактировать полином"), ts1);
     SavePhiButton = new QPushButton(QStringLiteral("Сохранить полином"), ts1);
@@ -228,12 +228,14 @@ DataEditingWindow::DataEditingWindow(const DatabaseSet& databases, QWidget* pare
     for (QPushButton* b : { SavePhiButton, SaveCpButton })
         b->setGeometry(180, 172, 170, 24);
 
-    PhiGrid = Grid(ts1, { QStringLiteral("№"), QStringLiteral("фаза"), QStringLiteral("Tmin"), QStringLiteral("Tmax"),
-                         QStringLiteral("f1"), QStringLiteral("f2*ln(w)"), QStringLiteral("f3/w^2"), QStringLiteral("f4/w"),
-                         QStringLiteral("f5*w"), QStringLiteral("f6*w^2"), QStringLiteral("f7*W^3") });
-    CpGrid = Grid(ts2, { QStringLiteral("№"), QStringLiteral("фаза"), QStringLiteral("Tmin"), QStringLiteral("Tmax"),
-                          QStringLiteral("a"), QStringLiteral("b*w"), QStringLiteral("c'/w^2"), QStringLiteral("C4* w^2"),
-                          QStringLiteral("C5 * w^3   ") });
+    PhiGrid = Grid(ts1,
+        { QStringLiteral("№"), QStringLiteral("фаза"), QStringLiteral("Tmin"), QStringLiteral("Tmax"),
+            QStringLiteral("f1"), QStringLiteral("f2*ln(w)"), QStringLiteral("f3/w^2"), QStringLiteral("f4/w"),
+            QStringLiteral("f5*w"), QStringLiteral("f6*w^2"), QStringLiteral("f7*W^3") });
+    CpGrid = Grid(ts2,
+        { QStringLiteral("№"), QStringLiteral("фаза"), QStringLiteral("Tmin"), QStringLiteral("Tmax"),
+            QStringLiteral("a"), QStringLiteral("b*w"), QStringLiteral("c'/w^2"), QStringLiteral("C4* w^2"),
+            QStringLiteral("C5 * w^3   ") });
 
     CancelButton = new QPushButton(QStringLiteral("Отмена"), this);
     SaveButton = new QPushButton(QStringLiteral("Сохранить"), this);
@@ -282,7 +284,8 @@ void DataEditingWindow::Fill()
     phiBase_ = QTexts(PhiEdits);
     cpBase_ = CpInputs();
 
-    const std::string info[] = { s.Name, s.EngName, s.RusName, W(s.IsGas() ? "Газообразное" : "конденсированное"), s.Source };
+    const std::string info[]
+        = { s.Name, s.EngName, s.RusName, W(s.IsGas() ? "Газообразное" : "конденсированное"), s.Source };
     for (QWidget* page : { Pager->widget(0), Pager->widget(1) })
         for (int i = 0; i < 5; ++i)
             page->findChild<QLineEdit*>(QStringLiteral("info%1").arg(i))->setText(ToQ(info[i]));
@@ -321,7 +324,10 @@ void DataEditingWindow::FillCpGrid(int digits)
     FillGrid(CpGrid, *EditedSub, [&](int n) { return CpRowTexts(*EditedSub, n, sep, digits); });
 }
 
-int DataEditingWindow::CurrentRow() const { return PhiGrid->currentRow() + 1; }
+int DataEditingWindow::CurrentRow() const
+{
+    return PhiGrid->currentRow() + 1;
+}
 
 void DataEditingWindow::SelectRow(int row)
 {
@@ -349,9 +355,8 @@ void DataEditingWindow::ShowSub()
     });
     const std::string Cp = Guarded([&] { return s.CalcCp(r, kW0); });
     const std::string G = Guarded([&] { return s.CalcH(r, kW0) - kT0 * s.CalcS(r, kW0); });
-    const std::string GRT = Guarded([&] {
-        return -(s.CalcH(r, kW0) - kT0 * s.CalcS(r, kW0)) / (static_cast<double>(GasConst) * kT0);
-    });
+    const std::string GRT
+        = Guarded([&] { return -(s.CalcH(r, kW0) - kT0 * s.CalcS(r, kW0)) / (static_cast<double>(GasConst) * kT0); });
     PhiStandard[0]->setText(ToQ(H));
     PhiStandard[1]->setText(ToQ(S));
     for (auto* group : { &PhiStandard, &CpStandard }) {

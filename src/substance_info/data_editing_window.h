@@ -57,8 +57,8 @@ protected:
 private:
     void Fill();
     int CurrentRow() const;
-    void FillPhiGrid(); //!< polF from the substance, 18 significant digits
-    void FillCpGrid(int digits); //!< PolCp from the substance
+    void FillPhiGrid(); //!< PhiGrid from the substance, 18 significant digits
+    void FillCpGrid(int digits); //!< CpGrid from the substance
     void SelectRow(int row); //!< makes `row` current in both grids, then ShowSub
     bool StoreTypedRows();
     std::array<QString, 9> CpInputs() const; //!< the Cp edit row, ΔH°298, S°298 //!< "Сохранить полином" on each page whose edit row was typed

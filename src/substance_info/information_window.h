@@ -40,7 +40,7 @@ public:
     std::unique_ptr<Curves> Plotted;
     bool Filled = false;
 
-    // Controls, by the program's names.
+    // The controls.
     QTabWidget *Pages, *PolynomialPages;
     QLineEdit *EnglishNameEdit, *RussianNameEdit, *StateEdit, *FormulaEdit, *MassEdit, *MoleculeDiameterEdit, *CharacteristicTemperatureEdit, *DensityEdit;
     QLineEdit *HEdit, *SEdit, *CpEdit, *GEdit, *GrtEdit, *PolynomialFormulaEdit;

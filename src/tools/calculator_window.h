@@ -44,7 +44,7 @@ public:
     QPushButton *CaretLeftButton, *CaretRightButton, *BackspaceButton, *ClearButton; //!< "<-", "->", "забой", "очистить"
     //! The expression buttons by caption ("Cp", "T", "LN(", "7", …).
     QList<QPushButton*> InsertButtons;
-    KeypadField* TemperatureKeypad; //!< on EditT
+    KeypadField* TemperatureKeypad; //!< on TemperatureEdit
 
     void OnExpressionChanged();
     void OnShowError();

@@ -31,11 +31,11 @@ public:
     QPushButton *GraphButton, *TableButton; //!< "График", "Таблица"
     QRadioButton* UnitRadios[3]; //!< "паскаль", "мм. рт. ст.", "атмосфера"
     QCheckBox* LogarithmCheck;
-    KeypadField* TemperatureKeypad; //!< on EditT
+    KeypadField* TemperatureKeypad; //!< on TemperatureEdit
 
     PressureUnit Unit() const;
     void OnChooseSubstance();
-    //! Chooses the substance as Button1 does after the chooser (tests and callers with a choice).
+    //! Chooses the substance as SubstanceButton does after the chooser (tests and callers with a choice).
     void SetSubstance(const Substance* condensed);
     void Recalculate();
     //! To a graph (`toGraph`) or a table.

@@ -50,7 +50,7 @@ public:
     static Keypad* Instance();
 
     QPointer<KeypadField> Owner; //!< the attachment that opened the keypad last
-    //! The keys by the form's names: Button1..Button10 "0".."9", 11..14 "+" "-" "*" "/", 15 "E",
+    //! The keys by number: 1..10 "0".."9", 11..14 "+" "-" "*" "/", 15 "E",
     //! 16 the decimal separator, 17 "=", 18 "C", 20 "<", 21 "/-/" (19 unused).
     QPushButton* Keys[22] {};
 

@@ -234,7 +234,7 @@ TEST_F(ShippedData, ElementTexts)
     const auto field = [](int n, const char* control) {
         const ElementInfo e = ReadElementInfo(kData / "element.bas", n);
         for (const ElementField& f : MakeElementTexts(n, e, '.').Fields)
-            if (std::string_view(f.Control) == control)
+            if (std::string_view(f.Key) == control)
                 return f.Text;
         return std::string("<no field>");
     };
@@ -243,24 +243,24 @@ TEST_F(ShippedData, ElementTexts)
         ASSERT_NE(t, "n/a") << n << " " << control;
         EXPECT_NEAR(std::stod(t), value, tolerance) << n << " " << control;
     };
-    near(1, "Edit3", 20.28, 0.05); // boiling point of hydrogen, K
-    near(1, "Edit4", 14.01, 0.05);
-    near(26, "Edit5", 7.87, 0.01); // density, g/cm³
-    near(26, "Edit6", 7.09, 0.01); // molar volume, cm³/mol
-    near(26, "Edit4", 1811, 5); // melting point, K
-    near(26, "Edit3", 3134, 5); // boiling point, K
-    near(26, "Edit7", 1.4e-10, 0.2e-10); // atomic radius, m
-    near(26, "Edit16", 0.80, 0.01); // thermal conductivity, W/(cm·K)
-    near(26, "Edit17", 10, 0.5); // resistivity, µΩ·cm
-    near(26, "Edit11", 1.83, 0.01);
-    near(92, "Edit5", 19.05, 0.05);
-    near(92, "Edit4", 1406, 5);
-    EXPECT_EQ(field(26, "Edit10"), "2,3"); // valences in oxides
+    near(1, "boiling_point", 20.28, 0.05); // boiling point of hydrogen, K
+    near(1, "melting_point", 14.01, 0.05);
+    near(26, "density", 7.87, 0.01); // density, g/cm³
+    near(26, "molar_volume", 7.09, 0.01); // molar volume, cm³/mol
+    near(26, "melting_point", 1811, 5); // melting point, K
+    near(26, "boiling_point", 3134, 5); // boiling point, K
+    near(26, "atomic_radius", 1.4e-10, 0.2e-10); // atomic radius, m
+    near(26, "thermal_conductivity", 0.80, 0.01); // thermal conductivity, W/(cm·K)
+    near(26, "resistivity", 10, 0.5); // resistivity, µΩ·cm
+    near(26, "electronegativity", 1.83, 0.01);
+    near(92, "density", 19.05, 0.05);
+    near(92, "melting_point", 1406, 5);
+    EXPECT_EQ(field(26, "oxide_valence"), "2,3"); // valences in oxides
     // Element 107 has hardly any measured property.
-    for (const char* control : { "Edit5", "Edit6", "Edit3", "Edit16", "Edit17" })
+    for (const char* control : { "density", "molar_volume", "boiling_point", "thermal_conductivity", "resistivity" })
         EXPECT_EQ(field(107, control), "n/a") << control;
     SetCelsius();
-    near(1, "Edit3", 20.28 - 273.15, 0.05);
+    near(1, "boiling_point", 20.28 - 273.15, 0.05);
     SetKelvin();
 
     // The stable isotopes of iron with their abundances, among its records.

@@ -63,7 +63,7 @@ private slots:
         QCOMPARE(w.RussianNameEdit->text(), QStringLiteral("  Железо"));
         QCOMPARE(w.EnglishNameEdit->text(), QStringLiteral("  Iron"));
         QVERIFY(!w.ElementKeys.at(26)->isChecked()); // never stays down
-        const double density = w.Fields.at("Edit5")->text().replace(QLatin1Char(','), QLatin1Char('.')).toDouble();
+        const double density = w.Fields.at("density")->text().replace(QLatin1Char(','), QLatin1Char('.')).toDouble();
         QVERIFY(std::fabs(density - 7.87) < 0.01);
         QVERIFY(w.DescriptionMemo->toPlainText().startsWith(QStringLiteral("    В год его производится:\n")));
 
@@ -122,16 +122,16 @@ private slots:
         w.show();
         QCOMPARE(w.BoilingLabel->text(), QStringLiteral("Т кипения [K]"));
         w.OnElementKey(1); // hydrogen boils at 20.28 K
-        const QString kelvin = w.Fields.at("Edit3")->text();
-        const QString debye = w.Fields.at("Edit19")->text();
+        const QString kelvin = w.Fields.at("boiling_point")->text();
+        const QString debye = w.Fields.at("debye_temperature")->text();
         w.hide();
         SetCelsius();
         w.show();
         QCOMPARE(w.NumberEdit->text(), QStringLiteral("1"));
         QCOMPARE(w.BoilingLabel->text(), QStringLiteral("Т кипения [") + QString::fromUtf8("°C") + QStringLiteral("]"));
         QCOMPARE(w.MeltingLabel->text(), QStringLiteral("Т плавления [") + QString::fromUtf8("°C") + QStringLiteral("]"));
-        QVERIFY(std::fabs(number(w.Fields.at("Edit3")->text()) - (number(kelvin) - 273.15)) < 1e-9);
-        QCOMPARE(w.Fields.at("Edit19")->text(), debye); // always kelvins
+        QVERIFY(std::fabs(number(w.Fields.at("boiling_point")->text()) - (number(kelvin) - 273.15)) < 1e-9);
+        QCOMPARE(w.Fields.at("debye_temperature")->text(), debye); // always kelvins
         w.hide();
     }
 
@@ -144,7 +144,7 @@ private slots:
         QCOMPARE(errors_.size(), 1);
         QVERIFY(errors_[0].contains(QStringLiteral("element.bas")));
         QCOMPARE(w.SymbolLabel->text(), QStringLiteral("H"));
-        QVERIFY(w.Fields.at("Edit5")->text().isEmpty());
+        QVERIFY(w.Fields.at("density")->text().isEmpty());
         w.OnElementKey(26);
         QCOMPARE(errors_.size(), 2);
         QCOMPARE(w.NumberEdit->text(), QStringLiteral("26"));
@@ -158,7 +158,7 @@ private slots:
         std::filesystem::copy_file(kData / "izotop.bas", dir.Path() / "izotop.bas");
         ElementWindow w(dir.Path());
         w.OnElementKey(26);
-        QVERIFY(!w.Fields.at("Edit5")->text().isEmpty());
+        QVERIFY(!w.Fields.at("density")->text().isEmpty());
         QVERIFY(w.IsotopeList->count() > 0);
         QVERIFY(errors_.isEmpty());
         w.OnElementKey(92); // past the end of the cut file
