@@ -154,8 +154,8 @@ const SubstanceList& ShippedPhaseSubstances()
 void PhaseBench(benchmark::State& state, const char* n1, int k1, const char* n2, int k2, bool quasi, PhaseKind kind)
 {
     const SubstanceList& list = ShippedPhaseSubstances();
-    const PhaseJob job = MakeJob(MakeComponent(*list.FindByName(n1), k1), MakeComponent(*list.FindByName(n2), k2), quasi,
-        kind, 600, 700, 0);
+    const PhaseJob job = MakeJob(
+        MakeComponent(*list.FindByName(n1), k1), MakeComponent(*list.FindByName(n2), k2), quasi, kind, 600, 700, 0);
     StopSignal stop;
     CountingSink sink;
     for (auto _ : state)

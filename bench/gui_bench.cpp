@@ -7,21 +7,21 @@
 #include "element_reference/element_window.h"
 #include "foundation/settings.h"
 #include "foundation/units.h"
-#include "shell/element_selection_window.h"
-#include "substance_info/information_window.h"
-#include "substance_info/info_model.h"
 #include "phase/phase_diagram_window.h"
 #include "phase/transition_chooser.h"
+#include "plots/graph_model.h"
 #include "plots/graph_window.h"
 #include "plots/table_window.h"
-#include "plots/graph_model.h"
-#include "tools/substance_chooser.h"
+#include "shell/element_selection_window.h"
+#include "substance_info/info_model.h"
+#include "substance_info/information_window.h"
 #include "tools/calculator_window.h"
+#include "tools/substance_chooser.h"
 #include "tools/vapour_model.h"
+#include "widgets/keypad.h"
 #include "widgets/mdi_placement.h"
 #include "widgets/qtext.h"
 #include "widgets/um_events.h"
-#include "widgets/keypad.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -45,7 +45,8 @@ void BM_PreviewAfterClick(benchmark::State& state)
     Environment env;
     env.Settings = &ini;
     env.Databases = DatabaseSet(TERMIKA_SOURCE_DATA_DIR);
-    ElementSelectionWindow window(env, [] { return false; }, [](int) {});
+    ElementSelectionWindow window(
+        env, [] { return false; }, [](int) {});
     window.DatabaseChecks[0]->setChecked(false);
     window.show(); // showing sets the buttons from the recorded selection: press them after
     window.ElementButtons.at(1)->setChecked(true);

@@ -39,7 +39,8 @@ struct FitConstraints {
 };
 
 //! Fits one polynomial over [t0, t1].
-PolyRec FitPhi(const ReferenceFn& ref, double t0, double t1, const FitConstraints& c = {}, const FitTolerance& tol = {});
+PolyRec FitPhi(
+    const ReferenceFn& ref, double t0, double t1, const FitConstraints& c = {}, const FitTolerance& tol = {});
 
 struct FitError {
     double cpRel = 0; //!< worst relative Cp error

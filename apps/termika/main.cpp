@@ -3,8 +3,8 @@
 #include "database/substance.h"
 #include "foundation/codepage.h"
 #include "foundation/paths.h"
-#include "shell/main_frame.h"
 #include "shell/application.h"
+#include "shell/main_frame.h"
 #include "shell/welcome_window.h"
 #include "widgets/qtext.h"
 

@@ -266,16 +266,16 @@ void CheckNameForDatabase(const std::string& name) { NameForHeader(name); }
 
 namespace {
 
-    std::vector<uint8_t> PolyBytes(int rec3Size, std::span<const PolyRec> polys)
-    {
-        const auto size = static_cast<std::size_t>(rec3Size);
-        std::vector<uint8_t> buf;
-        buf.reserve(size * polys.size());
-        for (const PolyRec& p : polys) {
-            const auto image = p.Bytes();
-            buf.insert(buf.end(), image.begin(), image.begin() + static_cast<std::ptrdiff_t>(size));
-        }
-        return buf;
+std::vector<uint8_t> PolyBytes(int rec3Size, std::span<const PolyRec> polys)
+{
+    const auto size = static_cast<std::size_t>(rec3Size);
+    std::vector<uint8_t> buf;
+    buf.reserve(size * polys.size());
+    for (const PolyRec& p : polys) {
+        const auto image = p.Bytes();
+        buf.insert(buf.end(), image.begin(), image.begin() + static_cast<std::ptrdiff_t>(size));
+    }
+    return buf;
     }
 
 } // namespace
@@ -361,7 +361,8 @@ void DatabaseWriter::CheckFreeRecords(uint64_t indexEnd, uint64_t headerNo, uint
     for (uint64_t at = 0; at < indexEnd; at += block.size()) {
         const std::size_t got = index_.ReadAt(at, block);
         for (std::size_t k = 0; k + IndexRec::Size <= got && at + k < indexEnd; k += IndexRec::Size) {
-            const IndexRec rec = IndexRec::Decode(std::span<const uint8_t, IndexRec::Size>(block.data() + k, IndexRec::Size));
+            const IndexRec rec
+                = IndexRec::Decode(std::span<const uint8_t, IndexRec::Size>(block.data() + k, IndexRec::Size));
             const bool header = rec.HeaderNo >= headerNo;
             const bool polys = rec.PolyCount() > 0 && static_cast<uint64_t>(rec.FirstPoly() + rec.PolyCount()) > firstPoly;
             if (header || polys)

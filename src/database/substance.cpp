@@ -51,17 +51,6 @@ std::string FunctionName(int kind)
     }
 }
 
-
-
-
-
-
-
-
-
-
-
-
 SubstanceFunction Substance::FunctionOf(int kind) const
 {
     switch (kind) {
@@ -80,7 +69,6 @@ SubstanceFunction Substance::FunctionOf(int kind) const
     }
 }
 
-
 double Substance::MinT() const
 {
     if (PolyCount <= 0)
@@ -95,7 +83,10 @@ double Substance::MaxT() const
     return Poly(std::min(PolyCount, kMaxPolys)).Tmax;
 }
 
-void Substance::Load(DatabaseReader& reader, int32_t position) { LoadCommon(reader, position); }
+void Substance::Load(DatabaseReader& reader, int32_t position)
+{
+    LoadCommon(reader, position);
+}
 
 void Substance::Load(const DatabaseSet& set, int32_t position)
 {

@@ -167,7 +167,10 @@ inline const PolyRec& Substance::Poly(int i) const
     return Polys[static_cast<std::size_t>(i - 1)];
 }
 
-inline PolyRec& Substance::Poly(int i) { return const_cast<PolyRec&>(std::as_const(*this).Poly(i)); }
+inline PolyRec& Substance::Poly(int i)
+{
+    return const_cast<PolyRec&>(std::as_const(*this).Poly(i));
+}
 
 inline double PolyPhiLn(const PolyRec& p, double w, long double lnW, long double factor)
 {
@@ -177,7 +180,10 @@ inline double PolyPhiLn(const PolyRec& p, double w, long double lnW, long double
         (f[0] + f[1] * lnW + f[2] / (x * x) + f[3] / x + f[4] * x + f[5] * x * x + f[6] * x * x * x) * factor);
 }
 
-inline double Substance::CalcPhiLn(int i, double w, long double lnW) const { return PolyPhiLn(Poly(i), w, lnW, EnergyFactor); }
+inline double Substance::CalcPhiLn(int i, double w, long double lnW) const
+{
+    return PolyPhiLn(Poly(i), w, lnW, EnergyFactor);
+}
 
 inline double Substance::CalcSLn(int i, double w, long double lnW) const
 {
@@ -253,7 +259,10 @@ inline double PolyPhi(const PolyRec& p, double w, long double factor)
     return PolyPhiLn(p, w, std::log(static_cast<long double>(w)), factor);
 }
 
-inline double Substance::CalcDPhiDT(int i, double w) const { return PolyDPhiDT(Poly(i), w, EnergyFactor); }
+inline double Substance::CalcDPhiDT(int i, double w) const
+{
+    return PolyDPhiDT(Poly(i), w, EnergyFactor);
+}
 
 inline int Substance::PolyIndex(double T, bool* inRange) const
 {

@@ -153,7 +153,8 @@ std::vector<IsotopeRec> ReadIsotopes(const std::filesystem::path& isotopeFile, c
     if (f.ReadAt(static_cast<uint64_t>(element.FirstIsotope) * IsotopeRec::Size, buf) != buf.size())
         throw Error(FileAccessMessage(isotopeFile));
     for (std::size_t k = 0; k < element.IsotopeCount; ++k)
-        list.push_back(IsotopeRec::Decode(std::span<const uint8_t, IsotopeRec::Size>(buf.data() + k * IsotopeRec::Size, IsotopeRec::Size)));
+        list.push_back(IsotopeRec::Decode(
+            std::span<const uint8_t, IsotopeRec::Size>(buf.data() + k * IsotopeRec::Size, IsotopeRec::Size)));
     return list;
 }
 

@@ -22,26 +22,26 @@
 namespace termika {
 namespace {
 
-    constexpr int kLabelWidth = 250;
-    constexpr int kFieldX = 262;
-    constexpr int kFieldWidth = 300;
+constexpr int kLabelWidth = 250;
+constexpr int kFieldX = 262;
+constexpr int kFieldWidth = 300;
 
-    QLabel* Caption(QWidget* page, const QString& text, int y, int w = kLabelWidth, int h = 20)
-    {
-        QLabel* l = FieldLabel(page, text, 8, y, w);
-        l->resize(w, h);
-        l->setWordWrap(true);
-        return l;
-    }
+QLabel* Caption(QWidget* page, const QString& text, int y, int w = kLabelWidth, int h = 20)
+{
+    QLabel* l = FieldLabel(page, text, 8, y, w);
+    l->resize(w, h);
+    l->setWordWrap(true);
+    return l;
+}
 
-    // A value field; framed like an edit so that its extent shows on the page.
-    QLineEdit* Value(QWidget* page, int x, int y, int w)
-    {
-        auto* e = new QLineEdit(page);
-        e->setGeometry(x, y, w, 22);
-        e->setReadOnly(true);
-        return e;
-    }
+// A value field; framed like an edit so that its extent shows on the page.
+QLineEdit* Value(QWidget* page, int x, int y, int w)
+{
+    auto* e = new QLineEdit(page);
+    e->setGeometry(x, y, w, 22);
+    e->setReadOnly(true);
+    return e;
+}
 
 } // namespace
 
@@ -50,7 +50,6 @@ ElementWindow::ElementWindow(std::filesystem::path dataDir, QWidget* parent)
     , dataDir_(std::move(dataDir))
 {
     setWindowTitle(QStringLiteral("Расширенная информация об элементах"));
-    
 
     HeaderPanel = new QFrame(this);
     static_cast<QFrame*>(HeaderPanel)->setFrameShape(QFrame::StyledPanel);
@@ -92,10 +91,15 @@ ElementWindow::ElementWindow(std::filesystem::path dataDir, QWidget* parent)
         return w;
     };
     const ElementTexts captions = MakeElementTexts(1, ElementInfo {}, '.');
-    const std::map<std::string, QLineEdit**> named = { { "atomic_mass", &AtomicMassEdit }, { "boiling_point", &BoilingPointEdit }, { "melting_point", &MeltingPointEdit },
-        { "density", &DensityEdit }, { "molar_volume", &MolarVolumeEdit }, { "atomic_radius", &AtomicRadiusEdit }, { "valence_radius", &ValenceRadiusEdit }, { "electron_configuration", &ConfigurationPageEdit },
-        { "oxide_valence", &OxideValenceEdit }, { "electronegativity", &ElectronegativityEdit }, { "ionization_potential", &IonizationPotentialEdit }, { "heat_of_evaporation", &EvaporationHeatEdit }, { "heat_of_fusion", &FusionHeatEdit },
-        { "heat_capacity", &HeatCapacityEdit }, { "thermal_conductivity", &ThermalConductivityEdit }, { "resistivity", &ResistivityEdit }, { "resistivity_coefficient", &ResistivityCoefficientEdit }, { "debye_temperature", &DebyeTemperatureEdit } };
+    const std::map<std::string, QLineEdit**> named = { { "atomic_mass", &AtomicMassEdit },
+        { "boiling_point", &BoilingPointEdit }, { "melting_point", &MeltingPointEdit }, { "density", &DensityEdit },
+        { "molar_volume", &MolarVolumeEdit }, { "atomic_radius", &AtomicRadiusEdit },
+        { "valence_radius", &ValenceRadiusEdit }, { "electron_configuration", &ConfigurationPageEdit },
+        { "oxide_valence", &OxideValenceEdit }, { "electronegativity", &ElectronegativityEdit },
+        { "ionization_potential", &IonizationPotentialEdit }, { "heat_of_evaporation", &EvaporationHeatEdit },
+        { "heat_of_fusion", &FusionHeatEdit }, { "heat_capacity", &HeatCapacityEdit },
+        { "thermal_conductivity", &ThermalConductivityEdit }, { "resistivity", &ResistivityEdit },
+        { "resistivity_coefficient", &ResistivityCoefficientEdit }, { "debye_temperature", &DebyeTemperatureEdit } };
     auto field = [&](QWidget* p, const char* control, int y) {
         QLineEdit* e = Value(p, kFieldX, y, kFieldWidth);
         e->setObjectName(QString::fromLatin1(control));
@@ -109,7 +113,8 @@ ElementWindow::ElementWindow(std::filesystem::path dataDir, QWidget* parent)
 
     QWidget* general = page("Общие свойства");
     int y = 12;
-    for (const char* c : { "atomic_mass", "density", "molar_volume", "boiling_point", "melting_point", "atomic_radius", "valence_radius" }) {
+    for (const char* c : { "atomic_mass", "density", "molar_volume", "boiling_point", "melting_point", "atomic_radius",
+             "valence_radius" }) {
         QLabel* l = field(general, c, y).second;
         if (std::string_view(c) == "boiling_point")
             BoilingLabel = l;
@@ -132,7 +137,8 @@ ElementWindow::ElementWindow(std::filesystem::path dataDir, QWidget* parent)
         field(thermal, c, y).second->setIndent(24);
         y += 30;
     }
-    for (const char* c : { "heat_capacity", "thermal_conductivity", "resistivity", "resistivity_coefficient", "debye_temperature" }) {
+    for (const char* c :
+        { "heat_capacity", "thermal_conductivity", "resistivity", "resistivity_coefficient", "debye_temperature" }) {
         QLabel* l = field(thermal, c, y).second;
         if (std::string_view(c) == "resistivity_coefficient") {
             l->resize(kLabelWidth, 36); // the longest caption takes two lines
@@ -158,8 +164,9 @@ ElementWindow::ElementWindow(std::filesystem::path dataDir, QWidget* parent)
     AbundanceEdit = isotopeField("Распространенность в природе", 50);
     HalfLifeEdit = isotopeField("Период полураспада", 100);
     DecayEdit = isotopeField("Тип распада", 150);
-    auto* legend = new QLabel(QStringLiteral("ИП — изомерный переход, ЭЗ — электронный захват, b +/- — бета-распад, a — альфа-распад, "
-                                             "g — гамма-распад, p, n — испускание протона, нейтрона."),
+    auto* legend = new QLabel(
+        QStringLiteral("ИП — изомерный переход, ЭЗ — электронный захват, b +/- — бета-распад, a — альфа-распад, "
+                       "g — гамма-распад, p, n — испускание протона, нейтрона."),
         isotopes);
     legend->setGeometry(8, 280, 560, 96);
     legend->setWordWrap(true);
@@ -194,7 +201,10 @@ void ElementWindow::ClearPages()
         e->clear();
 }
 
-bool ElementWindow::ShowElement(int n) { return Fill(n, true); }
+bool ElementWindow::ShowElement(int n)
+{
+    return Fill(n, true);
+}
 
 bool ElementWindow::Fill(int n, bool report)
 {

@@ -27,12 +27,15 @@ public:
 
     QWidget* HeaderPanel;
     QLabel* SymbolLabel; //!< the symbol
-    QLineEdit *RussianNameEdit, *EnglishNameEdit, *NumberEdit, *MassEdit, *ConfigurationEdit; //!< Russian, English name, number, mass, configuration
+    QLineEdit *RussianNameEdit, *EnglishNameEdit, *NumberEdit, *MassEdit,
+        *ConfigurationEdit; //!< Russian, English name, number, mass, configuration
     std::map<int, QToolButton*> ElementKeys; //!< by element number
     QTabWidget* Pages;
     QLabel *BoilingLabel, *MeltingLabel; //!< the boiling and melting point captions
-    QLineEdit *AtomicMassEdit, *BoilingPointEdit, *MeltingPointEdit, *DensityEdit, *MolarVolumeEdit, *AtomicRadiusEdit, *ValenceRadiusEdit, *ConfigurationPageEdit, *OxideValenceEdit, *ElectronegativityEdit, *IonizationPotentialEdit, *EvaporationHeatEdit,
-        *FusionHeatEdit, *HeatCapacityEdit, *ThermalConductivityEdit, *ResistivityEdit, *ResistivityCoefficientEdit, *DebyeTemperatureEdit; //!< the value fields of the four data pages
+    QLineEdit *AtomicMassEdit, *BoilingPointEdit, *MeltingPointEdit, *DensityEdit, *MolarVolumeEdit, *AtomicRadiusEdit,
+        *ValenceRadiusEdit, *ConfigurationPageEdit, *OxideValenceEdit, *ElectronegativityEdit, *IonizationPotentialEdit,
+        *EvaporationHeatEdit, *FusionHeatEdit, *HeatCapacityEdit, *ThermalConductivityEdit, *ResistivityEdit,
+        *ResistivityCoefficientEdit, *DebyeTemperatureEdit; //!< the value fields of the four data pages
     std::map<std::string, QLineEdit*> Fields; //!< the same, by name
     QPlainTextEdit* DescriptionMemo;
     QListWidget* IsotopeList; //!< the isotope masses

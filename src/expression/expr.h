@@ -60,8 +60,8 @@ public:
 
     //! Evaluates at every temperature of a series under one hold of the evaluation lock (a graph
     //! line): each point is a full run as Evaluate does it. Raises the compilation error, if any.
-    void EvaluateSeries(const double* temperatures, std::size_t count, long double* values,
-        CommandList::Outcome* outcomes);
+    void EvaluateSeries(
+        const double* temperatures, std::size_t count, long double* values, CommandList::Outcome* outcomes);
 
 private:
     struct Context {

@@ -2,9 +2,9 @@
 
 #include "foundation/numtext.h"
 #include "phase/transition_chooser.h"
-#include "widgets/keypad.h"
 #include "widgets/error_report.h"
 #include "widgets/file_dialogs.h"
+#include "widgets/keypad.h"
 #include "widgets/qtext.h"
 
 #include <QFileInfo>
@@ -20,7 +20,7 @@
 
 namespace termika {
 namespace {
-    int DiagramCount = 0; // diagram windows created in this run
+int DiagramCount = 0; // diagram windows created in this run
 } // namespace
 
 PhaseDiagramWindow::PhaseDiagramWindow(TransitionChooser* chooser, const StartupSettings& settings, QWidget* parent)
@@ -107,9 +107,15 @@ PhaseDiagramWindow::PhaseDiagramWindow(TransitionChooser* chooser, const Startup
     connect(Quasi, &QRadioButton::clicked, this, [this] { OnModelChanged(); });
 }
 
-PhaseDiagramWindow::~PhaseDiagramWindow() { StopSolver(); }
+PhaseDiagramWindow::~PhaseDiagramWindow()
+{
+    StopSolver();
+}
 
-void PhaseDiagramWindow::StopSolver() { runner_.Stop(); }
+void PhaseDiagramWindow::StopSolver()
+{
+    runner_.Stop();
+}
 
 void PhaseDiagramWindow::Restart()
 {
@@ -121,8 +127,8 @@ void PhaseDiagramWindow::Restart()
         Chart->replot();
         return;
     }
-    Title->setText(ToQ(CutQualifier(Pair[0].Subject->Name)) + QStringLiteral(" - ")
-        + ToQ(CutQualifier(Pair[1].Subject->Name)));
+    Title->setText(
+        ToQ(CutQualifier(Pair[0].Subject->Name)) + QStringLiteral(" - ") + ToQ(CutQualifier(Pair[1].Subject->Name)));
     try {
         PhaseComponent c[2] = { MakeComponent(*Pair[0].Subject, Pair[0].LowerPoly),
             MakeComponent(*Pair[1].Subject, Pair[1].LowerPoly) };
@@ -206,7 +212,8 @@ void PhaseDiagramWindow::OnSavePicture()
             { QStringLiteral("Документ PDF (*.pdf)"), QStringLiteral("pdf") } });
     if (name.isEmpty())
         return;
-    const bool ok = QFileInfo(name).suffix().toLower() == QStringLiteral("pdf") ? Chart->savePdf(name) : Chart->savePng(name);
+    const bool ok
+        = QFileInfo(name).suffix().toLower() == QStringLiteral("pdf") ? Chart->savePdf(name) : Chart->savePng(name);
     if (!ok)
         ReportError(this, QStringLiteral("Не удалось сохранить рисунок в файл ") + name);
 }

@@ -3,8 +3,8 @@
 // the solution model, the model's constants, and the diagram recomputed on a worker thread after
 // every change (phase/solver, phase/runner).
 
-#include "phase/runner.h"
 #include "foundation/settings.h"
+#include "phase/runner.h"
 
 #include <QWidget>
 #include <memory>

@@ -57,7 +57,10 @@ PhaseRunner::PhaseRunner(PhaseSink& window, Post post)
 {
 }
 
-PhaseRunner::~PhaseRunner() { Stop(); }
+PhaseRunner::~PhaseRunner()
+{
+    Stop();
+}
 
 void PhaseRunner::Stop()
 {

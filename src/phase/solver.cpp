@@ -11,9 +11,9 @@
 namespace termika {
 namespace {
 
-    long double Phi(const PhaseJob& job, const PolyRec& p, long double T)
-    {
-        return PolyPhi(p, static_cast<double>(T * 0.0001L), job.EnergyFactor);
+long double Phi(const PhaseJob& job, const PolyRec& p, long double T)
+{
+    return PolyPhi(p, static_cast<double>(T * 0.0001L), job.EnergyFactor);
     }
 
     long double DPhiDT(const PhaseJob& job, const PolyRec& p, long double T)
@@ -71,8 +71,8 @@ PhaseComponent MakeComponent(const Substance& s, int lowerPoly)
     return c;
 }
 
-PhaseJob MakeJob(const PhaseComponent& c1, const PhaseComponent& c2, bool quasiRegular, PhaseKind kind,
-    int secantT1, int secantT2, int redrawDelay)
+PhaseJob MakeJob(const PhaseComponent& c1, const PhaseComponent& c2, bool quasiRegular, PhaseKind kind, int secantT1,
+    int secantT2, int redrawDelay)
 {
     PhaseJob job;
     job.Comp1 = c1;
@@ -234,15 +234,15 @@ long double EutecticResidual(const PhaseJob& job, long double T)
 
 namespace {
     // The residual, or nothing where it has no value (a K beyond every real).
-    std::optional<long double> ResidualAt(const PhaseJob& job, long double T)
-    {
-        try {
-            const long double r = EutecticResidual(job, T);
-            if (Finite(r))
-                return r;
-        } catch (const Error&) {
-        }
-        return std::nullopt;
+std::optional<long double> ResidualAt(const PhaseJob& job, long double T)
+{
+    try {
+        const long double r = EutecticResidual(job, T);
+        if (Finite(r))
+            return r;
+    } catch (const Error&) {
+    }
+    return std::nullopt;
     }
 } // namespace
 
@@ -315,7 +315,10 @@ EutecticSearch Bisect(const PhaseJob& job, long double a, long double b)
     return { Te, {} };
 }
 
-std::optional<long double> EutecticTemperature(const PhaseJob& job) { return FindEutectic(job).Te; }
+std::optional<long double> EutecticTemperature(const PhaseJob& job)
+{
+    return FindEutectic(job).Te;
+}
 
 namespace {
     // A composition on the diagram: rounding in K near a pure substance must not leave 0..1.

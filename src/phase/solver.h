@@ -49,8 +49,8 @@ struct PhaseJob {
 };
 
 //! The job made from the current units and the settings.
-PhaseJob MakeJob(const PhaseComponent& c1, const PhaseComponent& c2, bool quasiRegular, PhaseKind kind,
-    int secantT1, int secantT2, int redrawDelay);
+PhaseJob MakeJob(const PhaseComponent& c1, const PhaseComponent& c2, bool quasiRegular, PhaseKind kind, int secantT1,
+    int secantT2, int redrawDelay);
 
 //! Where the computed diagram goes; the window delivers these on its own thread.
 class PhaseSink {

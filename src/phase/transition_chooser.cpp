@@ -54,7 +54,8 @@ void TransitionChooser::ShowTransitions(QTableWidget* grid, const Substance* s)
     }
     grid->setRowCount(s->PolyCount - 1); // row k − 1 is the transition k → k + 1
     for (int k = 1; k < s->PolyCount; ++k) {
-        grid->setItem(k - 1, 0, new QTableWidgetItem(QLatin1Char(' ') + QString::number(k) + QLatin1Char('-') + QString::number(k + 1)));
+        grid->setItem(k - 1, 0,
+            new QTableWidgetItem(QLatin1Char(' ') + QString::number(k) + QLatin1Char('-') + QString::number(k + 1)));
         grid->setItem(k - 1, 1, new QTableWidgetItem(ToQ(RealToStrF1(s->Poly(k).Tmax, DecimalSeparator()))));
     }
     grid->setEnabled(true);

@@ -1,11 +1,11 @@
 #include "plots/graph_window.h"
 
 #include "foundation/units.h"
-#include "plots/target_chooser.h"
-#include "plots/interval_dialog.h"
-#include "plots/line_properties_dialog.h"
 #include "plots/axis_format.h"
 #include "plots/graph_model.h"
+#include "plots/interval_dialog.h"
+#include "plots/line_properties_dialog.h"
+#include "plots/target_chooser.h"
 #include "widgets/error_report.h"
 #include "widgets/file_dialogs.h"
 #include "widgets/input_box.h"
@@ -30,44 +30,50 @@
 namespace termika {
 namespace {
 
-    int GraphCount = 0; // graph windows created in this run, never decreased
+int GraphCount = 0; // graph windows created in this run, never decreased
 
-    QColor FromRef(ColorRef c) { return ColorFromRef(static_cast<int>(c)); }
+QColor FromRef(ColorRef c)
+{
+    return ColorFromRef(static_cast<int>(c));
+}
 
-    // Tick labels by the window's number pattern (our own formatter; never a printf format).
-    class PatternTicker : public QCPAxisTicker {
-    public:
-        std::string Pattern;
-        QString getTickLabel(double tick, const QLocale&, QChar, int) override
-        {
-            return ToQ(FormatAxisLabel(tick, Pattern, DecimalSeparator()));
-        }
-
-    protected:
-        QVector<double> createTickVector(double tickStep, const QCPRange& range) override
-        {
-            // A tick at zero comes out as a tiny remainder of the steps: it is zero.
-            QVector<double> ticks = QCPAxisTicker::createTickVector(tickStep, range);
-            for (double& t : ticks)
-                if (std::fabs(t) < tickStep * 1e-6)
-                    t = 0;
-            return ticks;
-        }
-    };
-
-    PatternTicker* Ticker(QCPAxis* axis) { return dynamic_cast<PatternTicker*>(axis->ticker().data()); }
-
-    // Text typed into an input box in the program's code page; a character it cannot hold is
-    // reported and the text refused.
-    std::optional<std::string> FromInput(QWidget* parent, const QString& text)
+// Tick labels by the window's number pattern (our own formatter; never a printf format).
+class PatternTicker : public QCPAxisTicker {
+public:
+    std::string Pattern;
+    QString getTickLabel(double tick, const QLocale&, QChar, int) override
     {
-        try {
-            return FromQ(text);
-        } catch (const std::exception& e) {
-            ReportError(parent, e);
-            return std::nullopt;
-        }
+        return ToQ(FormatAxisLabel(tick, Pattern, DecimalSeparator()));
     }
+
+protected:
+    QVector<double> createTickVector(double tickStep, const QCPRange& range) override
+    {
+        // A tick at zero comes out as a tiny remainder of the steps: it is zero.
+        QVector<double> ticks = QCPAxisTicker::createTickVector(tickStep, range);
+        for (double& t : ticks)
+            if (std::fabs(t) < tickStep * 1e-6)
+                t = 0;
+        return ticks;
+    }
+};
+
+PatternTicker* Ticker(QCPAxis* axis)
+{
+    return dynamic_cast<PatternTicker*>(axis->ticker().data());
+}
+
+// Text typed into an input box in the program's code page; a character it cannot hold is
+// reported and the text refused.
+std::optional<std::string> FromInput(QWidget* parent, const QString& text)
+{
+    try {
+        return FromQ(text);
+    } catch (const std::exception& e) {
+        ReportError(parent, e);
+        return std::nullopt;
+    }
+}
 
 } // namespace
 
@@ -90,7 +96,10 @@ GraphLine::GraphLine(QCustomPlot* chart, const QColor& color, std::string name, 
     Recalculate();
 }
 
-GraphLine::~GraphLine() { ClearSegments(); }
+GraphLine::~GraphLine()
+{
+    ClearSegments();
+}
 
 void GraphLine::ClearSegments()
 {
@@ -158,8 +167,9 @@ GraphWindow::GraphWindow(const GraphContext& context, QWidget* parent)
     setWindowTitle(QStringLiteral("График ") + QString::number(GraphCount));
     resize(kWidth, kHeight);
     for (int s = 0; s < 10; ++s)
-        Colors[static_cast<std::size_t>(s)]
-            = context_.Settings ? FromRef(context_.Settings->LineColors[static_cast<std::size_t>(s)]) : QColor(Qt::black);
+        Colors[static_cast<std::size_t>(s)] = context_.Settings
+            ? FromRef(context_.Settings->LineColors[static_cast<std::size_t>(s)])
+            : QColor(Qt::black);
 
     Chart = new QCustomPlot(this);
     auto* layout = new QVBoxLayout(this);
@@ -204,8 +214,10 @@ GraphWindow::GraphWindow(const GraphContext& context, QWidget* parent)
         ShowLineProperties();
     });
     AxisTitleAction = GraphMenu->addAction(QStringLiteral("заголовок оси функций"), this, [this] { OnAxisTitle(); });
-    FunctionFormatAction = GraphMenu->addAction(QStringLiteral("формат значений оси функций"), this, [this] { OnFunctionFormat(); });
-    TemperatureFormatAction = GraphMenu->addAction(QStringLiteral("формат значений оси температур"), this, [this] { OnTemperatureFormat(); });
+    FunctionFormatAction
+        = GraphMenu->addAction(QStringLiteral("формат значений оси функций"), this, [this] { OnFunctionFormat(); });
+    TemperatureFormatAction = GraphMenu->addAction(
+        QStringLiteral("формат значений оси температур"), this, [this] { OnTemperatureFormat(); });
     LegendAction = GraphMenu->addAction(QStringLiteral("показывать легенду"), this, [this] { OnLegend(); });
     LegendAction->setCheckable(true);
     LegendAction->setChecked(true);
@@ -221,12 +233,24 @@ GraphWindow::~GraphWindow()
         l.reset(); // the lines leave the chart before it goes
 }
 
-QList<QAction*> GraphWindow::MenuBarActions() const { return { PrintAction, GraphMenu->menuAction() }; }
+QList<QAction*> GraphWindow::MenuBarActions() const
+{
+    return { PrintAction, GraphMenu->menuAction() };
+}
 
-QCPRange GraphWindow::TemperatureRange() const { return Chart->xAxis->range(); }
+QCPRange GraphWindow::TemperatureRange() const
+{
+    return Chart->xAxis->range();
+}
 
-QString GraphWindow::AxisXFormat() const { return ToQ(Ticker(Chart->xAxis)->Pattern); }
-QString GraphWindow::AxisYFormat() const { return ToQ(Ticker(Chart->yAxis)->Pattern); }
+QString GraphWindow::AxisXFormat() const
+{
+    return ToQ(Ticker(Chart->xAxis)->Pattern);
+}
+QString GraphWindow::AxisYFormat() const
+{
+    return ToQ(Ticker(Chart->yAxis)->Pattern);
+}
 
 void GraphWindow::FitFunctionAxis()
 {
@@ -299,8 +323,9 @@ void GraphWindow::FillLineProperties()
         return;
     for (int s = 0; s < 10; ++s) {
         const GraphLine* l = Lines[static_cast<std::size_t>(s)].get();
-        context_.LineProperties->FillRow(s, l != nullptr, l ? ToQ(l->Name) : QString(), l ? ToQ(l->Expression->GetText()) : QString(),
-            l && (!SelectedLine || SelectedLine == l), Colors[static_cast<std::size_t>(s)]);
+        context_.LineProperties->FillRow(s, l != nullptr, l ? ToQ(l->Name) : QString(),
+            l ? ToQ(l->Expression->GetText()) : QString(), l && (!SelectedLine || SelectedLine == l),
+            Colors[static_cast<std::size_t>(s)]);
     }
 }
 
@@ -363,7 +388,10 @@ bool GraphWindow::event(QEvent* e)
     return QWidget::event(e);
 }
 
-void GraphWindow::ChartMouseDown(int x) { DownX = x; }
+void GraphWindow::ChartMouseDown(int x)
+{
+    DownX = x;
+}
 
 void GraphWindow::ChartMouseUp(int x)
 {
@@ -441,7 +469,8 @@ void GraphWindow::OnTemperatureFormat()
 {
     bool ok = false;
     const QString preset = AxisXFormat();
-    const QString f = AskText(this, QStringLiteral("Изменение формата меток оси"), QStringLiteral("Укажите формат"), preset, &ok);
+    const QString f
+        = AskText(this, QStringLiteral("Изменение формата меток оси"), QStringLiteral("Укажите формат"), preset, &ok);
     if (ok)
         if (const auto pattern = FromInput(this, f))
             Ticker(Chart->xAxis)->Pattern = *pattern;
@@ -452,7 +481,8 @@ void GraphWindow::OnFunctionFormat()
 {
     bool ok = false;
     const QString preset = AxisYFormat();
-    const QString f = AskText(this, QStringLiteral("Изменение формата меток оси"), QStringLiteral("Укажите формат"), preset, &ok);
+    const QString f
+        = AskText(this, QStringLiteral("Изменение формата меток оси"), QStringLiteral("Укажите формат"), preset, &ok);
     if (ok)
         if (const auto pattern = FromInput(this, f))
             Ticker(Chart->yAxis)->Pattern = *pattern;

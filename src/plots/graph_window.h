@@ -85,7 +85,8 @@ public:
     QCustomPlot* Chart;
     QAction* PrintAction; //!< "Печатать"
     QMenu* GraphMenu; //!< "График"
-    QAction *IntervalAction, *LinePropertiesAction, *AxisTitleAction, *FunctionFormatAction, *TemperatureFormatAction, *LegendAction;
+    QAction *IntervalAction, *LinePropertiesAction, *AxisTitleAction, *FunctionFormatAction, *TemperatureFormatAction,
+        *LegendAction;
     QAction *SavePicture, *CopyPicture; //!< additions: the picture to a file or the clipboard
 
     //! Draws the expression in the lowest free slot; refuses an eleventh line with a message.

@@ -12,8 +12,9 @@
 
 namespace termika {
 IntervalDialog::IntervalDialog(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-              | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint)
+    : QDialog(parent,
+        Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+            | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint)
 {
     setWindowTitle(QStringLiteral("Параметры графика"));
     setFixedSize(260, 140);
@@ -47,7 +48,10 @@ void IntervalDialog::OnNext()
     accept();
 }
 
-void IntervalDialog::OnCancel() { reject(); }
+void IntervalDialog::OnCancel()
+{
+    reject();
+}
 
 bool IntervalDialog::Execute()
 {

@@ -11,8 +11,9 @@
 namespace termika {
 
 LinePropertiesDialog::LinePropertiesDialog(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-              | Qt::WindowCloseButtonHint)
+    : QDialog(parent,
+        Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+            | Qt::WindowCloseButtonHint)
 {
     setWindowTitle(QStringLiteral("Параметры линий"));
     constexpr int kTop = 30, kStep = 28;
@@ -56,7 +57,8 @@ LinePropertiesDialog::LinePropertiesDialog(QWidget* parent)
     }
 }
 
-void LinePropertiesDialog::FillRow(int slot, bool hasLine, const QString& name, const QString& expression, bool enabled, const QColor& colour)
+void LinePropertiesDialog::FillRow(
+    int slot, bool hasLine, const QString& name, const QString& expression, bool enabled, const QColor& colour)
 {
     if (slot < 0 || slot >= kRows)
         return;

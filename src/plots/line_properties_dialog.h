@@ -34,7 +34,8 @@ public:
     //! One row as the graph window fills it: a slot with a line shows its name and expression,
     //! enabled or not; an empty slot shows nothing, disabled. The swatch always shows the slot's
     //! colour and stays usable.
-    void FillRow(int slot, bool hasLine, const QString& name, const QString& expression, bool enabled, const QColor& colour);
+    void FillRow(
+        int slot, bool hasLine, const QString& name, const QString& expression, bool enabled, const QColor& colour);
     QColor RowColor(int slot) const { return colors_[slot]; }
 
     void OnSwatch(int n); //!< n = 1..10

@@ -103,7 +103,8 @@ void TableData::SetDigits(int digits, char separator)
 
 TableColumn& TableData::AddColumn(std::string name, std::unique_ptr<Expr> expression, char separator)
 {
-    Columns.push_back(std::make_unique<TableColumn>(std::move(name), std::move(expression), static_cast<int>(Columns.size()) + 1));
+    Columns.push_back(
+        std::make_unique<TableColumn>(std::move(name), std::move(expression), static_cast<int>(Columns.size()) + 1));
     Columns.back()->Recalculate(Temperatures, separator, Digits);
     return *Columns.back();
 }

@@ -1,13 +1,13 @@
 #include "plots/table_window.h"
 
 #include "foundation/codepage.h"
-#include "plots/target_chooser.h"
 #include "plots/table_file.h"
+#include "plots/target_chooser.h"
 #include "substance_info/info_model.h"
-#include "widgets/keypad.h"
 #include "widgets/error_report.h"
 #include "widgets/file_dialogs.h"
 #include "widgets/input_box.h"
+#include "widgets/keypad.h"
 #include "widgets/mdi_placement.h"
 #include "widgets/qtext.h"
 #include "widgets/whole_spin.h"
@@ -33,13 +33,13 @@
 namespace termika {
 namespace {
 
-    int TableCount = 0; // table windows created in this run, never decreased
+int TableCount = 0; // table windows created in this run, never decreased
 
-    QString ColumnHint()
-    {
-        return QStringLiteral(
-            "Перед выполнением этой операции выделите одну из ячеек нужного столбца, (столбец температур исключается)");
-    }
+QString ColumnHint()
+{
+    return QStringLiteral(
+        "Перед выполнением этой операции выделите одну из ячеек нужного столбца, (столбец температур исключается)");
+}
 
 } // namespace
 
@@ -83,8 +83,8 @@ bool TemperaturesDialog::Execute()
     for (;;) {
         if (exec() != QDialog::Accepted)
             return false;
-        const auto read = ReadTableParams(
-            StartEdit->text().toStdString(), StepEdit->text().toStdString(), CountSpin->value());
+        const auto read
+            = ReadTableParams(StartEdit->text().toStdString(), StepEdit->text().toStdString(), CountSpin->value());
         if (!read.Params) {
             ReportError(this, ToQ(read.Error));
             continue;
@@ -116,7 +116,10 @@ SeparatorDialog::SeparatorDialog(QWidget* parent)
     connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-char SeparatorDialog::Separator() const { return CommaRadio->isChecked() ? ',' : '.'; }
+char SeparatorDialog::Separator() const
+{
+    return CommaRadio->isChecked() ? ',' : '.';
+}
 
 // ---- the window ----
 
@@ -143,7 +146,8 @@ TableWindow::TableWindow(const TableContext& context, QWidget* parent)
     Grid->setSelectionMode(QAbstractItemView::SingleSelection);
 
     TableMenu = new QMenu(QStringLiteral("Таблица"), this);
-    TemperaturesAction = TableMenu->addAction(QStringLiteral("значения температуры"), this, [this] { SetTemperatures(); });
+    TemperaturesAction
+        = TableMenu->addAction(QStringLiteral("значения температуры"), this, [this] { SetTemperatures(); });
     RenameColumnAction = TableMenu->addAction(QStringLiteral("название столбца"), this, [this] { OnRenameColumn(); });
     DeleteColumnAction = TableMenu->addAction(QStringLiteral("удалить столбец"), this, [this] { OnDeleteColumn(); });
     SaveTextAction = TableMenu->addAction(QStringLiteral("записать в файл"), this, [this] { OnSaveText(); });
@@ -162,7 +166,10 @@ TableWindow::TableWindow(const TableContext& context, QWidget* parent)
 
 TableWindow::~TableWindow() = default;
 
-QList<QAction*> TableWindow::MenuBarActions() const { return { TableMenu->menuAction() }; }
+QList<QAction*> TableWindow::MenuBarActions() const
+{
+    return { TableMenu->menuAction() };
+}
 
 void TableWindow::ShowData()
 {
@@ -230,7 +237,10 @@ void TableWindow::AskDigits()
     }
 }
 
-int TableWindow::CurrentColumn() const { return Grid->currentColumn(); }
+int TableWindow::CurrentColumn() const
+{
+    return Grid->currentColumn();
+}
 
 bool TableWindow::CheckValueColumn()
 {
@@ -247,7 +257,8 @@ void TableWindow::OnRenameColumn()
     TableColumn* column = Data.Column(CurrentColumn());
     bool ok = false;
     const QString preset = ToQ(column->Name);
-    const QString name = AskText(this, QStringLiteral("Изменение названия столбца"), QStringLiteral("Новое название"), preset, &ok);
+    const QString name
+        = AskText(this, QStringLiteral("Изменение названия столбца"), QStringLiteral("Новое название"), preset, &ok);
     try {
         column->SetName(FromQ(ok ? name : preset));
     } catch (const std::exception& e) {
@@ -269,7 +280,8 @@ void TableWindow::OnDeleteColumn()
 
 void TableWindow::OnSaveText()
 {
-    const QString name = AskSaveFileName(this, QStringLiteral("Файл данных (*.txt);;Все файлы (*)"), QStringLiteral("txt"));
+    const QString name
+        = AskSaveFileName(this, QStringLiteral("Файл данных (*.txt);;Все файлы (*)"), QStringLiteral("txt"));
     if (name.isEmpty())
         return;
     if (!context_.SaveSeparator || context_.SaveSeparator->exec() != QDialog::Accepted)
@@ -282,8 +294,8 @@ bool TableWindow::SaveText(const QString& fileName, char separator)
     // The program's code page, byte for byte; an old file is replaced only by a complete new one.
     const std::string text = TableText(Data.Rows(), separator);
     QSaveFile f(fileName);
-    const bool ok = f.open(QIODevice::WriteOnly) && f.write(text.data(), static_cast<qint64>(text.size())) == static_cast<qint64>(text.size())
-        && f.commit();
+    const bool ok = f.open(QIODevice::WriteOnly)
+        && f.write(text.data(), static_cast<qint64>(text.size())) == static_cast<qint64>(text.size()) && f.commit();
     if (!ok)
         ReportError(this, QStringLiteral("Ошибка. Сохранить файл не удалось."));
     return ok;

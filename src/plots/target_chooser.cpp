@@ -7,8 +7,9 @@
 namespace termika {
 
 GraphChooser::GraphChooser(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-              | Qt::WindowCloseButtonHint)
+    : QDialog(parent,
+        Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+            | Qt::WindowCloseButtonHint)
 {
     setWindowTitle(QStringLiteral("График"));
     setFixedSize(320, 220);
@@ -44,7 +45,10 @@ void GraphChooser::AddEntry(const QString& text, QWidget* window)
     windows_.append(window);
 }
 
-bool GraphChooser::Execute() { return exec() == QDialog::Accepted && SelectedIndex() >= 0; }
+bool GraphChooser::Execute()
+{
+    return exec() == QDialog::Accepted && SelectedIndex() >= 0;
+}
 
 int GraphChooser::SelectedIndex() const
 {
@@ -58,7 +62,10 @@ QWidget* GraphChooser::SelectedWindow() const
     return i >= 0 && i < windows_.size() ? windows_[i].data() : nullptr;
 }
 
-void GraphChooser::OnEntrySelected() { AcceptButton->setEnabled(SelectedIndex() >= 0); }
+void GraphChooser::OnEntrySelected()
+{
+    AcceptButton->setEnabled(SelectedIndex() >= 0);
+}
 
 void GraphChooser::showEvent(QShowEvent* e)
 {

@@ -49,8 +49,8 @@ ElementSelectionWindow::ElementSelectionWindow(
     found->setGeometry(376, 8, 321, 169);
     PreviewGrid = new QTableWidget(found);
     PreviewGrid->setGeometry(8, 16, 305, 145);
-    SetUpGrid(PreviewGrid, { QStringLiteral("№"), QStringLiteral("Формула"), QStringLiteral("База-источник") }, { 24, 132, 123 },
-        18);
+    SetUpGrid(PreviewGrid, { QStringLiteral("№"), QStringLiteral("Формула"), QStringLiteral("База-источник") },
+        { 24, 132, 123 }, 18);
 
     ClearListButton = new QPushButton(QStringLiteral("Очистить список"), this);
     ClearListButton->setGeometry(378, 192, 113, 25);
@@ -84,7 +84,10 @@ ElementSelectionWindow::ElementSelectionWindow(
     ResetGrid();
 }
 
-ElementSelectionWindow::~ElementSelectionWindow() { WriteRec3Size(*env_.Settings, env_.Databases.Rec3Size()); }
+ElementSelectionWindow::~ElementSelectionWindow()
+{
+    WriteRec3Size(*env_.Settings, env_.Databases.Rec3Size());
+}
 
 void ElementSelectionWindow::ResetGrid()
 {

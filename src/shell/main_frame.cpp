@@ -2,25 +2,25 @@
 
 #include "database/substance.h"
 #include "element_reference/element_window.h"
-#include "plots/target_chooser.h"
-#include "plots/interval_dialog.h"
-#include "plots/line_properties_dialog.h"
-#include "tools/substance_chooser.h"
+#include "foundation/units.h"
 #include "phase/phase_diagram_window.h"
 #include "phase/transition_chooser.h"
-#include "widgets/keypad.h"
-#include "tools/vapour_pressure_window.h"
-#include "widgets/merged_menus.h"
-#include "foundation/units.h"
+#include "plots/interval_dialog.h"
+#include "plots/line_properties_dialog.h"
+#include "plots/target_chooser.h"
 #include "shell/about_box.h"
-#include "shell/welcome_window.h"
 #include "shell/element_selection_window.h"
 #include "shell/search_results_window.h"
+#include "shell/welcome_window.h"
 #include "substance_info/data_editing_window.h"
 #include "substance_info/formula_editor.h"
 #include "substance_info/information_window.h"
+#include "tools/substance_chooser.h"
+#include "tools/vapour_pressure_window.h"
 #include "widgets/help_viewer.h"
+#include "widgets/keypad.h"
 #include "widgets/mdi_placement.h"
+#include "widgets/merged_menus.h"
 
 #include <QActionGroup>
 #include <QApplication>
@@ -143,13 +143,14 @@ MainFrame::MainFrame(Environment& env, QWidget* parent)
     SubstancePicker = new SubstanceChooser(FoundSubstances, this);
     TransitionPicker = new TransitionChooser(FoundSubstances, this);
     DataEditing = new DataEditingWindow(env_.Databases, this);
-    FormulaEdit = new FormulaEditor(env_.Databases, FoundSubstances, [this](Substance& s) { DataEditing->Edit(s); }, this);
+    FormulaEdit = new FormulaEditor(
+        env_.Databases, FoundSubstances, [this](Substance& s) { DataEditing->Edit(s); }, this);
     About = new AboutBox(this);
     NumberPad = new Keypad(this);
     ElementReference = new ElementWindow(env_.DataDir, this);
     Help = new HelpViewer(env_.HelpDir);
-    Welcome = new WelcomeWindow([this] { ShowSelection(); }, [this] { ShowElements(); }, [this] { ShowHelpTopic(kHelpWelcome); },
-        this);
+    Welcome = new WelcomeWindow(
+        [this] { ShowSelection(); }, [this] { ShowElements(); }, [this] { ShowHelpTopic(kHelpWelcome); }, this);
     UpdateMenus();
 }
 
@@ -165,11 +166,20 @@ MainFrame::~MainFrame()
     delete Help;
 }
 
-QList<QMdiSubWindow*> MainFrame::Children() const { return Mdi->subWindowList(); }
+QList<QMdiSubWindow*> MainFrame::Children() const
+{
+    return Mdi->subWindowList();
+}
 
-GraphContext MainFrame::ForGraphs() { return { Mdi, GraphTarget, Interval, LineProperties, &env_.Graph }; }
+GraphContext MainFrame::ForGraphs()
+{
+    return { Mdi, GraphTarget, Interval, LineProperties, &env_.Graph };
+}
 
-TableContext MainFrame::ForTables() { return { Mdi, TableTarget, TableTemperatures, SaveSeparator, &env_.Graph.TableDigits }; }
+TableContext MainFrame::ForTables()
+{
+    return { Mdi, TableTarget, TableTemperatures, SaveSeparator, &env_.Graph.TableDigits };
+}
 
 ToolsContext MainFrame::ForTools()
 {
@@ -301,6 +311,9 @@ SearchResultsWindow* MainFrame::OpenResults()
     return form;
 }
 
-void MainFrame::ShowHelpTopic(int topic) { Help->ShowTopic(topic); }
+void MainFrame::ShowHelpTopic(int topic)
+{
+    Help->ShowTopic(topic);
+}
 
 } // namespace termika

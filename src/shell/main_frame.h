@@ -4,8 +4,8 @@
 
 #include "plots/graph_window.h"
 #include "plots/table_window.h"
-#include "tools/calculator_window.h"
 #include "shell/environment.h"
+#include "tools/calculator_window.h"
 
 #include <QMainWindow>
 #include <QPointer>

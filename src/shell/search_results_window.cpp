@@ -20,7 +20,8 @@ SearchResultsWindow::SearchResultsWindow(std::function<void(const Substance&)> o
     setWindowTitle(QStringLiteral("Результат поиска"));
     SubstanceTable = new QTableWidget(this);
     SubstanceTable->setGeometry(4, 4, 353, kHeight - 10);
-    SetUpGrid(SubstanceTable, { QStringLiteral("Хим. формула"), QStringLiteral("Агр.сост"), QStringLiteral("База-источник") },
+    SetUpGrid(SubstanceTable,
+        { QStringLiteral("Хим. формула"), QStringLiteral("Агр.сост"), QStringLiteral("База-источник") },
         { 124, 59, 142 }, 20, QAbstractItemView::SingleSelection, true);
     // The columns keep their narrow widths: little padding, so the bold captions fit.
     SubstanceTable->horizontalHeader()->setStyleSheet(QStringLiteral("QHeaderView::section { padding: 0px 1px; }"));

@@ -61,7 +61,8 @@ private:
     void FillCpGrid(int digits); //!< CpGrid from the substance
     void SelectRow(int row); //!< makes `row` current in both grids, then ShowSub
     bool StoreTypedRows();
-    std::array<QString, 9> CpInputs() const; //!< the Cp edit row, ΔH°298, S°298 //!< "Сохранить полином" on each page whose edit row was typed
+    std::array<QString, 9>
+    CpInputs() const; //!< the Cp edit row, ΔH°298, S°298 //!< "Сохранить полином" on each page whose edit row was typed
     std::array<PolyRec, kMaxPolys> shownPolys_ {};
     // The texts the edit rows were filled from (unchanged fields keep their stored values) and the
     // texts of the last filling or storing (the unsaved-edits question).

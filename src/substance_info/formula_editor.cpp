@@ -24,19 +24,19 @@
 namespace termika {
 namespace {
 
-    QLineEdit* FieldInGroup(QWidget* parent, const QString& caption, int y)
-    {
-        auto* g = new QGroupBox(caption, parent);
-        g->setGeometry(515, y, 202, 44);
-        auto* e = new QLineEdit(g);
-        e->setGeometry(8, 18, 186, 20);
-        return e;
-    }
+QLineEdit* FieldInGroup(QWidget* parent, const QString& caption, int y)
+{
+    auto* g = new QGroupBox(caption, parent);
+    g->setGeometry(515, y, 202, 44);
+    auto* e = new QLineEdit(g);
+    e->setGeometry(8, 18, 186, 20);
+    return e;
+}
 
 } // namespace
 
-FormulaEditor::FormulaEditor(const DatabaseSet& databases, SubstanceList& list, std::function<void(Substance&)> editNew,
-    QWidget* parent)
+FormulaEditor::FormulaEditor(
+    const DatabaseSet& databases, SubstanceList& list, std::function<void(Substance&)> editNew, QWidget* parent)
     : QDialog(parent)
     , databases_(databases)
     , list_(list)
@@ -128,9 +128,13 @@ int FormulaEditor::Run()
     return exec();
 }
 
-void FormulaEditor::UpdateOk() { NextButton->setEnabled(!FormulaEdit->text().isEmpty() && state_->checkedButton()); }
+void FormulaEditor::UpdateOk()
+{
+    NextButton->setEnabled(!FormulaEdit->text().isEmpty() && state_->checkedButton());
+}
 
-void FormulaEditor::FillNew(Substance& s, const std::string& formula, const std::string& name, const Composition& comp, bool gas)
+void FormulaEditor::FillNew(
+    Substance& s, const std::string& formula, const std::string& name, const Composition& comp, bool gas)
 {
     s.Formula = formula;
     s.Name = name;

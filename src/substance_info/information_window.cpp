@@ -39,38 +39,40 @@
 namespace termika {
 namespace {
 
+// The grid columns of the four polynomial pages.
+const QStringList& GridColumns(int g)
+{
+    static const QStringList cols[4] = {
+        { QStringLiteral("№"), QStringLiteral("Фаза"), QStringLiteral("Tmin"), QStringLiteral("Tmax"),
+            QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("C'"), QStringLiteral("C4"),
+            QStringLiteral("C5") },
+        { QStringLiteral("№"), QStringLiteral("Фаза"), QStringLiteral("Tmin"), QStringLiteral("Tmax"),
+            QStringLiteral("f1"), QStringLiteral("f2"), QStringLiteral("f3"), QStringLiteral("f4"),
+            QStringLiteral("f5"), QStringLiteral("f6"), QStringLiteral("f7") },
+        { QStringLiteral("№"), QStringLiteral("Фаза"), QStringLiteral("Tmin"), QStringLiteral("Tmax"),
+            QStringLiteral("f1"), QStringLiteral("f2"), QStringLiteral("f3"), QStringLiteral("f5"),
+            QStringLiteral("f6"), QStringLiteral("f7") },
+        { QStringLiteral("№"), QStringLiteral("Фаза"), QStringLiteral("Tmin"), QStringLiteral("Tmax"),
+            QStringLiteral("f2"), QStringLiteral("f3"), QStringLiteral("f4"), QStringLiteral("f5"),
+            QStringLiteral("f6"), QStringLiteral("f7") },
+    };
+    return cols[g];
+}
 
-    // The grid columns of the four polynomial pages.
-    const QStringList& GridColumns(int g)
-    {
-        static const QStringList cols[4] = {
-            { QStringLiteral("№"), QStringLiteral("Фаза"), QStringLiteral("Tmin"), QStringLiteral("Tmax"),
-                QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("C'"), QStringLiteral("C4"),
-                QStringLiteral("C5") },
-            { QStringLiteral("№"), QStringLiteral("Фаза"), QStringLiteral("Tmin"), QStringLiteral("Tmax"),
-                QStringLiteral("f1"), QStringLiteral("f2"), QStringLiteral("f3"), QStringLiteral("f4"),
-                QStringLiteral("f5"), QStringLiteral("f6"), QStringLiteral("f7") },
-            { QStringLiteral("№"), QStringLiteral("Фаза"), QStringLiteral("Tmin"), QStringLiteral("Tmax"),
-                QStringLiteral("f1"), QStringLiteral("f2"), QStringLiteral("f3"), QStringLiteral("f5"),
-                QStringLiteral("f6"), QStringLiteral("f7") },
-            { QStringLiteral("№"), QStringLiteral("Фаза"), QStringLiteral("Tmin"), QStringLiteral("Tmax"),
-                QStringLiteral("f2"), QStringLiteral("f3"), QStringLiteral("f4"), QStringLiteral("f5"),
-                QStringLiteral("f6"), QStringLiteral("f7") },
-        };
-        return cols[g];
-    }
+constexpr int kOtherWidth[4] = { 80, 60, 64, 64 };
+constexpr int kBoundWidth = 53; // Tmin, Tmax
 
-    constexpr int kOtherWidth[4] = { 80, 60, 64, 64 };
-    constexpr int kBoundWidth = 53; // Tmin, Tmax
+// A segment in the canvas manner.
+void DrawSegment(QPainter& p, int x1, int y1, int x2, int y2, const QColor& color, int width)
+{
+    p.setPen(QPen(color, width, Qt::SolidLine, Qt::FlatCap));
+    p.drawLine(x1, y1, x2, y2);
+}
 
-    // A segment in the canvas manner.
-    void DrawSegment(QPainter& p, int x1, int y1, int x2, int y2, const QColor& color, int width)
-    {
-        p.setPen(QPen(color, width, Qt::SolidLine, Qt::FlatCap));
-        p.drawLine(x1, y1, x2, y2);
-    }
-
-    int PixelRow(int32_t u) { return kPlotHeight - u / kPlotScale; } // truncating toward zero
+int PixelRow(int32_t u)
+{
+    return kPlotHeight - u / kPlotScale;
+} // truncating toward zero
 
 } // namespace
 
@@ -154,12 +156,14 @@ void InformationWindow::BuildControls()
     TableMenu = new QMenu(this);
     QMenu* save = TableMenu->addMenu(QStringLiteral("Сохранить в файл в формате"));
     connect(save->addAction(QStringLiteral("Книга Excel ")), &QAction::triggered, this, [this] {
-        const QString name = AskSaveFileName(this, QStringLiteral("Книга Excel (*.xlsx);;все файлы (*)"), QStringLiteral("xlsx"));
+        const QString name
+            = AskSaveFileName(this, QStringLiteral("Книга Excel (*.xlsx);;все файлы (*)"), QStringLiteral("xlsx"));
         if (!name.isEmpty())
             SaveWorkbook(name);
     });
     connect(save->addAction(QStringLiteral("Текстовый файл")), &QAction::triggered, this, [this] {
-        const QString name = AskSaveFileName(this, QStringLiteral("текстовый файл (*.txt);;все файлы (*)"), QStringLiteral("txt"));
+        const QString name
+            = AskSaveFileName(this, QStringLiteral("текстовый файл (*.txt);;все файлы (*)"), QStringLiteral("txt"));
         if (!name.isEmpty())
             SaveText(name);
     });
@@ -240,11 +244,10 @@ void InformationWindow::BuildControls()
         widths.resize(static_cast<std::size_t>(GridColumns(g).size()), kOtherWidth[g]);
         SetUpGrid(grid, GridColumns(g), widths, 18, QAbstractItemView::SingleSelection, true);
         grid->setItemDelegate(new MarkupDelegate(grid)); // keeps the yellow "№" cell of a focused grid
-        connect(grid, &QTableWidget::currentCellChanged, this,
-            [this](int row, int, int, int) {
-                if (row >= 0)
-                    SelectRow(row + 1);
-            });
+        connect(grid, &QTableWidget::currentCellChanged, this, [this](int row, int, int, int) {
+            if (row >= 0)
+                SelectRow(row + 1);
+        });
         PolynomialGrids[g] = grid;
         PolynomialPages->addTab(grid, ToQ(PolynomialPageCaption(g, EnergyUnitName)));
         PolynomialPages->setTabToolTip(g, ToQ(PolynomialPageHint(g)));
@@ -254,8 +257,9 @@ void InformationWindow::BuildControls()
 
     // Escape closes the window from the window itself, the fields of the names and constants and
     // the Cp and Ф grids.
-    for (QWidget* w : std::initializer_list<QWidget*> { this, EnglishNameEdit, RussianNameEdit, StateEdit, FormulaEdit, MassEdit,
-             DensityEdit, MoleculeDiameterEdit, CharacteristicTemperatureEdit, PolynomialGrids[0], PolynomialGrids[1] })
+    for (QWidget* w :
+        std::initializer_list<QWidget*> { this, EnglishNameEdit, RussianNameEdit, StateEdit, FormulaEdit, MassEdit,
+            DensityEdit, MoleculeDiameterEdit, CharacteristicTemperatureEdit, PolynomialGrids[0], PolynomialGrids[1] })
         w->installEventFilter(this);
 }
 
@@ -329,10 +333,12 @@ void InformationWindow::FillGrids()
                 }
                 if (g <= 1) {
                     item->setToolTip(c == 0 ? QStringLiteral("номер полинома")
-                            : c == 1       ? QStringLiteral("Фаза")
-                            : c == 2 ? QStringLiteral("Температурный интервал, Tmin\nполином номер ") + QString::number(r + 1)
-                            : c == 3 ? QStringLiteral("Температурный интервал, Tmax\nполином номер ") + QString::number(r + 1)
-                                     : QStringLiteral("Коэффициенты полинома"));
+                            : c == 1        ? QStringLiteral("Фаза")
+                            : c == 2
+                            ? QStringLiteral("Температурный интервал, Tmin\nполином номер ") + QString::number(r + 1)
+                            : c == 3
+                            ? QStringLiteral("Температурный интервал, Tmax\nполином номер ") + QString::number(r + 1)
+                            : QStringLiteral("Коэффициенты полинома"));
                 }
                 grid->setItem(r, c, item);
             }
@@ -366,8 +372,8 @@ void InformationWindow::DrawCurves(int h)
     QPainter p(&Plot);
     const auto curve = [&](int n, const QColor& color, int width) {
         for (int j = 2; j <= kPlotWidth; ++j)
-            DrawSegment(p, j - 1, PixelRow(c.At(CurFunc, n, 3 * (j - 1))), j, PixelRow(c.At(CurFunc, n, 3 * j)),
-                color, width);
+            DrawSegment(
+                p, j - 1, PixelRow(c.At(CurFunc, n, 3 * (j - 1))), j, PixelRow(c.At(CurFunc, n, 3 * j)), color, width);
     };
     for (int n = 1; n <= c.Count; ++n)
         if (n != h)
@@ -424,7 +430,8 @@ void InformationWindow::OnBuildTable()
 {
     TableRange r { TableStartSpin->value(), TableEndSpin->value(), TableStepSpin->value() };
     r.Correct();
-    for (auto [spin, v] : { std::pair { TableStartSpin, r.Start }, std::pair { TableEndSpin, r.End }, std::pair { TableStepSpin, r.Step } }) {
+    for (auto [spin, v] : { std::pair { TableStartSpin, r.Start }, std::pair { TableEndSpin, r.End },
+             std::pair { TableStepSpin, r.Step } }) {
         const QSignalBlocker block(spin); // a correction is no new change
         spin->setValue(v);
     }
@@ -456,7 +463,8 @@ void InformationWindow::PlotMouseMove(int X, int Y)
     const int offX = 3 * X - W / 2;
     const int baseY = 3 * (kPlotHeight - Y) + H / 2;
     const Curves& c = *Plotted;
-    CursorTemperatureLabel->setText(QString::number(std::lround(c.Tmin + (c.Tmax - c.Tmin) * X / kPlotWidth - TempOffset)));
+    CursorTemperatureLabel->setText(
+        QString::number(std::lround(c.Tmin + (c.Tmax - c.Tmin) * X / kPlotWidth - TempOffset)));
     QPainter p(&Magnifier);
     const auto curve = [&](int n, const QColor& color, int width) {
         for (int i = 1; i <= W; ++i) {

@@ -42,11 +42,12 @@ public:
 
     // The controls.
     QTabWidget *Pages, *PolynomialPages;
-    QLineEdit *EnglishNameEdit, *RussianNameEdit, *StateEdit, *FormulaEdit, *MassEdit, *MoleculeDiameterEdit, *CharacteristicTemperatureEdit, *DensityEdit;
+    QLineEdit *EnglishNameEdit, *RussianNameEdit, *StateEdit, *FormulaEdit, *MassEdit, *MoleculeDiameterEdit,
+        *CharacteristicTemperatureEdit, *DensityEdit;
     QLineEdit *HEdit, *SEdit, *CpEdit, *GEdit, *GrtEdit, *PolynomialFormulaEdit;
     QLabel* PolyLabel; //!< "Используется полином №"
     QGroupBox *GasGroup, *CondensedGroup;
-    QTableWidget *PolynomialGrids[4]; //!< Cp, Ф, S, H
+    QTableWidget* PolynomialGrids[4]; //!< Cp, Ф, S, H
     QTableWidget* Table;
     QSpinBox *TableStartSpin, *TableEndSpin, *TableStepSpin;
     QPushButton* BuildButton; //!< "Построить"

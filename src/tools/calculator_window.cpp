@@ -2,11 +2,11 @@
 
 #include "foundation/codepage.h"
 #include "foundation/units.h"
-#include "tools/substance_chooser.h"
 #include "tools/calc_model.h"
-#include "widgets/keypad.h"
+#include "tools/substance_chooser.h"
 #include "widgets/error_report.h"
 #include "widgets/help_viewer.h"
+#include "widgets/keypad.h"
 #include "widgets/qtext.h"
 #include "widgets/um_events.h"
 
@@ -24,50 +24,50 @@
 namespace termika {
 namespace {
 
-    int CalculatorCount = 0; // calculators created in this run; numbers are never reused
+int CalculatorCount = 0; // calculators created in this run; numbers are never reused
 
-    // A combo box that rebuilds its list when it drops down.
-    class NameComboBox : public QComboBox {
-    public:
-        using QComboBox::QComboBox;
-        std::function<void()> DropDown;
-        void showPopup() override
-        {
-            if (DropDown)
-                DropDown();
-            QComboBox::showPopup();
+// A combo box that rebuilds its list when it drops down.
+class NameComboBox : public QComboBox {
+public:
+    using QComboBox::QComboBox;
+    std::function<void()> DropDown;
+    void showPopup() override
+    {
+        if (DropDown)
+            DropDown();
+        QComboBox::showPopup();
+    }
+};
+
+// Refuses any change that would make the text longer than the compiler takes: a long paste is
+// refused whole instead of being cut to a text the user never wrote.
+class LengthValidator : public QValidator {
+public:
+    using QValidator::QValidator;
+    State validate(QString& input, int&) const override
+    {
+        return input.size() > static_cast<int>(Expr::kMaxTextLength) ? Invalid : Acceptable;
+    }
+};
+
+// The expression field keeps its caret and selects nothing when the keyboard gives it the focus
+// (a plain line edit selects all its text then, and the next key would replace the expression).
+class ExpressionLineEdit : public QLineEdit {
+public:
+    using QLineEdit::QLineEdit;
+
+protected:
+    void focusInEvent(QFocusEvent* e) override
+    {
+        const int caret = cursorPosition();
+        const bool hadSelection = hasSelectedText();
+        QLineEdit::focusInEvent(e);
+        if (!hadSelection && hasSelectedText()) {
+            deselect();
+            setCursorPosition(caret);
         }
-    };
-
-    // Refuses any change that would make the text longer than the compiler takes: a long paste is
-    // refused whole instead of being cut to a text the user never wrote.
-    class LengthValidator : public QValidator {
-    public:
-        using QValidator::QValidator;
-        State validate(QString& input, int&) const override
-        {
-            return input.size() > static_cast<int>(Expr::kMaxTextLength) ? Invalid : Acceptable;
-        }
-    };
-
-    // The expression field keeps its caret and selects nothing when the keyboard gives it the focus
-    // (a plain line edit selects all its text then, and the next key would replace the expression).
-    class ExpressionLineEdit : public QLineEdit {
-    public:
-        using QLineEdit::QLineEdit;
-
-    protected:
-        void focusInEvent(QFocusEvent* e) override
-        {
-            const int caret = cursorPosition();
-            const bool hadSelection = hasSelectedText();
-            QLineEdit::focusInEvent(e);
-            if (!hadSelection && hasSelectedText()) {
-                deselect();
-                setCursorPosition(caret);
-            }
-        }
-    };
+    }
+};
 
 } // namespace
 
@@ -95,8 +95,8 @@ CalculatorWindow::CalculatorWindow(const ToolsContext& context, QWidget* parent)
     ExpressionEdit->setGeometry(10, 38, 380, 24);
     ExpressionEdit->setValidator(new LengthValidator(ExpressionEdit));
     connect(ExpressionEdit, &QLineEdit::inputRejected, this, [this] {
-        WarningsMemo->appendPlainText(QStringLiteral("Выражение длиннее %1 символов: ввод отклонён")
-                                   .arg(static_cast<int>(Expr::kMaxTextLength)));
+        WarningsMemo->appendPlainText(
+            QStringLiteral("Выражение длиннее %1 символов: ввод отклонён").arg(static_cast<int>(Expr::kMaxTextLength)));
     });
     auto* eq = label("=", 396, 38, 16);
     QFont big = bold;
@@ -137,7 +137,8 @@ CalculatorWindow::CalculatorWindow(const ToolsContext& context, QWidget* parent)
         { { "T", QStringLiteral("температура, К"), 0 },
             { "R", QStringLiteral("универсальная газовая постоянная, ") + u + QStringLiteral("/моль/K"), 0 },
             { "K", QStringLiteral("постоянная Больцмана, ") + u + QStringLiteral("/K"), 0 },
-            { "N", QStringLiteral("постоянная Авогадро, 1/моль"), 0 }, { "эВ", QStringLiteral("электронвольт, ") + u, 0 },
+            { "N", QStringLiteral("постоянная Авогадро, 1/моль"), 0 },
+            { "эВ", QStringLiteral("электронвольт, ") + u, 0 },
             { "aem", QStringLiteral("атомная единица массы, кг"), 0 } },
         { { "SQRT(", QStringLiteral("квадратный корень"), 1 }, { "LOG(", QStringLiteral("десятичный логарифм"), 1 },
             { "LN(", QStringLiteral("натуральный логарифм"), 1 }, { "EXP(", QStringLiteral("экспонента"), 1 },
@@ -219,7 +220,8 @@ CalculatorWindow::CalculatorWindow(const ToolsContext& context, QWidget* parent)
     TemperatureKeypad = new KeypadField(TemperatureEdit, [](long double x) { return x >= 0; });
     connect(ExpressionEdit, &QLineEdit::textChanged, this, [this] { OnExpressionChanged(); });
     connect(TemperatureEdit, &QLineEdit::textChanged, this, [this] { OnExpressionChanged(); });
-    for (QWidget* w : std::initializer_list<QWidget*> { this, ExpressionEdit, ResultEdit, TemperatureEdit, NameCombo, WarningsMemo, GraphButton, TableButton })
+    for (QWidget* w : std::initializer_list<QWidget*> {
+             this, ExpressionEdit, ResultEdit, TemperatureEdit, NameCombo, WarningsMemo, GraphButton, TableButton })
         w->installEventFilter(this);
     OnExpressionChanged();
     TemperatureUnitLabel->setText(ToQ(TempUnitName));
@@ -295,8 +297,9 @@ void CalculatorWindow::OnShowError()
     if (!failed)
         return;
     // The compiler counts characters of the program's code page; each is one character of the field.
-    ExpressionEdit->setCursorPosition(std::min(ErrorCaret(Expression, static_cast<std::size_t>(ExpressionEdit->text().size())),
-        static_cast<int>(ExpressionEdit->text().size())));
+    ExpressionEdit->setCursorPosition(
+        std::min(ErrorCaret(Expression, static_cast<std::size_t>(ExpressionEdit->text().size())),
+            static_cast<int>(ExpressionEdit->text().size())));
 }
 
 void CalculatorWindow::OnPlot()

@@ -41,7 +41,8 @@ public:
     QPlainTextEdit* WarningsMemo; //!< the warnings
     QComboBox* NameCombo;
     QPushButton *ErrorButton, *HelpButton, *GraphButton, *TableButton;
-    QPushButton *CaretLeftButton, *CaretRightButton, *BackspaceButton, *ClearButton; //!< "<-", "->", "забой", "очистить"
+    QPushButton *CaretLeftButton, *CaretRightButton, *BackspaceButton,
+        *ClearButton; //!< "<-", "->", "забой", "очистить"
     //! The expression buttons by caption ("Cp", "T", "LN(", "7", …).
     QList<QPushButton*> InsertButtons;
     KeypadField* TemperatureKeypad; //!< on TemperatureEdit

@@ -12,7 +12,7 @@
 
 namespace termika {
 namespace {
-    constexpr int kIndexRole = Qt::UserRole; // the substance's position in the list, on column 0
+constexpr int kIndexRole = Qt::UserRole; // the substance's position in the list, on column 0
 } // namespace
 
 SubstanceChooser::SubstanceChooser(const SubstanceList& list, QWidget* parent)
@@ -24,7 +24,8 @@ SubstanceChooser::SubstanceChooser(const SubstanceList& list, QWidget* parent)
 
     SubstanceTable = new QTableWidget(this);
     SubstanceTable->setGeometry(8, 8, 336, 284);
-    SetUpGrid(SubstanceTable, { QStringLiteral("хим. формула"), QStringLiteral("агр.сост"), QStringLiteral("база-источник"), QString() },
+    SetUpGrid(SubstanceTable,
+        { QStringLiteral("хим. формула"), QStringLiteral("агр.сост"), QStringLiteral("база-источник"), QString() },
         { 130, 60, 120, 2 }, 20, QAbstractItemView::SingleSelection, true);
     SubstanceTable->setItemDelegate(new MarkupDelegate(SubstanceTable));
     SubstanceTable->horizontalHeader()->setMinimumSectionSize(2); // the index column is 2 pixels wide
@@ -37,8 +38,8 @@ SubstanceChooser::SubstanceChooser(const SubstanceList& list, QWidget* parent)
     PolynomialGroup->setGeometry(352, 4, 200, 250);
     PolynomialGrid = new QTableWidget(PolynomialGroup);
     PolynomialGrid->setGeometry(8, 20, 184, 194);
-    SetUpGrid(PolynomialGrid, { QStringLiteral(" №"), QStringLiteral("  T min"), QStringLiteral("  T max") }, { 23, 64, 64 }, 18,
-        QAbstractItemView::SingleSelection);
+    SetUpGrid(PolynomialGrid, { QStringLiteral(" №"), QStringLiteral("  T min"), QStringLiteral("  T max") },
+        { 23, 64, 64 }, 18, QAbstractItemView::SingleSelection);
     AutomaticCheck = new QCheckBox(QStringLiteral("автоматический выбор"), PolynomialGroup);
     AutomaticCheck->setGeometry(8, 222, 184, 20);
     AutomaticCheck->setChecked(true);
@@ -110,7 +111,10 @@ bool SubstanceChooser::Execute(const SubstanceFilter& filter)
     return ok;
 }
 
-std::string SubstanceChooser::ResultText() const { return Chosen ? ChooserResultText(*Chosen, PolyNumber) : std::string(); }
+std::string SubstanceChooser::ResultText() const
+{
+    return Chosen ? ChooserResultText(*Chosen, PolyNumber) : std::string();
+}
 
 void SubstanceChooser::OnSubstanceSelected()
 {
@@ -132,7 +136,10 @@ void SubstanceChooser::OnSubstanceDoubleClicked()
         accept();
 }
 
-void SubstanceChooser::OnAutomaticToggled() { PolynomialGrid->setEnabled(!AutomaticCheck->isChecked()); }
+void SubstanceChooser::OnAutomaticToggled()
+{
+    PolynomialGrid->setEnabled(!AutomaticCheck->isChecked());
+}
 
 void SubstanceChooser::ShowPolynomials(const Substance& s)
 {
@@ -141,7 +148,8 @@ void SubstanceChooser::ShowPolynomials(const Substance& s)
     PolynomialGrid->setRowCount(rows.empty() ? 1 : static_cast<int>(rows.size()));
     for (int r = 0; r < static_cast<int>(rows.size()); ++r)
         for (int c = 0; c < 3; ++c)
-            PolynomialGrid->setItem(r, c, new QTableWidgetItem(ToQ(rows[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)])));
+            PolynomialGrid->setItem(
+                r, c, new QTableWidgetItem(ToQ(rows[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)])));
     PolynomialGrid->setCurrentCell(0, 0); // a row is always chosen, and the one shown is the one taken
 }
 

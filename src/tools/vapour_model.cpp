@@ -93,14 +93,18 @@ std::string VapourLineName(const Substance& condensed, PressureUnit unit, bool l
     return name + W(logarithm ? ", атм)" : "), атм");
 }
 
-std::unique_ptr<Expr> VapourExpression(const Substance& gas, const Substance& condensed, PressureUnit unit, bool logarithm)
+std::unique_ptr<Expr> VapourExpression(
+    const Substance& gas, const Substance& condensed, PressureUnit unit, bool logarithm)
 {
     auto e = std::make_unique<Expr>(std::vector<const Substance*> { &gas, &condensed });
     e->SetText(VapourExpressionText(VapourBaseText(gas, condensed), unit, logarithm));
     return e;
 }
 
-bool PairUsable(const Substance& gas, const Substance& condensed) { return gas.Name != condensed.Name; }
+bool PairUsable(const Substance& gas, const Substance& condensed)
+{
+    return gas.Name != condensed.Name;
+}
 
 long double PressureFromLn(long double x, PressureUnit unit, bool logarithm)
 {
@@ -143,7 +147,8 @@ VapourReading VapourRecalculate(const Substance* condensed, const Substance* gas
     }
 }
 
-std::optional<double> BoilingTemperature(const Substance& gas, const Substance& condensed, long double pressure, PressureUnit unit)
+std::optional<double> BoilingTemperature(
+    const Substance& gas, const Substance& condensed, long double pressure, PressureUnit unit)
 {
     if (!(pressure > 0) || gas.PolyCount < 1 || condensed.PolyCount < 1)
         return std::nullopt;

@@ -27,7 +27,8 @@ std::string VapourExpressionText(const std::string& base, PressureUnit unit, boo
 std::string VapourLineName(const Substance& condensed, PressureUnit unit, bool logarithm);
 //! The expression over exactly these two substances (other substances of their names in the list
 //! do not matter), compiled. The two must have different names (`PairUsable`).
-std::unique_ptr<Expr> VapourExpression(const Substance& gas, const Substance& condensed, PressureUnit unit, bool logarithm);
+std::unique_ptr<Expr> VapourExpression(
+    const Substance& gas, const Substance& condensed, PressureUnit unit, bool logarithm);
 
 //! The expression names both substances: they must not share a name (a user's database can hold a
 //! condensed formula without its qualifier).
@@ -48,6 +49,7 @@ VapourReading VapourRecalculate(const Substance* condensed, const Substance* gas
 
 //! The temperature [K] at which the pressure is `pressure` in `unit` (not a logarithm), within the
 //! range both substances' polynomials cover; nothing when it does not reach it there.
-std::optional<double> BoilingTemperature(const Substance& gas, const Substance& condensed, long double pressure, PressureUnit unit);
+std::optional<double> BoilingTemperature(
+    const Substance& gas, const Substance& condensed, long double pressure, PressureUnit unit);
 
 } // namespace termika

@@ -2,8 +2,8 @@
 
 #include "foundation/numtext.h"
 #include "foundation/units.h"
-#include "tools/substance_chooser.h"
 #include "tools/calc_model.h"
+#include "tools/substance_chooser.h"
 #include "widgets/keypad.h"
 #include "widgets/qtext.h"
 
@@ -18,7 +18,7 @@
 
 namespace termika {
 namespace {
-    int VapourCount = 0; // these windows created in this run, apart from the calculators
+int VapourCount = 0; // these windows created in this run, apart from the calculators
 } // namespace
 
 VapourPressureWindow::VapourPressureWindow(const ToolsContext& context, QWidget* parent)
@@ -85,7 +85,7 @@ PressureUnit VapourPressureWindow::Unit() const
 {
     return UnitRadios[1]->isChecked() ? PressureUnit::MillimetreHg
         : UnitRadios[2]->isChecked()  ? PressureUnit::Atmosphere
-                                  : PressureUnit::Pascal;
+                                      : PressureUnit::Pascal;
 }
 
 void VapourPressureWindow::OnChooseSubstance()
@@ -111,8 +111,8 @@ void VapourPressureWindow::SetSubstance(const Substance* condensed)
 
 void VapourPressureWindow::Recalculate()
 {
-    const VapourReading r
-        = VapourRecalculate(CondensedForm, GasForm, TemperatureEdit->text().toStdString(), Unit(), LogarithmCheck->isChecked(), DecimalSeparator());
+    const VapourReading r = VapourRecalculate(CondensedForm, GasForm, TemperatureEdit->text().toStdString(), Unit(),
+        LogarithmCheck->isChecked(), DecimalSeparator());
     PressureEdit->setText(ToQ(r.Text));
     QColor colour(0, 0, 255);
     if (r.Kind == VapourReading::State::Error)

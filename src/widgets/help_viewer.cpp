@@ -34,6 +34,9 @@ void HelpViewer::ShowTopic(int topic)
     activateWindow();
 }
 
-QString HelpViewer::CurrentPage() const { return browser_->source().fileName(); }
+QString HelpViewer::CurrentPage() const
+{
+    return browser_->source().fileName();
+}
 
 } // namespace termika

@@ -11,31 +11,34 @@
 namespace termika {
 namespace {
 
-    QPointer<Keypad>& TheKeypad()
-    {
-        static QPointer<Keypad> keypad;
-        return keypad;
-    }
+QPointer<Keypad>& TheKeypad()
+{
+    static QPointer<Keypad> keypad;
+    return keypad;
+}
 
-    // A field's text in the program's code page, character for character, so that "<" removes one
-    // character; a character the code page cannot hold (never part of a number) becomes "?".
-    std::string FieldText(const QString& text)
-    {
-        try {
-            return FromQ(text);
-        } catch (const std::exception&) {
-            std::string out;
-            for (const QChar c : text) {
-                try {
-                    out += FromQ(QString(c));
-                } catch (const std::exception&) {
-                    out += '?';
-                }
+// A field's text in the program's code page, character for character, so that "<" removes one
+// character; a character the code page cannot hold (never part of a number) becomes "?".
+std::string FieldText(const QString& text)
+{
+    try {
+        return FromQ(text);
+    } catch (const std::exception&) {
+        std::string out;
+        for (const QChar c : text) {
+            try {
+                out += FromQ(QString(c));
+            } catch (const std::exception&) {
+                out += '?';
             }
-            return out;
         }
+        return out;
     }
-    std::string FieldText(const QLineEdit* edit) { return FieldText(edit->text()); }
+}
+std::string FieldText(const QLineEdit* edit)
+{
+    return FieldText(edit->text());
+}
 
 } // namespace
 
@@ -76,7 +79,10 @@ void KeypadField::OnTextChanged()
     Edit->setPalette(p);
 }
 
-void KeypadField::OnDoubleClick() { Keypad::Instance()->ShowFor(this); }
+void KeypadField::OnDoubleClick()
+{
+    Keypad::Instance()->ShowFor(this);
+}
 
 bool KeypadField::eventFilter(QObject* watched, QEvent* e)
 {
@@ -111,11 +117,26 @@ Keypad::Keypad(QWidget* parent)
         const char* caption;
         int row, column;
     } keys[] = {
-        { 8, "7", 0, 0 }, { 9, "8", 0, 1 }, { 10, "9", 0, 2 }, { 14, "/", 0, 3 },
-        { 5, "4", 1, 0 }, { 6, "5", 1, 1 }, { 7, "6", 1, 2 }, { 13, "*", 1, 3 },
-        { 2, "1", 2, 0 }, { 3, "2", 2, 1 }, { 4, "3", 2, 2 }, { 12, "-", 2, 3 },
-        { 1, "0", 3, 0 }, { 16, ",", 3, 1 }, { 15, "E", 3, 2 }, { 11, "+", 3, 3 },
-        { 18, "C", 4, 0 }, { 20, "<", 4, 1 }, { 21, "/-/", 4, 2 }, { 17, "=", 4, 3 },
+        { 8, "7", 0, 0 },
+        { 9, "8", 0, 1 },
+        { 10, "9", 0, 2 },
+        { 14, "/", 0, 3 },
+        { 5, "4", 1, 0 },
+        { 6, "5", 1, 1 },
+        { 7, "6", 1, 2 },
+        { 13, "*", 1, 3 },
+        { 2, "1", 2, 0 },
+        { 3, "2", 2, 1 },
+        { 4, "3", 2, 2 },
+        { 12, "-", 2, 3 },
+        { 1, "0", 3, 0 },
+        { 16, ",", 3, 1 },
+        { 15, "E", 3, 2 },
+        { 11, "+", 3, 3 },
+        { 18, "C", 4, 0 },
+        { 20, "<", 4, 1 },
+        { 21, "/-/", 4, 2 },
+        { 17, "=", 4, 3 },
     };
     QFont mono(QStringLiteral("Courier New"));
     mono.setStyleHint(QFont::Monospace);
@@ -153,7 +174,10 @@ Keypad* Keypad::Instance()
     return TheKeypad();
 }
 
-QString Keypad::Text() const { return Owner ? Owner->Edit->text() : QString(); }
+QString Keypad::Text() const
+{
+    return Owner ? Owner->Edit->text() : QString();
+}
 
 void Keypad::SetText(const std::string& text)
 {

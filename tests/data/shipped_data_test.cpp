@@ -422,7 +422,8 @@ TEST_F(ShippedData, EutecticsOfRealPairsAgreeWithAnIndependentSolution)
             const long double m = (lo + hi) / 2;
             (1 - K(a, ka, m) - K(b, kb, m) > 0 ? lo : hi) = m;
         }
-        const PhaseJob job = MakeJob(MakeComponent(a, ka), MakeComponent(b, kb), false, PhaseKind::Eutectic, 600, 700, 0);
+        const PhaseJob job
+            = MakeJob(MakeComponent(a, ka), MakeComponent(b, kb), false, PhaseKind::Eutectic, 600, 700, 0);
         const EutecticSearch found = FindEutectic(job);
         ASSERT_TRUE(found.Te) << c.a << " " << c.b << ": " << WinToUtf8(found.Reason);
         EXPECT_NEAR(static_cast<double>(*found.Te), static_cast<double>(lo), 1e-3) << c.a << " " << c.b;
@@ -462,7 +463,8 @@ TEST_F(ShippedData, EveryEutecticAndCigarOfShippedPairsHoldsItsEquations)
             const long double lo = std::max(melting[i].LowerPhaseTmin, melting[j].LowerPhaseTmin);
             const std::string pair = WinToUtf8(melting[i].Name) + " " + WinToUtf8(melting[j].Name);
             // The same answer whichever substance comes first.
-            const EutecticSearch swapped = FindEutectic(MakeJob(melting[j], melting[i], false, PhaseKind::Eutectic, 600, 700, 0));
+            const EutecticSearch swapped
+                = FindEutectic(MakeJob(melting[j], melting[i], false, PhaseKind::Eutectic, 600, 700, 0));
             ASSERT_EQ(e.Te.has_value(), swapped.Te.has_value()) << pair;
             if (e.Te) {
                 ++found;

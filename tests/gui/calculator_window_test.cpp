@@ -2,17 +2,17 @@
 // program's dialogs, offscreen, in a Russian locale (decimal comma).
 
 #include "fixture_db.h"
-#include "when_modal.h"
 #include "foundation/codepage.h"
 #include "foundation/units.h"
 #include "plots/graph_window.h"
-#include "plots/target_chooser.h"
 #include "plots/interval_dialog.h"
-#include "plots/table_window.h"
 #include "plots/line_properties_dialog.h"
+#include "plots/table_window.h"
+#include "plots/target_chooser.h"
+#include "tools/calculator_window.h"
 #include "tools/substance_chooser.h"
 #include "tools/vapour_pressure_window.h"
-#include "tools/calculator_window.h"
+#include "when_modal.h"
 #include "widgets/error_report.h"
 #include "widgets/um_events.h"
 
@@ -281,8 +281,9 @@ private slots:
     {
         for (int field = 0; field < 3; ++field) {
             CalculatorWindow* w = Open<CalculatorWindow>();
-            QWidget* target = field == 0 ? static_cast<QWidget*>(w->TemperatureEdit) : field == 1 ? static_cast<QWidget*>(w->ExpressionEdit)
-                                                                                       : w->NameCombo->lineEdit();
+            QWidget* target = field == 0 ? static_cast<QWidget*>(w->TemperatureEdit)
+                : field == 1             ? static_cast<QWidget*>(w->ExpressionEdit)
+                                         : w->NameCombo->lineEdit();
             QCOMPARE(mdi_->subWindowList().size(), 1);
             QTest::keyClick(target, Qt::Key_Escape);
             QCOMPARE(mdi_->subWindowList().size(), 1); // closed after the key has been handled
@@ -352,13 +353,15 @@ private slots:
             int unit;
             bool log;
             double value;
-        } cases[] = { { 2, false, 1 }, { 0, false, 101325 }, { 1, false, 760 }, { 0, true, 5.00572 }, { 1, true, 2.88081 },
-            { 2, true, 0 } };
+        } cases[] = { { 2, false, 1 }, { 0, false, 101325 }, { 1, false, 760 }, { 0, true, 5.00572 },
+            { 1, true, 2.88081 }, { 2, true, 0 } };
         for (const auto& c : cases) {
-            QTest::mouseClick(w->UnitRadios[c.unit], Qt::LeftButton, {}, QPoint(8, w->UnitRadios[c.unit]->height() / 2));
+            QTest::mouseClick(
+                w->UnitRadios[c.unit], Qt::LeftButton, {}, QPoint(8, w->UnitRadios[c.unit]->height() / 2));
             w->LogarithmCheck->setChecked(c.log);
             const double shown = w->PressureEdit->text().replace(QLatin1Char(','), QLatin1Char('.')).toDouble();
-            QVERIFY2(std::fabs(shown - c.value) <= 1e-4 * std::max(1.0, std::fabs(c.value)), qPrintable(w->PressureEdit->text()));
+            QVERIFY2(std::fabs(shown - c.value) <= 1e-4 * std::max(1.0, std::fabs(c.value)),
+                qPrintable(w->PressureEdit->text()));
             QCOMPARE(TextColour(w->PressureEdit), QColor(0, 0, 0));
         }
         // A fractional temperature in either notation, and 0 K.

@@ -2,11 +2,11 @@
 // edit rows, storing a row in memory on either page, writing the substance to the user's
 // database, and a new substance from its formula to the database.
 
+#include "database/search.h"
 #include "fixture_db.h"
 #include "foundation/codepage.h"
 #include "foundation/numtext.h"
 #include "foundation/units.h"
-#include "database/search.h"
 #include "substance_info/data_editing_window.h"
 #include "substance_info/formula_editor.h"
 #include "when_modal.h"
@@ -17,10 +17,10 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QToolButton>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QToolButton>
 #include <QtTest>
 
 using namespace termika;
@@ -114,8 +114,9 @@ private slots:
                 QStringList info;
                 for (int i = 0; i < 5; ++i)
                     info << page->findChild<QLineEdit*>(QStringLiteral("info%1").arg(i))->text();
-                QCOMPARE(info, (QStringList { QStringLiteral("H2O_0"), QStringLiteral("Water"), QStringLiteral("Вода"),
-                                   QStringLiteral("Газообразное"), QString() }));
+                QCOMPARE(info,
+                    (QStringList { QStringLiteral("H2O_0"), QStringLiteral("Water"), QStringLiteral("Вода"),
+                        QStringLiteral("Газообразное"), QString() }));
             }
             // Row 1 is current: the standard values of polynomial 1.
             QCOMPARE(f.PhiGrid->currentRow(), 0);
@@ -206,8 +207,7 @@ private slots:
         QTest::addColumn<QStringList>("units");
         QTest::addColumn<QStringList>("values");
         // H2O: ΔH°298 −241.826 kJ, S°298 188.83, Cp 33.6; G = H − T·S; −G/RT is the same in both units.
-        QTest::newRow("joule") << false
-                               << QStringList { "кДж/моль", "Дж/моль/К", "Дж/моль/К", "Дж/моль", "Дж/моль/K" }
+        QTest::newRow("joule") << false << QStringList { "кДж/моль", "Дж/моль/К", "Дж/моль/К", "Дж/моль", "Дж/моль/K" }
                                << QStringList { "-241.8", "188.8", "33.6", "-2.981E5", "120.3" };
         QTest::newRow("calorie") << true
                                  << QStringList { "ккал/моль", "кал/моль/К", "кал/моль/К", "кал/моль", "Дж/моль/K" }
@@ -389,7 +389,8 @@ private slots:
         none.PolyCount = 0;
         WhenModal(this, [this](QWidget*) {
             QCOMPARE(form_->PhiGrid->rowCount(), 0);
-            for (QPushButton* b : { form_->EditPhiButton, form_->SavePhiButton, form_->EditCpButton, form_->SaveCpButton })
+            for (QPushButton* b :
+                { form_->EditPhiButton, form_->SavePhiButton, form_->EditCpButton, form_->SaveCpButton })
                 QVERIFY(!b->isEnabled());
             form_->done(QDialog::Rejected);
         });
@@ -408,7 +409,8 @@ private slots:
             // What became impossible, then why, with the system's reason.
             QCOMPARE(errors_.size(), 2);
             QCOMPARE(errors_.first(), QStringLiteral("Работа с базой данных невозможна"));
-            QCOMPARE(errors_.last(), QStringLiteral("Не могу открыть файл ") + QString::fromStdString(set_->PolyPath(0).string())
+            QCOMPARE(errors_.last(),
+                QStringLiteral("Не могу открыть файл ") + QString::fromStdString(set_->PolyPath(0).string())
                     + QStringLiteral(": Нет такого файла"));
             QCOMPARE(f.PhiEdits[2]->text(), Num("-5000.5"));
         });
@@ -484,7 +486,8 @@ private slots:
         WriteDatabase(dir_->Path(), 0, { Water() });
         set_ = std::make_unique<DatabaseSet>(dir_->Path());
         edit_ = std::make_unique<DataEditingWindow>(*set_);
-        form_ = std::make_unique<FormulaEditor>(*set_, FoundSubstances, [this](Substance& s) { handed_.push_back(&s); });
+        form_
+            = std::make_unique<FormulaEditor>(*set_, FoundSubstances, [this](Substance& s) { handed_.push_back(&s); });
     }
 
     void cleanup()

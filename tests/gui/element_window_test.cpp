@@ -1,8 +1,8 @@
 // The element information window on the shipped element files and on missing or damaged ones:
 // the panel, the pages, the isotopes, the unit of the moment, and the errors.
 
-#include "element_reference/element_window.h"
 #include "element_reference/element_files.h"
+#include "element_reference/element_window.h"
 #include "fixture_db.h"
 #include "foundation/units.h"
 #include "widgets/error_report.h"
@@ -26,7 +26,8 @@ const std::filesystem::path kData = TERMIKA_SOURCE_DATA_DIR;
 void CopyCut(const std::filesystem::path& from, const std::filesystem::path& to, std::size_t bytes)
 {
     const std::vector<uint8_t> all = ReadBytes(from);
-    std::ofstream(to, std::ios::binary).write(reinterpret_cast<const char*>(all.data()), std::streamsize(std::min(bytes, all.size())));
+    std::ofstream(to, std::ios::binary)
+        .write(reinterpret_cast<const char*>(all.data()), std::streamsize(std::min(bytes, all.size())));
 }
 } // namespace
 
@@ -72,13 +73,18 @@ private slots:
         for (int i = 0; i < w.IsotopeList->count(); ++i)
             masses << w.IsotopeList->item(i)->text();
         for (const char* prefix : { "53.9", "55.9", "56.9", "57.9" })
-            QVERIFY2(std::any_of(masses.begin(), masses.end(), [&](const QString& m) { return m.startsWith(QLatin1String(prefix)); }), prefix);
-        const int fe56 = int(std::find_if(masses.begin(), masses.end(), [](const QString& m) { return m.startsWith(QStringLiteral("55.9")); }) - masses.begin());
+            QVERIFY2(std::any_of(masses.begin(), masses.end(),
+                         [&](const QString& m) { return m.startsWith(QLatin1String(prefix)); }),
+                prefix);
+        const int fe56 = int(std::find_if(masses.begin(), masses.end(), [](const QString& m) {
+            return m.startsWith(QStringLiteral("55.9"));
+        }) - masses.begin());
         w.IsotopeList->setCurrentRow(fe56);
         QVERIFY(w.AbundanceEdit->text().startsWith(QStringLiteral("91.7")));
         QCOMPARE(w.HalfLifeEdit->text(), QStringLiteral("стабилен")); // half-life, then the decay type
         QCOMPARE(w.DecayEdit->text(), QStringLiteral("нет"));
-        QCOMPARE(w.MassEdit->text().replace(QLatin1Char(','), QLatin1Char('.')), QStringLiteral("55.847")); // three decimals
+        QCOMPARE(
+            w.MassEdit->text().replace(QLatin1Char(','), QLatin1Char('.')), QStringLiteral("55.847")); // three decimals
         // A click that selects no isotope changes nothing.
         w.OnIsotopeChosen(-1);
         w.OnIsotopeChosen(w.IsotopeList->count());
@@ -129,7 +135,8 @@ private slots:
         w.show();
         QCOMPARE(w.NumberEdit->text(), QStringLiteral("1"));
         QCOMPARE(w.BoilingLabel->text(), QStringLiteral("Т кипения [") + QString::fromUtf8("°C") + QStringLiteral("]"));
-        QCOMPARE(w.MeltingLabel->text(), QStringLiteral("Т плавления [") + QString::fromUtf8("°C") + QStringLiteral("]"));
+        QCOMPARE(
+            w.MeltingLabel->text(), QStringLiteral("Т плавления [") + QString::fromUtf8("°C") + QStringLiteral("]"));
         QVERIFY(std::fabs(number(w.Fields.at("boiling_point")->text()) - (number(kelvin) - 273.15)) < 1e-9);
         QCOMPARE(w.Fields.at("debye_temperature")->text(), debye); // always kelvins
         w.hide();
@@ -171,7 +178,8 @@ private slots:
         // The isotope file cut short: iron's isotopes cannot be read; what an element shown before
         // had on the pages goes too.
         QVERIFY(w.ShowElement(26));
-        QVERIFY(w.IsotopeList->count() > 0 && !w.DescriptionMemo->toPlainText().isEmpty() && !w.DensityEdit->text().isEmpty());
+        QVERIFY(w.IsotopeList->count() > 0 && !w.DescriptionMemo->toPlainText().isEmpty()
+            && !w.DensityEdit->text().isEmpty());
         CopyCut(kData / "izotop.bas", dir.Path() / "izotop.bas", 10);
         QVERIFY(!w.ShowElement(26));
         QVERIFY(w.DensityEdit->text().isEmpty() && w.DescriptionMemo->toPlainText().isEmpty());

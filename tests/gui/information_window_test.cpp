@@ -12,10 +12,10 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMenu>
-#include <QMessageBox>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTabWidget>
@@ -242,7 +242,8 @@ private slots:
         const QStringList copied = w->ClipboardSelected().split(QStringLiteral("\r\n"));
         QCOMPARE(copied.size(), rows.size());
         for (int k = 0; k < rows.size(); ++k)
-            QVERIFY(copied[k].startsWith(QStringLiteral("1\t") + w->Table->item(rows[k], 1)->text() + QLatin1Char('\t')));
+            QVERIFY(
+                copied[k].startsWith(QStringLiteral("1\t") + w->Table->item(rows[k], 1)->text() + QLatin1Char('\t')));
         click(1, Qt::NoModifier);
         click(4, Qt::ShiftModifier);
         QCOMPARE(w->ClipboardSelected().split(QStringLiteral("\r\n")).size(), 4);

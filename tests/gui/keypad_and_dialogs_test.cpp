@@ -2,15 +2,15 @@
 // through their widgets on the offscreen platform, in a Russian locale (decimal comma).
 
 #include "fixture_db.h"
-#include "when_modal.h"
 #include "foundation/codepage.h"
 #include "foundation/units.h"
-#include "plots/target_chooser.h"
 #include "plots/interval_dialog.h"
 #include "plots/line_properties_dialog.h"
+#include "plots/target_chooser.h"
 #include "tools/substance_chooser.h"
-#include "widgets/keypad.h"
+#include "when_modal.h"
 #include "widgets/error_report.h"
+#include "widgets/keypad.h"
 #include "widgets/um_events.h"
 
 #include <QApplication>
@@ -147,7 +147,8 @@ private slots:
         QCOMPARE(keypad.size(), QSize(Keypad::kWidth, Keypad::kHeight));
         // Right under the field (the offscreen platform adds a frame margin of its own).
         const QPoint under = edit->mapToGlobal(QPoint(0, edit->height()));
-        QVERIFY2((keypad.pos() - under).manhattanLength() <= 4, qPrintable(QStringLiteral("%1,%2").arg(keypad.x()).arg(keypad.y())));
+        QVERIFY2((keypad.pos() - under).manhattanLength() <= 4,
+            qPrintable(QStringLiteral("%1,%2").arg(keypad.x()).arg(keypad.y())));
         const struct {
             QStringList keys;
             QString field;
@@ -255,7 +256,8 @@ private slots:
         list.Add(Gas("O2_1", 2));
         SubstanceChooser chooser(list);
         const auto clickRow = [](QTableWidget* grid, int row) {
-            QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->model()->index(row, 1)).center());
+            QTest::mouseClick(
+                grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->model()->index(row, 1)).center());
         };
         // Automatic choice: the name alone.
         WhenModal(this, [&](QWidget*) {
@@ -469,7 +471,8 @@ private slots:
     void graphAndTableChoosers()
     {
         QWidget a, b;
-        for (GraphChooser* chooser : { static_cast<GraphChooser*>(new GraphChooser), static_cast<GraphChooser*>(new TableChooser) }) {
+        for (GraphChooser* chooser :
+            { static_cast<GraphChooser*>(new GraphChooser), static_cast<GraphChooser*>(new TableChooser) }) {
             std::unique_ptr<GraphChooser> owned(chooser);
             chooser->Clear();
             chooser->AddEntry(QStringLiteral("(новый график)"));

@@ -9,10 +9,10 @@
 #include "fixture_db.h"
 #include "foundation/settings.h"
 #include "foundation/units.h"
-#include "shell/main_frame.h"
-#include "shell/welcome_window.h"
 #include "shell/application.h"
 #include "shell/environment.h"
+#include "shell/main_frame.h"
+#include "shell/welcome_window.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>

@@ -2,14 +2,16 @@
 // its worker thread, offscreen.
 
 #include "fixture_db.h"
-#include "when_modal.h"
 #include "foundation/codepage.h"
 #include "foundation/units.h"
 #include "phase/phase_diagram_window.h"
 #include "phase/transition_chooser.h"
+#include "when_modal.h"
 #include "widgets/error_report.h"
 
 #include <QApplication>
+#include <QGridLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -17,9 +19,6 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTimer>
-#include <QGridLayout>
-#include <QLabel>
-#include <QLineEdit>
 #include <QtTest>
 #include <memory>
 
@@ -71,7 +70,10 @@ class PhaseDiagramWindowTest : public QObject {
         QTest::mouseClick(w.ChooseButton, Qt::LeftButton);
     }
 
-    static bool Drawn(const PhaseDiagramWindow& w) { return w.FirstCurve->visible() && w.SecondCurve->data()->size() > 0; }
+    static bool Drawn(const PhaseDiagramWindow& w)
+    {
+        return w.FirstCurve->visible() && w.SecondCurve->data()->size() > 0;
+    }
 
 private slots:
     void init()
@@ -160,7 +162,8 @@ private slots:
         Choose(*w, 0, 1);
         w->Quasi->click();
         // Typed where a user sees them: row "Конст. A"/"Конст. B", column "Фаза 1"/"Фаза 2".
-        const double typed[2][2][2] = { { { 2000, 1 }, { 3000, 0.5 } }, { { 1000, 0 }, { 2500, 2 } } }; // [substance][phase][A, B]
+        const double typed[2][2][2]
+            = { { { 2000, 1 }, { 3000, 0.5 } }, { { 1000, 0 }, { 2500, 2 } } }; // [substance][phase][A, B]
         for (int page = 0; page < 2; ++page) {
             auto* grid = qobject_cast<QGridLayout*>(w->ComponentTabs->widget(page)->layout());
             QVERIFY(grid);
@@ -177,7 +180,8 @@ private slots:
         // ln y − ln x + α(2,2)(1 − y²) − α(2,1)(1 − x²) + g2 = 0 and
         // ln(1 − y) − ln(1 − x) + α(1,2) y(2 − y) − α(1,1) x(2 − x) + g1 = 0, α(j,p) = (A/T − B)/R.
         const double R = 8.31441;
-        const auto alpha = [&](int j, int p, double T) { return (typed[j - 1][p - 1][0] / T - typed[j - 1][p - 1][1]) / R; };
+        const auto alpha
+            = [&](int j, int p, double T) { return (typed[j - 1][p - 1][0] / T - typed[j - 1][p - 1][1]) / R; };
         const auto g = [R](double dH, double dS, double T) { return (dS - dH / T) / R; };
         int checked = 0;
         for (auto up = w->SecondCurve->data()->constBegin(); up != w->SecondCurve->data()->constEnd(); ++up) {
@@ -188,10 +192,12 @@ private slots:
                 [T](const QCPGraphData& d) { return d.value == T; });
             QVERIFY(low != w->FirstCurve->data()->constEnd());
             const double y = low->key;
-            const double F1 = std::log(y) - std::log(x) + alpha(2, 2, T) * (1 - y * y) - alpha(2, 1, T) * (1 - x * x) + g(12000, 10, T);
-            const double F2 = std::log(1 - y) - std::log(1 - x) + alpha(1, 2, T) * y * (2 - y) - alpha(1, 1, T) * x * (2 - x)
-                + g(10000, 10, T);
-            QVERIFY2(std::fabs(F1) < 1e-3 && std::fabs(F2) < 1e-3, qPrintable(QStringLiteral("x %1 T %2: %3 %4").arg(x).arg(T).arg(F1).arg(F2)));
+            const double F1 = std::log(y) - std::log(x) + alpha(2, 2, T) * (1 - y * y) - alpha(2, 1, T) * (1 - x * x)
+                + g(12000, 10, T);
+            const double F2 = std::log(1 - y) - std::log(1 - x) + alpha(1, 2, T) * y * (2 - y)
+                - alpha(1, 1, T) * x * (2 - x) + g(10000, 10, T);
+            QVERIFY2(std::fabs(F1) < 1e-3 && std::fabs(F2) < 1e-3,
+                qPrintable(QStringLiteral("x %1 T %2: %3 %4").arg(x).arg(T).arg(F1).arg(F2)));
             ++checked;
         }
         QVERIFY(checked > 100);
@@ -240,7 +246,8 @@ private slots:
         // A window whose pair is complete opens the chooser as it was left.
         bool kept = false;
         WhenModal(this, [&](QWidget*) {
-            kept = chooser_->FirstList->currentRow() == 0 && chooser_->SecondList->currentRow() == 1 && chooser_->AcceptButton->isEnabled();
+            kept = chooser_->FirstList->currentRow() == 0 && chooser_->SecondList->currentRow() == 1
+                && chooser_->AcceptButton->isEnabled();
             chooser_->reject();
         });
         QTest::mouseClick(w->ChooseButton, Qt::LeftButton);

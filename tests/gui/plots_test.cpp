@@ -2,14 +2,14 @@
 // TabulateExpression), driven with real mouse presses and the program's dialogs, offscreen.
 
 #include "fixture_db.h"
-#include "when_modal.h"
 #include "foundation/codepage.h"
 #include "foundation/units.h"
 #include "plots/graph_window.h"
-#include "plots/target_chooser.h"
 #include "plots/interval_dialog.h"
-#include "plots/table_window.h"
 #include "plots/line_properties_dialog.h"
+#include "plots/table_window.h"
+#include "plots/target_chooser.h"
+#include "when_modal.h"
 #include "widgets/error_report.h"
 #include "widgets/um_events.h"
 
@@ -120,7 +120,10 @@ class PlotsTest : public QObject {
     }
 
     // Pixel x of a temperature on the graph's axis, and a press and release there.
-    static int Pixel(GraphWindow* g, double t) { return static_cast<int>(std::lround(g->Chart->xAxis->coordToPixel(t))); }
+    static int Pixel(GraphWindow* g, double t)
+    {
+        return static_cast<int>(std::lround(g->Chart->xAxis->coordToPixel(t)));
+    }
     static void Drag(GraphWindow* g, int from, int to)
     {
         const int y = g->Chart->height() / 2;

@@ -6,30 +6,30 @@
 #include "fixture_db.h"
 #include "foundation/codepage.h"
 #include "foundation/units.h"
-#include "shell/about_box.h"
-#include "shell/main_frame.h"
-#include "shell/welcome_window.h"
-#include "shell/application.h"
-#include "shell/element_selection_window.h"
-#include "shell/search_results_window.h"
-#include "widgets/keypad.h"
-#include "tools/vapour_pressure_window.h"
-#include "tools/calculator_window.h"
-#include "tools/substance_chooser.h"
+#include "phase/phase_diagram_window.h"
+#include "plots/graph_window.h"
 #include "plots/interval_dialog.h"
 #include "plots/line_properties_dialog.h"
-#include "plots/graph_window.h"
-#include "plots/target_chooser.h"
 #include "plots/table_window.h"
-#include "phase/phase_diagram_window.h"
+#include "plots/target_chooser.h"
+#include "shell/about_box.h"
+#include "shell/application.h"
+#include "shell/element_selection_window.h"
+#include "shell/main_frame.h"
+#include "shell/search_results_window.h"
+#include "shell/welcome_window.h"
 #include "substance_info/data_editing_window.h"
 #include "substance_info/formula_editor.h"
 #include "substance_info/information_window.h"
+#include "tools/calculator_window.h"
+#include "tools/substance_chooser.h"
+#include "tools/vapour_pressure_window.h"
+#include "when_modal.h"
 #include "widgets/error_report.h"
 #include "widgets/help_viewer.h"
+#include "widgets/keypad.h"
 #include "widgets/markup_delegate.h"
 #include "widgets/um_events.h"
-#include "when_modal.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -157,7 +157,8 @@ private slots:
         QTest::mouseClick(Selection().ElementButtons.at(8), Qt::LeftButton);
         QCOMPARE(Column(Selection().PreviewGrid, 0), QStringList({ "1", "2", "3", "4" }));
         QCOMPARE(Column(Selection().PreviewGrid, 1),
-            QStringList({ QStringLiteral("HO"), QStringLiteral("H2O"), QStringLiteral("O2"), QStringLiteral("H2O(к)") }));
+            QStringList(
+                { QStringLiteral("HO"), QStringLiteral("H2O"), QStringLiteral("O2"), QStringLiteral("H2O(к)") }));
         QCOMPARE(Column(Selection().PreviewGrid, 2),
             QStringList({ QStringLiteral("Пользовательская"), QStringLiteral("Основная"), QStringLiteral("Основная"),
                 QStringLiteral("Основная") }));
@@ -184,8 +185,9 @@ private slots:
             QStringList({ "HO_0", "H2O_1", "O2_1", QStringLiteral("H2O[к]_1"), QStringLiteral("НОВОЕ В-ВО") }));
         QCOMPARE(results->SubstanceTable->item(1, 0)->text(),
             QStringLiteral("H<SUB><FONT color=\"clblue\">2</SUB></FONT>O_<FONT color=\"clblue\">1</FONT>"));
-        QCOMPARE(Column(results->SubstanceTable, 1), QStringList({ QStringLiteral("газ"), QStringLiteral("газ"),
-                                                  QStringLiteral("газ"), QStringLiteral("конд"), QString() }));
+        QCOMPARE(Column(results->SubstanceTable, 1),
+            QStringList({ QStringLiteral("газ"), QStringLiteral("газ"), QStringLiteral("газ"), QStringLiteral("конд"),
+                QString() }));
         QCOMPARE(results->SubstanceTable->item(1, 0)->foreground().color(), QColor(255, 0, 0));
         // Enabling after the search: tools on, a new search and the units off.
         QVERIFY(frame_->MenuTools->isEnabled());
@@ -312,8 +314,8 @@ private slots:
     void theSharedDialogsExistFromTheStartHidden()
     {
         MakeFrame();
-        const QList<QWidget*> dialogs { frame_->Interval, frame_->LineProperties, frame_->GraphTarget, frame_->TableTarget, frame_->SubstancePicker,
-            frame_->NumberPad };
+        const QList<QWidget*> dialogs { frame_->Interval, frame_->LineProperties, frame_->GraphTarget,
+            frame_->TableTarget, frame_->SubstancePicker, frame_->NumberPad };
         for (QWidget* d : dialogs) {
             QVERIFY(d);
             QVERIFY(!d->isVisible());

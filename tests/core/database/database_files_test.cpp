@@ -89,8 +89,7 @@ TEST(Records, EveryLayoutRoundTripsByteForByte)
 
         const auto pb = RandomBytes(PolyRec::MemorySize, seed);
         const auto pout
-            = PolyRec::FromBytes(std::span<const uint8_t, PolyRec::MemorySize>(pb.data(), PolyRec::MemorySize))
-                  .Bytes();
+            = PolyRec::FromBytes(std::span<const uint8_t, PolyRec::MemorySize>(pb.data(), PolyRec::MemorySize)).Bytes();
         EXPECT_TRUE(std::equal(pb.begin(), pb.end(), pout.begin())) << "poly, seed " << seed;
     }
 }

@@ -82,8 +82,8 @@ TEST(ElementFiles, RecordsRoundTripAndReadBack)
     hydrogen.Encode(std::span<uint8_t, ElementInfo::Size>(file.data(), ElementInfo::Size));
     iron.Encode(std::span<uint8_t, ElementInfo::Size>(file.data() + 25 * ElementInfo::Size, ElementInfo::Size));
     std::vector<uint8_t> isotopes(3 * IsotopeRec::Size);
-    const IsotopeRec recs[] = { { "1.00782503", "99.9885%", W("стабилен"), "" }, { "55.934936", "91.754%", W("стабилен"), "" },
-        { "59.934071", "0", W("2.62e6 лет"), "b-" } };
+    const IsotopeRec recs[] = { { "1.00782503", "99.9885%", W("стабилен"), "" },
+        { "55.934936", "91.754%", W("стабилен"), "" }, { "59.934071", "0", W("2.62e6 лет"), "b-" } };
     for (std::size_t k = 0; k < 3; ++k)
         recs[k].Encode(std::span<uint8_t, IsotopeRec::Size>(isotopes.data() + k * IsotopeRec::Size, IsotopeRec::Size));
 

@@ -62,12 +62,18 @@ TEST_F(ElementTextsTest, FormatsAndScalesEveryField)
     EXPECT_EQ(t.EngName, "  Iron");
     const std::map<std::string, std::string> expected = {
         { "atomic_mass", "9,273E-26" }, // general, 4 significant digits
-        { "density", "7,874" }, { "molar_volume", "7,090" }, // fixed, 3 decimals
-        { "boiling_point", "3134,000" }, { "melting_point", "1811,000" },
-        { "atomic_radius", "1,94E-10" }, { "valence_radius", "1,24E-10" },
-        { "electron_configuration", "[Ar] 3d6 4s2" }, { "oxide_valence", "2,3" },
-        { "electronegativity", "1,830" }, { "ionization_potential", "7,902" },
-        { "heat_of_evaporation", "349,600" }, { "heat_of_fusion", "13,810" }, // kJ/mol from J/mol
+        { "density", "7,874" },
+        { "molar_volume", "7,090" }, // fixed, 3 decimals
+        { "boiling_point", "3134,000" },
+        { "melting_point", "1811,000" },
+        { "atomic_radius", "1,94E-10" },
+        { "valence_radius", "1,24E-10" },
+        { "electron_configuration", "[Ar] 3d6 4s2" },
+        { "oxide_valence", "2,3" },
+        { "electronegativity", "1,830" },
+        { "ionization_potential", "7,902" },
+        { "heat_of_evaporation", "349,600" },
+        { "heat_of_fusion", "13,810" }, // kJ/mol from J/mol
         { "heat_capacity", "0,449" }, // kJ/(kg·K) from J/(kg·K)
         { "thermal_conductivity", "0,800" },
         { "resistivity", "10" }, // µΩ·cm from Ω·cm
@@ -102,7 +108,8 @@ TEST_F(ElementTextsTest, UnknownValuesShowNotAvailableWhateverTheirScaling)
     ElementInfo none; // every real field −1, every text empty
     const ElementTexts t = MakeElementTexts(107, none, ',');
     for (const ElementField& f : t.Fields) {
-        const bool text = std::string_view(f.Key) == "electron_configuration" || std::string_view(f.Key) == "oxide_valence";
+        const bool text
+            = std::string_view(f.Key) == "electron_configuration" || std::string_view(f.Key) == "oxide_valence";
         EXPECT_EQ(f.Text, text ? "" : "n/a") << f.Key;
     }
     // A value that is not −1 but becomes −1 after scaling is a value.

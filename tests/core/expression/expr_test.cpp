@@ -66,7 +66,10 @@ struct ExprTest : ::testing::Test {
     }
 };
 
-double Cp(const Substance& s, int i, double T) { return s.CalcCp(i, T / 10000); }
+double Cp(const Substance& s, int i, double T)
+{
+    return s.CalcCp(i, T / 10000);
+}
 
 struct ValueCase {
     const char* text; // UTF-8

@@ -39,7 +39,8 @@ struct VapourTest : ::testing::Test {
         decoy = &list.Add(Made<GasSubstance>("W_1", 0, 0, Composition { 1, 1, 0, 0, 0, 0, 0, 0, 0, 0, kStateGas, 0 }));
         liquid = &list.Add(Made<CondSubstance>("W[к]_1", -40000, 100, kWc));
         vapour = &list.Add(Made<GasSubstance>("W_1", 0, 200, kW));
-        lonely = &list.Add(Made<CondSubstance>("X[к]_1", 0, 10, Composition { 26, 1, 0, 0, 0, 0, 0, 0, 0, 0, kStateCondensed, 0 }));
+        lonely = &list.Add(
+            Made<CondSubstance>("X[к]_1", 0, 10, Composition { 26, 1, 0, 0, 0, 0, 0, 0, 0, 0, kStateCondensed, 0 }));
     }
     ~VapourTest() override
     {
