@@ -287,7 +287,7 @@ QMdiSubWindow* MainFrame::AddChild(QWidget* w)
 SearchResultsWindow* MainFrame::OpenResults()
 {
     auto* form = new SearchResultsWindow([this](const Substance& s) {
-        InformationWindow* info = OpenSubInfo(s, Mdi);
+        InformationWindow* info = OpenInformationWindow(s, Mdi);
         connect(info->parentWidget(), &QObject::destroyed, this,
             [this] { QTimer::singleShot(0, this, [this] { UpdateMenus(); }); });
         UpdateMenus();

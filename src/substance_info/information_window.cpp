@@ -548,7 +548,7 @@ QString InformationWindow::ClipboardSelected() const
     return ToQ(TableClipboardText(TableRows, static_cast<std::size_t>(first + 1), static_cast<std::size_t>(last + 1)));
 }
 
-InformationWindow* OpenSubInfo(const Substance& substance, QMdiArea* frame)
+InformationWindow* OpenInformationWindow(const Substance& substance, QMdiArea* frame)
 {
     auto* form = new InformationWindow(substance, frame);
     QMdiSubWindow* sub = frame->addSubWindow(form);

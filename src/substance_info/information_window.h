@@ -89,6 +89,6 @@ private:
 };
 
 //! Opens an information window for a substance of the list as a child of the frame.
-InformationWindow* OpenSubInfo(const Substance& substance, QMdiArea* frame);
+InformationWindow* OpenInformationWindow(const Substance& substance, QMdiArea* frame);
 
 } // namespace termika

@@ -67,7 +67,7 @@ class InformationWindowTest : public QObject {
         return s;
     }
 
-    InformationWindow* Open(const Substance& s) { return OpenSubInfo(s, mdi_.get()); }
+    InformationWindow* Open(const Substance& s) { return OpenInformationWindow(s, mdi_.get()); }
 
 private slots:
     void init()

@@ -430,7 +430,7 @@ private slots:
         // Windows the area would put further and further down and right stay in view.
         for (int i = 0; i < 6; ++i)
             frame_->OpenVapour();
-        InformationWindow* info = OpenSubInfo(*FoundSubstances.FindByName("H2O_1"), mdi);
+        InformationWindow* info = OpenInformationWindow(*FoundSubstances.FindByName("H2O_1"), mdi);
         QVERIFY(centred(qobject_cast<QMdiSubWindow*>(info->parentWidget())));
         PhaseDiagramWindow* diagram = frame_->OpenDiagram();
         QVERIFY(centred(qobject_cast<QMdiSubWindow*>(diagram->parentWidget())));
