@@ -10,6 +10,7 @@
 #include "database/new_substance.h"
 #include "element_reference/element_texts.h"
 #include "phase/solver.h"
+#include "reactions/reaction.h"
 #include "tools/vapour_model.h"
 #include "foundation/codepage.h"
 #include "foundation/elements_table.h"
@@ -45,6 +46,8 @@ constexpr const char* kUsage = R"(Использование:
                    [--T T | --T-from T1 --T-to T2 --T-step ШАГ] [--boiling [--p P]]
   termika-cli phase ИМЯ1 K1 ИМЯ2 K2 --elements СИМВОЛ,... [--db СПИСОК] [--kind cigar|eutectic]
                    [--model ideal|quasi] [--const1 A1,B1,A2,B2] [--const2 A1,B1,A2,B2]
+  termika-cli reaction УРАВНЕНИЕ --elements СИМВОЛ,... [--db СПИСОК]
+                   [--T T | --T-from T1 --T-to T2 --T-step ШАГ]
   termika-cli add ФОРМУЛА --state gas|cond [--name-en ТЕКСТ] [--name-ru ТЕКСТ] [--source ТЕКСТ]
                    [--poly Tmin,Tmax,f1,f2,f3,f4,f5,f6,f7]... [--diameter D --char-T E | --density RHO]
   termika-cli element СИМВОЛ|НОМЕР
@@ -65,6 +68,12 @@ constexpr const char* kUsage = R"(Использование:
             к K+1: строки "#" с видом, веществами, интервалом температур (и эвтектикой), затем
             "серия x T" для точек серии 1 (нижняя фаза, эвтектическая линия) и серии 2;
             x — мольная доля второго вещества
+  reaction  реакция, например 'CH4 + O2 = CO2 + H2O' или 'CaCO3[к] = CaO[к] + CO2':
+            коэффициенты подбираются, если ни один не указан (иначе проверяются);
+            вещество — имя (H2O_1) или формула (H2O — газ, H2O[к] — конденсированное).
+            Строка "реакция:" с уравнением, затем T, ΔCp, ΔH, ΔS, ΔG (Дж/моль, с --calorie
+            кал/моль) и lgK при T (по умолчанию 298.15 K) или таблица; "*" — полином вне
+            интервала; строки "# K=1" — температуры, где ΔG = 0
   add       новое вещество в пользовательской базе данных (база 0); печатает его имя
   element   справка по элементу (например Fe или 26): поля окна сведений об элементе,
             "название<TAB>значение единица", затем изотопы: массовое число, масса,
@@ -274,18 +283,25 @@ void PrintError(const std::exception& e)
         std::fprintf(stderr, "termika-cli: %s\n", EscapeControls(line.codePage ? WinToUtf8(line.text) : line.text).c_str());
 }
 
+// A message and the text with a caret under the character at `position` (1-based, within the
+// text's Windows-1251 characters); exits with 1.
+[[noreturn]] void FailedAt(const std::string& message, const std::string& text, int position)
+{
+    const std::string shownText = EscapeControls(WinToUtf8(text));
+    // The caret under the character where reading stopped, counted as the terminal shows the
+    // escaped text (one column a UTF-8 character).
+    const std::size_t before = std::min(text.size(), static_cast<std::size_t>(std::max(0, position - 1)));
+    const std::string shown = EscapeControls(WinToUtf8(text.substr(0, before)));
+    const auto columns = std::count_if(shown.begin(), shown.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; });
+    const std::string caret(static_cast<std::size_t>(columns), ' ');
+    std::fprintf(stderr, "termika-cli: %s\n  %s\n  %s^\n", EscapeControls(WinToUtf8(message)).c_str(), shownText.c_str(), caret.c_str());
+    std::exit(1);
+}
+
 // The message of a compilation error and the expression with a caret under the fault.
 [[noreturn]] void CompileFailed(const Expr& e)
 {
-    const std::string text = EscapeControls(WinToUtf8(e.Text));
-    // The caret under the character where compilation stopped, counted as the terminal shows the
-    // escaped text (one column a UTF-8 character).
-    const std::size_t before = std::min(e.Text.size(), static_cast<std::size_t>(std::max(0, e.Position - 1)));
-    const std::string shown = EscapeControls(WinToUtf8(e.Text.substr(0, before)));
-    const auto columns = std::count_if(shown.begin(), shown.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; });
-    const std::string caret(static_cast<std::size_t>(columns), ' ');
-    std::fprintf(stderr, "termika-cli: %s\n  %s\n  %s^\n", EscapeControls(WinToUtf8(e.ErrorText)).c_str(), text.c_str(), caret.c_str());
-    std::exit(1);
+    FailedAt(e.ErrorText, e.Text, e.Position);
 }
 
 // The value of each expression at --T (298.15 K by default), one a line, marked when a polynomial
@@ -542,6 +558,67 @@ int Phase(const Options& o, const DatabaseSet& set, DatabaseMask dbs, char sep)
     return 0;
 }
 
+// The balanced equation, the functions at a temperature or over a range, the K = 1 temperatures.
+int ReactionCommand(const Options& o, const DatabaseSet& set, DatabaseMask dbs, char sep)
+{
+    if (o.positional.empty())
+        throw UsageError { "reaction ждёт уравнение реакции" };
+    if (!o.elements)
+        throw UsageError { "reaction требует --elements" };
+    std::string utf8;
+    for (const std::string& part : o.positional) // an equation typed without quotes comes in parts
+        utf8 += (utf8.empty() ? "" : " ") + part;
+    const std::string text = Utf8ToWin(ArrowsToEquals(utf8));
+    SearchSubstances(set, ParseElements(SplitList(*o.elements)), dbs, FoundSubstances);
+    Reaction r;
+    try {
+        r = ParseReaction(text, FoundSubstances);
+    } catch (const ReactionError& e) {
+        if (e.Position > 0)
+            FailedAt(e.what(), text, e.Position);
+        throw;
+    }
+    std::vector<double> temperatures;
+    if (o.tFrom || o.tTo || o.tStep) {
+        if (!(o.tFrom && o.tTo && o.tStep) || o.t)
+            throw UsageError { "для таблицы нужны --T-from, --T-to и --T-step (без --T)" };
+        const double from = Kelvins(*o.tFrom, "--T-from"), to = Kelvins(*o.tTo, "--T-to");
+        double step = 0;
+        try {
+            step = StrToReal(*o.tStep);
+        } catch (const Error&) {
+            throw UsageError { "не число после --T-step: " + *o.tStep };
+        }
+        if (!(step > 0) || to < from || (to - from) / step > 1e6)
+            throw UsageError { "шаг должен быть положительным, начало не больше конца, строк не больше миллиона" };
+        const auto count = static_cast<long>(std::floor((to - from) / step + 1e-9)) + 1;
+        for (long i = 0; i < count; ++i)
+            temperatures.push_back(static_cast<double>(from + static_cast<long double>(i) * step));
+    } else {
+        temperatures.push_back(o.t ? Kelvins(*o.t, "--T") : 298.15);
+    }
+    const auto num = [sep](long double v) { return RealToStrG(7, v, sep); };
+    Print(WinToUtf8(W("реакция:\t") + r.Equation()) + "\nT\tΔCp\tΔH\tΔS\tΔG\tlgK\n");
+    std::string out;
+    for (const double T : temperatures) {
+        out += RealToStrF3(T - static_cast<double>(TempOffset), sep);
+        try {
+            const ReactionValues v = r.At(T);
+            const std::string mark = v.InRange ? "" : "*";
+            for (long double x : { v.Cp, v.H, v.S, v.G, v.LgK })
+                out += "\t" + num(x) + mark;
+        } catch (const MathError&) {
+            for (int k = 0; k < 5; ++k)
+                out += "\t" + W("ошибка");
+        }
+        out += "\n";
+    }
+    for (const double T : EquilibriumTemperatures(r))
+        out += "# K=1\t" + num(T - TempOffset) + "\n";
+    Print(WinToUtf8(out));
+    return 0;
+}
+
 int Add(const Options& o, const DatabaseSet& set)
 {
     if (o.positional.size() != 1)
@@ -700,6 +777,8 @@ int Run(int argc, char** argv)
         return Vapour(o, set, dbs, sep);
     if (o.command == "phase")
         return Phase(o, set, dbs, sep);
+    if (o.command == "reaction")
+        return ReactionCommand(o, set, dbs, sep);
     if (o.command == "add")
         return Add(o, set);
     if (o.command == "element")

@@ -511,3 +511,77 @@ TEST_F(CliTest, ElementPrintsTheWindowsFieldsThenTheIsotopes)
     EXPECT_EQ(missing.exitCode, 1);
     EXPECT_TRUE(Has(missing.err, "element.bas")) << missing.err;
 }
+
+TEST_F(CliTest, ReactionPrintsTheBalancedEquationAndItsFunctions)
+{
+    Result r = Run("reaction H2 + O2 = H2O --elements H,O --db 1 " + DataDir());
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    std::istringstream lines(r.out);
+    std::string equation, header, row, rest;
+    std::getline(lines, equation);
+    std::getline(lines, header);
+    std::getline(lines, row);
+    EXPECT_EQ(equation, "реакция:\t2H2_1 + O2_1 = 2H2O_1");
+    EXPECT_EQ(header, "T\tΔCp\tΔH\tΔS\tΔG\tlgK");
+    EXPECT_FALSE(std::getline(lines, rest)) << "no K = 1 inside 298–3000 K: " << rest;
+    // The demo substances' constant heat capacities, by hand.
+    const double dCp = 2 * 33.6 - 2 * 28.84 - 29.38, dH = -2 * 241826.0, dS = 2 * 188.83 - 2 * 130.68 - 205.15;
+    const double dG = dH - 298.15 * dS, lgK = -dG / (8.31441 * 298.15 * std::log(10.0));
+    double v[6];
+    ASSERT_EQ(std::sscanf(row.c_str(), "%lf\t%lf\t%lf\t%lf\t%lf\t%lf", &v[0], &v[1], &v[2], &v[3], &v[4], &v[5]), 6) << row;
+    const double expected[6] = { 298.15, dCp, dH, dS, dG, lgK };
+    for (int k = 0; k < 6; ++k)
+        EXPECT_NEAR(v[k], expected[k], 1e-5 * std::fabs(expected[k])) << k;
+    EXPECT_TRUE(Has(row, "298.150\t")) << row;
+
+    // Calories and °C; below the vapour's first polynomial every value is marked.
+    r = Run("reaction '2H2 + O2 -> 2H2O' --elements H,O --db 1 --calorie --celsius --T -100 " + DataDir());
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_TRUE(Has(r.out, "\n-100.000\t")) << r.out;
+    EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '*'), 5) << r.out;
+    double calH = 0;
+    ASSERT_EQ(std::sscanf(r.out.substr(r.out.rfind("-100.000")).c_str(), "%*s\t%*s\t%lf", &calH), 1);
+    EXPECT_NEAR(calH, (dH + dCp * (173.15 - 298.15)) / 4.1855, 1.0);
+}
+
+TEST_F(CliTest, ReactionTableAndTheTemperatureWhereKIsOne)
+{
+    // ΔH = −136100, ΔS = −103.13 at 298.15 K and ΔCp = −15.12: ΔG = 0 where the closed form is.
+    Result r = Run("reaction 'H2 + O2 = H2O2' --elements H,O --db 1 --T-from 400 --T-to 1500 --T-step 550 " + DataDir());
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_TRUE(Has(r.out, "\n400.000\t") && Has(r.out, "\n950.000\t") && Has(r.out, "\n1500.000\t")) << r.out;
+    const auto at = r.out.find("# K=1\t");
+    ASSERT_NE(at, std::string::npos) << r.out;
+    const std::string root = r.out.substr(at + 6, r.out.find('\n', at) - at - 6);
+    // At the printed temperature ΔG is zero to its seven digits.
+    const auto closedForm = [](double T) {
+        const double dCp = 43.1 - 28.84 - 29.38;
+        return -136100 + dCp * (T - 298.15) - T * (-103.13 + dCp * std::log(T / 298.15));
+    };
+    double lo = 400, hi = 1500;
+    while (hi - lo > 1e-6)
+        (closedForm(0.5 * (lo + hi)) < 0 ? lo : hi) = 0.5 * (lo + hi);
+    EXPECT_NEAR(std::stod(root), lo, 2e-3) << r.out;
+    r = Run("reaction 'H2 + O2 = H2O2' --elements H,O --db 1 --T " + root + " " + DataDir());
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    double v[6];
+    const std::string row = r.out.substr(r.out.find('\n', r.out.find("lgK")) + 1);
+    ASSERT_EQ(std::sscanf(row.c_str(), "%lf\t%lf\t%lf\t%lf\t%lf\t%lf", &v[0], &v[1], &v[2], &v[3], &v[4], &v[5]), 6);
+    EXPECT_NEAR(v[4], 0, 0.1) << row; // the root printed to seven digits, ΔS = −124
+}
+
+TEST_F(CliTest, ReactionFaultsExitWithTheReason)
+{
+    Result r = Run("reaction 'H2 + O2 = 1H2O' --elements H,O --db 1 " + DataDir());
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.err, "termika-cli: Не сбалансирован O: слева 2, справа 1\n");
+    EXPECT_EQ(r.out, "");
+    r = Run("reaction 'H2 + Xy = H2O' --elements H,O --db 1 " + DataDir());
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.err, "termika-cli: Неизвестное вещество Xy (нет среди найденных веществ)\n  H2 + Xy = H2O\n       ^\n");
+    r = Run("reaction 'H2 + O2 = H2O + H2O2' --elements H,O --db 1 " + DataDir());
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(Has(r.err, "не определяются однозначно")) << r.err;
+    r = Run("reaction 'H2 + O2 = H2O' --db 1 " + DataDir());
+    EXPECT_EQ(r.exitCode, 2) << "--elements is required";
+}

@@ -1,0 +1,290 @@
+#include "reactions/reaction.h"
+
+#include "expression/expr.h"
+#include "fixture_db.h"
+#include "foundation/codepage.h"
+#include "foundation/units.h"
+
+#include <cmath>
+#include <gtest/gtest.h>
+
+using namespace termika;
+using namespace termika::testing;
+
+namespace {
+
+constexpr uint8_t H = 1, C = 6, O = 8, Ca = 20, Fe = 26;
+
+struct Made {
+    const char* name;
+    Composition comp;
+    double cp, h298, s298;
+};
+
+// Constant-Cp substances: every function has a closed form. Cp of CaCO3 = Cp of CaO + Cp of CO2,
+// so the decomposition has ΔrH = 178500 and ΔrS = 159.8 at every temperature.
+const Made kMade[] = {
+    { "H2_1", { H, 2, 0, 0, 0, 0, 0, 0, 0, 0, kStateGas, 0 }, 29, 0, 130.7 },
+    { "O2_1", { O, 2, 0, 0, 0, 0, 0, 0, 0, 0, kStateGas, 0 }, 29.4, 0, 205.1 },
+    { "H2O_1", { H, 2, O, 1, 0, 0, 0, 0, 0, 0, kStateGas, 0 }, 33.6, -241800, 188.8 },
+    { "H2O[к]_1", { H, 2, O, 1, 0, 0, 0, 0, 0, 0, kStateCondensed, 0 }, 75.3, -285800, 70 },
+    { "H2O2_1", { H, 2, O, 2, 0, 0, 0, 0, 0, 0, kStateGas, 0 }, 43, -136300, 232.7 },
+    { "CO_1", { C, 1, O, 1, 0, 0, 0, 0, 0, 0, kStateGas, 0 }, 29.1, -110500, 197.7 },
+    { "CO2_1", { C, 1, O, 2, 0, 0, 0, 0, 0, 0, kStateGas, 0 }, 37, -393500, 213.8 },
+    { "C3H8_1", { C, 3, H, 8, 0, 0, 0, 0, 0, 0, kStateGas, 0 }, 73.6, -104700, 270.3 },
+    { "Fe[к]_1", { Fe, 1, 0, 0, 0, 0, 0, 0, 0, 0, kStateCondensed, 0 }, 25.1, 0, 27.3 },
+    { "Fe2O3[к]_1", { Fe, 2, O, 3, 0, 0, 0, 0, 0, 0, kStateCondensed, 0 }, 103.9, -824200, 87.4 },
+    { "CaCO3[к]_1", { C, 1, O, 3, Ca, 1, 0, 0, 0, 0, kStateCondensed, 0 }, 80, -1207000, 92 },
+    { "CaO[к]_1", { O, 1, Ca, 1, 0, 0, 0, 0, 0, 0, kStateCondensed, 0 }, 43, -635000, 38 },
+    { "CaO_1", { O, 1, Ca, 1, 0, 0, 0, 0, 0, 0, kStateGas, 0 }, 34, 43900, 219.7 },
+    // The same formula in the user's database comes before the main one.
+    { "CO2_0", { C, 1, O, 2, 0, 0, 0, 0, 0, 0, kStateGas, 0 }, 37, -393500, 213.8 },
+};
+
+struct ReactionTest : ::testing::Test {
+    SubstanceList list;
+    ReactionTest()
+    {
+        ApplyEnergyUnit(false);
+        for (const Made& m : kMade) {
+            std::unique_ptr<Substance> s;
+            if (m.comp[10] == kStateGas)
+                s = std::make_unique<GasSubstance>();
+            else
+                s = std::make_unique<CondSubstance>();
+            s->Name = W(m.name);
+            s->Comp = m.comp;
+            s->PolyCount = 1;
+            s->Poly(1) = ConstantCpPoly(250, 3000, m.cp, 298.15, m.h298, m.s298);
+            list.Add(std::move(s));
+        }
+    }
+    ~ReactionTest() override { ApplyEnergyUnit(false); }
+
+    Reaction Parse(const char* utf8) { return ParseReaction(W(utf8), list); }
+    std::vector<std::string> Coefficients(const Reaction& r)
+    {
+        std::vector<std::string> c;
+        for (const ReactionTerm& t : r.Terms)
+            c.push_back(t.Coefficient.Text());
+        return c;
+    }
+};
+
+} // namespace
+
+TEST(Fraction, LowestTermsAndArithmetic)
+{
+    EXPECT_EQ(Fraction(6, -4).Text(), "-3/2");
+    EXPECT_EQ((Fraction(1, 2) + Fraction(1, 3)).Text(), "5/6");
+    EXPECT_EQ((Fraction(1, 2) - Fraction(1, 2)).Text(), "0");
+    EXPECT_EQ((Fraction(2, 3) / Fraction(4, 9)).Text(), "3/2");
+    EXPECT_TRUE(Fraction(1, 3) < Fraction(1, 2));
+    EXPECT_THROW(Fraction(1, 0), MathError);
+    EXPECT_THROW(Fraction(INT64_MAX) * Fraction(2), MathError);
+}
+
+TEST_F(ReactionTest, FindsTheSmallestWholeCoefficients)
+{
+    struct Case {
+        const char* text;
+        std::vector<std::string> coefficients;
+        const char* equation;
+    } cases[] = {
+        { "Fe2O3[к] + CO = Fe[к] + CO2", { "1", "3", "2", "3" }, "Fe2O3[к]_1 + 3CO_1 = 2Fe[к]_1 + 3CO2_0" },
+        { "C3H8 + O2 = CO2 + H2O", { "1", "5", "3", "4" }, "C3H8_1 + 5O2_1 = 3CO2_0 + 4H2O_1" },
+        { "H2+O2->H2O", { "2", "1", "2" }, "2H2_1 + O2_1 = 2H2O_1" },
+        { "  H2O[к]_1   =  H2_1 + O2_1 ", { "2", "2", "1" }, "2H2O[к]_1 = 2H2_1 + O2_1" },
+        // Formulas as the database stores them, "(к)" for the condensed state.
+        { "CaCO3(к) = CaO(к) + CO2_1", { "1", "1", "1" }, "CaCO3[к]_1 = CaO[к]_1 + CO2_1" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const Reaction r = Parse(c.text);
+        EXPECT_TRUE(r.Balanced);
+        EXPECT_EQ(Coefficients(r), c.coefficients);
+        EXPECT_EQ(WinToUtf8(r.Equation()), c.equation);
+    }
+}
+
+TEST_F(ReactionTest, ChecksGivenCoefficientsWholeDecimalAndFractions)
+{
+    for (const char* text : { "H2 + 1/2O2 = H2O", "H2 + 0.5 O2 = H2O", "H2 + 0,5*O2 = H2O", "2H2 + O2 = 2 H2O",
+             "4H2 + 2 * O2 = 4H2O" }) {
+        SCOPED_TRACE(text);
+        const Reaction r = Parse(text);
+        EXPECT_FALSE(r.Balanced);
+        EXPECT_EQ(r.Terms[1].Coefficient / r.Terms[0].Coefficient, Fraction(1, 2));
+        EXPECT_TRUE(r.Terms[0].Written || r.Terms[1].Written);
+    }
+    EXPECT_EQ(WinToUtf8(Parse("H2 + 1/2O2 = H2O").Equation()), "H2_1 + 1/2O2_1 = H2O_1");
+    // A coefficient on one term makes every other one 1: then the balance is checked.
+    try {
+        Parse("H2 + O2 = 1H2O");
+        FAIL() << "an unbalanced reaction was taken";
+    } catch (const ReactionError& e) {
+        EXPECT_EQ(WinToUtf8(e.what()), "Не сбалансирован O: слева 2, справа 1");
+        EXPECT_EQ(e.Position, 0);
+    }
+    try {
+        Parse("C3H8 + 3O2 = 3CO2 + 2H2O");
+        FAIL() << "an unbalanced reaction was taken";
+    } catch (const ReactionError& e) {
+        EXPECT_EQ(WinToUtf8(e.what()), "Не сбалансирован H: слева 8, справа 4; O: слева 6, справа 8");
+    }
+}
+
+TEST_F(ReactionTest, FaultsNameTheTermAndWhereTheCaretGoes)
+{
+    struct Case {
+        const char* text;
+        const char* message; // the start of it
+        int position;
+    } cases[] = {
+        { "", "Реакция не задана", 1 },
+        { "H2 + O2", "Нет знака «=» между частями реакции", 8 },
+        { "= H2O", "Пустая левая часть реакции", 1 },
+        { "H2 + O2 = ", "Пустая правая часть реакции", 11 },
+        { "H2 + = H2O", "Пропущено вещество", 6 },
+        { "H2 + O2 +", "Пропущено вещество после «+»", 10 },
+        { "H2 = H2O = O2", "Второй знак «=» в реакции", 10 },
+        { "H2 + Xy2 = H2O", "Неизвестное вещество Xy2", 6 },
+        { "CaCO3 = CaO + CO2", "Нет газа CaCO3 среди найденных веществ; конденсированное — CaCO3[к]_1", 1 },
+        { "H2O = H2 + H2O", "Вещество H2O_1 в обеих частях реакции", 12 },
+        { "H2 + H2_1 = H2O", "Вещество H2_1 указано дважды", 6 },
+        { "0H2 + O2 = H2O", "Коэффициент должен быть больше нуля", 1 },
+        { "H2 + 1/0O2 = H2O", "Деление на ноль в коэффициенте", 6 },
+        { "H2 + 2 = H2O", "Ожидается вещество", 8 },
+        { "H2 O2 = H2O", "Ожидается «+» или «=»", 4 },
+        // Balances: the whole reaction's fault, or the term that stands on the wrong side.
+        { "H2 = O2", "Реакция не уравнивается", 0 },
+        { "H2 + O2 = H2O + H2O2", "Коэффициенты не определяются однозначно (независимых балансов: 2)", 0 },
+        { "H2 = H2O + O2", "Реакция уравнивается, лишь если O2_1 перенести в другую часть", 12 },
+        { "H2 + CO = H2O + O2 + CO2 + C3H8", "Коэффициенты не определяются однозначно", 0 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        try {
+            Parse(c.text);
+            ADD_FAILURE() << "taken";
+        } catch (const ReactionError& e) {
+            EXPECT_EQ(WinToUtf8(e.what()).rfind(c.message, 0), 0u) << WinToUtf8(e.what());
+            EXPECT_EQ(e.Position, c.position);
+        }
+    }
+}
+
+TEST_F(ReactionTest, ArrowsBecomeOneEqualsSign)
+{
+    EXPECT_EQ(ArrowsToEquals("H2 + O2 → H2O"), "H2 + O2 = H2O");
+    EXPECT_EQ(ArrowsToEquals("A ⇌ B"), "A = B");
+    EXPECT_EQ(WinToUtf8(Parse(ArrowsToEquals("H2 + O2 → H2O").c_str()).Equation()), "2H2_1 + O2_1 = 2H2O_1");
+}
+
+TEST_F(ReactionTest, FunctionsAgreeWithTheClosedFormOfConstantCp)
+{
+    // H2 + 1/2 O2 = H2O: ΔCp, ΔH and ΔS of constant heat capacities.
+    const Reaction r = Parse("H2 + 1/2O2 = H2O");
+    const double dCp = 33.6 - 29 - 0.5 * 29.4, dH0 = -241800, dS0 = 188.8 - 130.7 - 0.5 * 205.1;
+    const double R = 8.31441;
+    for (double T : { 300.0, 800.0, 2500.0 }) {
+        SCOPED_TRACE(T);
+        const ReactionValues v = r.At(T);
+        const double dH = dH0 + dCp * (T - 298.15), dS = dS0 + dCp * std::log(T / 298.15), dG = dH - T * dS;
+        EXPECT_NEAR(static_cast<double>(v.Cp), dCp, 1e-4);
+        EXPECT_NEAR(static_cast<double>(v.H), dH, 0.05);
+        EXPECT_NEAR(static_cast<double>(v.S), dS, 1e-4);
+        EXPECT_NEAR(static_cast<double>(v.G), dG, 0.05);
+        EXPECT_NEAR(static_cast<double>(v.Phi), -dG / T, 1e-4);
+        EXPECT_NEAR(static_cast<double>(v.LnK), -dG / (R * T), 1e-5);
+        EXPECT_NEAR(static_cast<double>(v.LgK), -dG / (R * T) / std::log(10.0), 1e-5);
+        ASSERT_TRUE(v.K);
+        EXPECT_NEAR(std::log(static_cast<double>(*v.K)), static_cast<double>(v.LnK), 1e-12 * std::fabs(static_cast<double>(v.LnK)));
+        EXPECT_TRUE(v.InRange);
+    }
+    // In calories every energy is 4.1855 times smaller; ln K stays.
+    const ReactionValues j = r.At(1000);
+    ApplyEnergyUnit(true);
+    const ReactionValues cal = r.At(1000);
+    EXPECT_NEAR(static_cast<double>(cal.H), static_cast<double>(j.H) / 4.1855, 1e-6);
+    EXPECT_NEAR(static_cast<double>(cal.S), static_cast<double>(j.S) / 4.1855, 1e-9);
+    EXPECT_NEAR(static_cast<double>(cal.LnK), static_cast<double>(j.LnK), 1e-6);
+}
+
+TEST_F(ReactionTest, ExpressionTextsGiveTheSameValuesThroughTheCalculator)
+{
+    const Reaction r = Parse("C3H8 + O2 = CO2_1 + H2O");
+    EXPECT_EQ(WinToUtf8(r.FunctionText(ReactionFunction::G)), "3*CO2_1.G+4*H2O_1.G-C3H8_1.G-5*O2_1.G");
+    EXPECT_EQ(WinToUtf8(r.FunctionText(ReactionFunction::LnK)), "-(3*CO2_1.G+4*H2O_1.G-C3H8_1.G-5*O2_1.G)/(R*T)");
+    EXPECT_EQ(WinToUtf8(r.FunctionText(ReactionFunction::Phi)), "3*CO2_1.Ф+4*H2O_1.Ф-C3H8_1.Ф-5*O2_1.Ф");
+    const ReactionValues v = r.At(700);
+    const std::pair<ReactionFunction, long double> functions[] = { { ReactionFunction::Cp, v.Cp },
+        { ReactionFunction::H, v.H }, { ReactionFunction::S, v.S }, { ReactionFunction::G, v.G },
+        { ReactionFunction::Phi, v.Phi }, { ReactionFunction::LnK, v.LnK }, { ReactionFunction::LgK, v.LgK } };
+    for (const auto& [f, value] : functions) {
+        Expr e(list);
+        e.SetText(r.FunctionText(f));
+        ASSERT_EQ(e.ErrorText, "") << WinToUtf8(r.FunctionText(f));
+        e.T = 700;
+        EXPECT_NEAR(static_cast<double>(e.Evaluate()), static_cast<double>(value), 1e-9 * std::fabs(static_cast<double>(value)) + 1e-9);
+    }
+    // Fractions stay exact in the text.
+    EXPECT_EQ(WinToUtf8(Parse("H2 + 1/2O2 = H2O").FunctionText(ReactionFunction::H)), "H2O_1.H-H2_1.H-1/2*O2_1.H");
+}
+
+TEST_F(ReactionTest, EquilibriumTemperatureOfTheDecomposition)
+{
+    const Reaction r = Parse("CaCO3[к] = CaO[к] + CO2_1");
+    const auto roots = EquilibriumTemperatures(r);
+    ASSERT_EQ(roots.size(), 1u);
+    EXPECT_NEAR(roots[0], 178500 / 159.8, 0.01);
+    EXPECT_NEAR(static_cast<double>(r.At(roots[0]).LnK), 0, 1e-6);
+}
+
+TEST_F(ReactionTest, ASignChangeAcrossAJumpIsNoRoot)
+{
+    // Fe[к] with two polynomials that do not meet at 1000 K: ΔrG of Fe[к] = Fe jumps from +50000
+    // to −50000 there.
+    auto cond = std::make_unique<CondSubstance>();
+    cond->Name = W("Fe[к]_0");
+    cond->Comp = { Fe, 1, 0, 0, 0, 0, 0, 0, 0, 0, kStateCondensed, 0 };
+    cond->PolyCount = 2;
+    cond->Poly(1) = ConstantCpPoly(250, 1000, 25, 298.15, 0, 30);
+    cond->Poly(2) = ConstantCpPoly(1000, 3000, 25, 298.15, 100000, 30);
+    list.Add(std::move(cond));
+    auto gas = std::make_unique<GasSubstance>();
+    gas->Name = W("Fe_0");
+    gas->Comp = { Fe, 1, 0, 0, 0, 0, 0, 0, 0, 0, kStateGas, 0 };
+    gas->PolyCount = 1;
+    gas->Poly(1) = ConstantCpPoly(250, 3000, 25, 298.15, 50000, 30);
+    list.Add(std::move(gas));
+    const Reaction r = Parse("Fe[к] = Fe");
+    EXPECT_GT(r.DeltaG(900), 0);
+    EXPECT_LT(r.DeltaG(1100), 0);
+    EXPECT_TRUE(EquilibriumTemperatures(r).empty());
+}
+
+TEST_F(ReactionTest, OutsideAPolynomialTheTermIsFlagged)
+{
+    const Reaction r = Parse("CaCO3[к] = CaO[к] + CO2");
+    EXPECT_DOUBLE_EQ(r.MinT(), 250);
+    EXPECT_DOUBLE_EQ(r.MaxT(), 3000);
+    const ReactionValues in = r.At(1000), out = r.At(3500);
+    EXPECT_TRUE(in.InRange);
+    EXPECT_FALSE(out.InRange);
+    EXPECT_EQ(out.TermInRange, (std::vector<bool> { false, false, false }));
+    EXPECT_THROW(r.At(0), MathError);
+}
+
+TEST_F(ReactionTest, TableRowsAndTheirLimits)
+{
+    const Reaction r = Parse("CO + H2O = CO2 + H2");
+    const auto rows = ReactionTable(r, 300, 1300, 0.1);
+    ASSERT_EQ(rows.size(), 10001u);
+    ASSERT_TRUE(rows.back());
+    EXPECT_NEAR(rows.back()->T, 1300, 1e-9);
+    EXPECT_NEAR(static_cast<double>(rows[5000]->G), static_cast<double>(r.At(800).G), 1e-6);
+    EXPECT_THROW(ReactionTable(r, 300, 200, 1), Error);
+    EXPECT_THROW(ReactionTable(r, 300, 400, 0), Error);
+    EXPECT_THROW(ReactionTable(r, 0, 1e7, 1), Error);
+}
