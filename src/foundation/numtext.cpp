@@ -35,7 +35,12 @@ namespace {
         if (v == 0)
             return d;
         char buf[64];
-        const auto res = std::to_chars(buf, buf + sizeof buf, std::fabs(v), std::chars_format::scientific, 17);
+        // A value a double holds exactly has the same digits as that double, found much faster.
+        const long double magnitude = std::fabs(v);
+        const auto narrow = static_cast<double>(magnitude);
+        const auto res = static_cast<long double>(narrow) == magnitude
+            ? std::to_chars(buf, buf + sizeof buf, narrow, std::chars_format::scientific, 17)
+            : std::to_chars(buf, buf + sizeof buf, magnitude, std::chars_format::scientific, 17);
         const std::string_view s(buf, static_cast<std::size_t>(res.ptr - buf));
         const auto e = s.find('e');
         for (char c : s.substr(0, e))

@@ -5,6 +5,7 @@
 #include "foundation/units.h"
 #include "phase/phase_diagram_window.h"
 #include "phase/transition_chooser.h"
+#include "reactions/reaction_window.h"
 #include "plots/interval_dialog.h"
 #include "plots/line_properties_dialog.h"
 #include "plots/target_chooser.h"
@@ -66,6 +67,7 @@ MainFrame::MainFrame(Environment& env, QWidget* parent)
     ActResults = action(MenuTools, "Результаты поиска", [this] { OpenResults(); });
     ActVapour = action(MenuTools, "Давление насыщенных паров", [this] { OpenVapour(); });
     ActCalculator = action(MenuTools, "Термодинамический калькулятор", [this] { OpenCalculator(); });
+    ActReaction = action(MenuTools, "Реакция", [this] { OpenReaction(); });
     MenuWindows = menuBar()->addMenu(QStringLiteral("Окна"));
     ActCascade = action(MenuWindows, "каскадом", [this] { Mdi->cascadeSubWindows(); });
     ActTile = action(MenuWindows, "мозаикой", [this] { TileInside(Mdi); });
@@ -128,6 +130,7 @@ MainFrame::MainFrame(Environment& env, QWidget* parent)
     tool(4, "vapour", "Давление насыщенных паров", [this] { OpenVapour(); });
     tool(5, "phase", "Фазовая диаграмма", [this] { OpenDiagram(); });
     tool(6, "calculator", "Термодинамический калькулятор", [this] { OpenCalculator(); });
+    tool(8, "reaction", "Реакция", [this] { OpenReaction(); });
     tool(7, "help", "Вызов справки", [this] { ShowHelpTopic(0); });
     bar->addSeparator();
 
@@ -199,6 +202,18 @@ CalculatorWindow* MainFrame::OpenCalculator()
     return form;
 }
 
+ReactionWindow* MainFrame::OpenReaction()
+{
+    auto* form = new ReactionWindow(ForTools());
+    QMdiSubWindow* sub = AddChild(form);
+    sub->resize(900, 660); // the table's seven columns side by side
+    sub->show();
+    PlaceInside(sub, true);
+    form->EquationEdit->setFocus();
+    UpdateMenus();
+    return form;
+}
+
 PhaseDiagramWindow* MainFrame::OpenDiagram()
 {
     auto* form = new PhaseDiagramWindow(TransitionPicker, env_.Startup);
@@ -251,7 +266,7 @@ void MainFrame::UpdateMenus()
     MenuSettings->setEnabled(noChildren);
     for (QAction* a : MenuSettings->actions())
         a->setEnabled(noChildren);
-    for (int n : { 3, 4, 5, 6 })
+    for (int n : { 3, 4, 5, 6, 8 })
         ToolButtons[n]->setEnabled(substances);
     ToolButtons[2]->setEnabled(noChildren);
     MenuWindows->setEnabled(!noChildren);
@@ -299,6 +314,7 @@ SearchResultsWindow* MainFrame::OpenResults()
         if (auto* sub = qobject_cast<QMdiSubWindow*>(calculator->parentWidget()))
             connect(form, &QObject::destroyed, sub, &QMdiSubWindow::close);
     };
+    form->OpenReaction = [this] { OpenReaction(); };
     form->EditSubstance = [this](Substance& s) { DataEditing->Edit(s); };
     form->NewSubstance = [this] { FormulaEdit->Run(); };
     QMdiSubWindow* sub = AddChild(form);

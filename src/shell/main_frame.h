@@ -25,6 +25,7 @@ class AboutBox;
 class Keypad;
 class ElementWindow;
 class VapourPressureWindow;
+class ReactionWindow;
 class PhaseDiagramWindow;
 class TransitionChooser;
 class DataEditingWindow;
@@ -65,6 +66,7 @@ public:
     ToolsContext ForTools();
     //! A new calculator / saturated vapour pressure window.
     CalculatorWindow* OpenCalculator();
+    ReactionWindow* OpenReaction();
     VapourPressureWindow* OpenVapour();
     //! A new phase diagram window (tool button 5 is the only way to it).
     PhaseDiagramWindow* OpenDiagram();
@@ -73,10 +75,10 @@ public:
 
     // Menu items, by their captions.
     QMenu *MenuFile, *MenuChoice, *MenuTools, *MenuWindows, *MenuSettings, *MenuHelp;
-    QAction *ActExit, *ActSubstances, *ActElements, *ActResults, *ActVapour, *ActCalculator, *ActCascade, *ActTile,
+    QAction *ActExit, *ActSubstances, *ActElements, *ActResults, *ActVapour, *ActCalculator, *ActReaction, *ActCascade, *ActTile,
         *ActJoule, *ActCalorie, *ActKelvin, *ActCelsius, *ActHelp, *ActAbout;
     //! Tool buttons 1..7 (index 0 unused).
-    QToolButton* ToolButtons[8] {};
+    QToolButton* ToolButtons[9] {};
 
     //! The enabling rules, run whenever the active window changes.
     void UpdateMenus();

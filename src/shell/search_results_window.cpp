@@ -42,7 +42,8 @@ SearchResultsWindow::SearchResultsWindow(std::function<void(const Substance&)> o
     StandardValuesButton = button("Стандартные величины", 20);
     VapourButton = button("Давление насыщенных паров", 52);
     CalculatorButton = button("Термодинамический калькулятор", 84);
-    EditDataButton = button("Редактирование данных", 144);
+    ReactionButton = button("Реакция", 116);
+    EditDataButton = button("Редактирование данных", 152);
     StandardValuesButton->setEnabled(false);
     EditDataButton->setEnabled(false);
     connect(StandardValuesButton, &QPushButton::clicked, this, [this] { OpenSelected(); });
@@ -53,6 +54,10 @@ SearchResultsWindow::SearchResultsWindow(std::function<void(const Substance&)> o
     connect(CalculatorButton, &QPushButton::clicked, this, [this] {
         if (OpenCalculator)
             OpenCalculator();
+    });
+    connect(ReactionButton, &QPushButton::clicked, this, [this] {
+        if (OpenReaction)
+            OpenReaction();
     });
     connect(EditDataButton, &QPushButton::clicked, this, [this] {
         const int row = SubstanceTable->currentRow();

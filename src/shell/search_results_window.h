@@ -27,9 +27,10 @@ public:
     QPushButton* StandardValuesButton; //!< "Стандартные величины"
     QPushButton* VapourButton; //!< "Давление насыщенных паров"
     QPushButton* CalculatorButton; //!< "Термодинамический калькулятор"
+    QPushButton* ReactionButton; //!< "Реакция"
     QPushButton* EditDataButton; //!< "Редактирование данных"
     //! What "Давление насыщенных паров" and "Термодинамический калькулятор" open (set by the frame).
-    std::function<void()> OpenVapour, OpenCalculator;
+    std::function<void()> OpenVapour, OpenCalculator, OpenReaction;
     //! What "Редактирование данных" opens for a substance of the user's database (set by the frame).
     std::function<void(Substance&)> EditSubstance;
     //! What "Редактирование данных" opens on the row "НОВОЕ В-ВО" (set by the frame).

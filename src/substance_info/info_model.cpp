@@ -263,7 +263,7 @@ std::optional<TableCellNumber> CellNumber(const std::string& cell)
 }
 
 void WriteTableWorkbook(const std::vector<std::vector<std::string>>& rows, const std::string& utf8Path,
-    const std::vector<std::vector<std::string>>* shown)
+    const std::vector<std::vector<std::string>>* shown, bool utf8Header)
 {
     lxw_workbook* book = workbook_new(utf8Path.c_str());
     if (!book)
@@ -287,7 +287,7 @@ void WriteTableWorkbook(const std::vector<std::vector<std::string>>& rows, const
                 worksheet_write_number(sheet, row, col, number->Value, format);
                 continue;
             }
-            std::string text = WinToUtf8(rows[r][c]);
+            std::string text = r == 0 && utf8Header ? rows[r][c] : WinToUtf8(rows[r][c]);
             std::erase(text, '\r');
             worksheet_write_string(sheet, row, col, text.c_str(), nullptr);
         }

@@ -75,8 +75,9 @@ std::optional<TableCellNumber> CellNumber(const std::string& cell);
 //! names) as text, below it numbers as numeric cells in a format that shows the grid's digits,
 //! other cells as text (CR dropped).
 //! With `shown` (the same rows as a grid shows them), a number keeps its value from `rows` and
-//! takes its format from the shown text. Throws Error naming the file when it cannot be written.
+//! takes its format from the shown text. With `utf8Header` the first row is UTF-8 already (captions
+//! with letters Windows-1251 lacks). Throws Error naming the file when it cannot be written.
 void WriteTableWorkbook(const std::vector<std::vector<std::string>>& rows, const std::string& utf8Path,
-    const std::vector<std::vector<std::string>>* shown = nullptr);
+    const std::vector<std::vector<std::string>>* shown = nullptr, bool utf8Header = false);
 
 } // namespace termika

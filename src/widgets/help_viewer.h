@@ -12,6 +12,7 @@ namespace termika {
 inline constexpr int kHelpWelcome = 3000;
 inline constexpr int kHelpElementSelection = 3100;
 inline constexpr int kHelpCalculator = 3400;
+inline constexpr int kHelpReaction = 3500;
 
 class HelpViewer : public QWidget {
 public:

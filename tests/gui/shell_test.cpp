@@ -15,6 +15,7 @@
 #include "shell/about_box.h"
 #include "shell/application.h"
 #include "shell/element_selection_window.h"
+#include "reactions/reaction_window.h"
 #include "shell/main_frame.h"
 #include "shell/search_results_window.h"
 #include "shell/welcome_window.h"
@@ -130,7 +131,7 @@ private slots:
     {
         MakeFrame();
         QVERIFY(!frame_->MenuTools->isEnabled());
-        for (int n : { 3, 4, 5, 6 })
+        for (int n : { 3, 4, 5, 6, 8 })
             QVERIFY(!frame_->ToolButtons[n]->isEnabled());
         QVERIFY(frame_->ToolButtons[2]->isEnabled());
         QVERIFY(!frame_->MenuWindows->isEnabled());
@@ -191,7 +192,7 @@ private slots:
         QCOMPARE(results->SubstanceTable->item(1, 0)->foreground().color(), QColor(255, 0, 0));
         // Enabling after the search: tools on, a new search and the units off.
         QVERIFY(frame_->MenuTools->isEnabled());
-        for (int n : { 3, 4, 5, 6 })
+        for (int n : { 3, 4, 5, 6, 8 })
             QVERIFY(frame_->ToolButtons[n]->isEnabled());
         QVERIFY(!frame_->ActSubstances->isEnabled());
         QVERIFY(!frame_->ToolButtons[2]->isEnabled());
@@ -370,6 +371,11 @@ private slots:
         QTest::mouseClick(frame_->ToolButtons[4], Qt::LeftButton);
         QTest::mouseClick(results->VapourButton, Qt::LeftButton);
         QCOMPARE(count(vapour), 3);
+        const ReactionWindow* reaction = nullptr;
+        frame_->ActReaction->trigger();
+        QTest::mouseClick(frame_->ToolButtons[8], Qt::LeftButton);
+        QTest::mouseClick(results->ReactionButton, Qt::LeftButton);
+        QCOMPARE(count(reaction), 3);
         // A calculator of the frame evaluates over the substances found.
         CalculatorWindow* c = frame_->OpenCalculator();
         c->ExpressionEdit->setText(QStringLiteral("H2O_1.Cp"));

@@ -1,4 +1,6 @@
 #include "reactions/reaction.h"
+#include "reactions/reaction_model.h"
+#include "foundation/numtext.h"
 
 #include "expression/expr.h"
 #include "fixture_db.h"
@@ -287,4 +289,67 @@ TEST_F(ReactionTest, TableRowsAndTheirLimits)
     EXPECT_THROW(ReactionTable(r, 300, 200, 1), Error);
     EXPECT_THROW(ReactionTable(r, 300, 400, 0), Error);
     EXPECT_THROW(ReactionTable(r, 0, 1e7, 1), Error);
+}
+
+TEST(ReactionModel, FormulaMarkup)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        { "H2O_1", "H<sub>2</sub>O" },
+        { "CaCO3[к]_1", "CaCO<sub>3</sub>(к)" },
+        { "Fe[CO]5_1", "Fe(CO)<sub>5</sub>" },
+        { "C10H8[naphthale]_1", "C<sub>10</sub>H<sub>8</sub>(naphthale)" },
+        { "A<B_0", "A&lt;B" },
+    };
+    for (const auto& [name, html] : cases)
+        EXPECT_EQ(WinToUtf8(FormulaHtml(W(name))), html) << name;
+}
+
+TEST_F(ReactionTest, WindowOutcomeOfEquationAndTemperature)
+{
+    const char sep = ',';
+    ReactionOutcome o = RecalculateReaction(W("  "), "298,15", sep, list);
+    EXPECT_FALSE(o.Parsed);
+    EXPECT_EQ(o.Error, "") << "an empty field is no fault";
+
+    o = RecalculateReaction(W("CaCO3[к] = CaO[к] + CO2_1"), "298,15", sep, list);
+    ASSERT_TRUE(o.Parsed);
+    EXPECT_EQ(WinToUtf8(o.EquationHtml), "CaCO<sub>3</sub>(к) = CaO(к) + CO<sub>2</sub>");
+    EXPECT_EQ(WinToUtf8(o.H), "178500");
+    EXPECT_EQ(WinToUtf8(o.Equilibrium), "K = 1 при T = 1117,02 K");
+    EXPECT_FALSE(o.OutOfRange);
+
+    o = RecalculateReaction(W("CaCO3[к] = CaO[к] + CO2_1"), "4000", sep, list);
+    EXPECT_TRUE(o.OutOfRange);
+    EXPECT_EQ(WinToUtf8(o.OutOfRangeTerms), "CaCO3[к]_1, CaO[к]_1, CO2_1");
+
+    o = RecalculateReaction(W("CaCO3[к] = CaO[к] + CO2_1"), "x", sep, list);
+    EXPECT_EQ(WinToUtf8(o.Error), "Величина температуры указана неверно");
+    EXPECT_EQ(o.H, "");
+    o = RecalculateReaction(W("CaCO3[к] = CaO[к] + CO2_1"), "0", sep, list);
+    EXPECT_NE(o.Error, "") << "no function has a value at 0 K";
+
+    o = RecalculateReaction(W("H2 + Q = H2O"), "298,15", sep, list);
+    EXPECT_FALSE(o.Parsed);
+    EXPECT_EQ(o.ErrorPosition, 6);
+
+    SetCelsius();
+    o = RecalculateReaction(W("CaCO3[к] = CaO[к] + CO2_1"), "25", sep, list);
+    EXPECT_EQ(WinToUtf8(o.H), "178500");
+    EXPECT_EQ(WinToUtf8(o.Equilibrium), "K = 1 при T = 843,87 °C");
+    SetKelvin();
+}
+
+TEST_F(ReactionTest, WindowTableRowsInTheShownUnit)
+{
+    const Reaction r = Parse("CaCO3[к] = CaO[к] + CO2");
+    SetCelsius();
+    std::vector<bool> marked;
+    const auto rows = ReactionTableRows(r, 0, 3000, 1000, ',', &marked);
+    SetKelvin();
+    ASSERT_EQ(rows.size(), 4u);
+    EXPECT_EQ(rows[1][0], "1000,00");
+    EXPECT_EQ(rows[1][4], RealToStrG(7, r.At(1273.15).G, ','));
+    EXPECT_EQ(rows[1][6], RealToStrG(7, *r.At(1273.15).K, ','));
+    EXPECT_EQ(marked, (std::vector<bool> { false, false, false, true })); // 3273.15 K is beyond 3000 K
+    EXPECT_EQ(WinToUtf8(ReactionLineName(r, ReactionFunction::LgK)), "lgK(CaCO3[к]_1 = CaO[к]_1 + CO2_0)");
 }
