@@ -240,6 +240,15 @@ private:
         if (!IsDigitChar(Cur()))
             return std::nullopt;
         const int start = Caret();
+        try {
+            return ReadCoefficient(start);
+        } catch (const MathError&) { // a fraction beyond 64 bits
+            throw ReactionError(W("Слишком длинный коэффициент"), start);
+        }
+    }
+
+    Fraction ReadCoefficient(int start)
+    {
         Fraction c(Digits());
         if ((Cur() == '.' || Cur() == ',') && IsDigitChar(Next())) {
             ++at_;
@@ -399,14 +408,20 @@ void FindCoefficients(std::vector<ReactionTerm>& terms)
                 terms[j].Position);
     }
     // Whole numbers without a common divisor.
+    const auto times = [](Wide a, Wide b) {
+        Wide p = 0;
+        if (__builtin_mul_overflow(a, b, &p))
+            Overflow();
+        return p;
+    };
     Wide lcm = 1;
     for (const Fraction& f : x)
-        lcm = lcm / Gcd(lcm, f.Den()) * f.Den();
+        lcm = times(lcm / Gcd(lcm, f.Den()), f.Den());
     Wide g = 0;
     for (const Fraction& f : x)
-        g = Gcd(g, f.Num() * (lcm / f.Den()));
+        g = Gcd(g, times(f.Num(), lcm / f.Den()));
     for (std::size_t j = 0; j < n; ++j)
-        terms[j].Coefficient = Fraction(Narrow(x[j].Num() * (lcm / x[j].Den()) / g));
+        terms[j].Coefficient = Fraction(Narrow(times(x[j].Num(), lcm / x[j].Den()) / g));
 }
 
 } // namespace
@@ -422,11 +437,15 @@ Reaction ParseReaction(std::string_view text, const SubstanceList& substances)
                         + (r.Terms[k].Side == r.Terms[j].Side ? W(" указано дважды") : W(" в обеих частях реакции")),
                     r.Terms[j].Position);
     const bool given = std::any_of(r.Terms.begin(), r.Terms.end(), [](const ReactionTerm& t) { return t.Written; });
-    if (given) {
-        CheckBalance(r.Terms);
-    } else {
-        FindCoefficients(r.Terms);
-        r.Balanced = true;
+    try {
+        if (given) {
+            CheckBalance(r.Terms);
+        } else {
+            FindCoefficients(r.Terms);
+            r.Balanced = true;
+        }
+    } catch (const MathError&) { // sums or coefficients beyond 64 bits
+        throw ReactionError(W("Коэффициенты реакции слишком велики"), 0);
     }
     return r;
 }
