@@ -1,9 +1,8 @@
 // Reactions on the shipped database with every element chosen (the longest name lookups): a
 // keystroke in the reaction window and its 1000-row table.
 
-#include "database/search.h"
+#include "fixture_db.h"
 #include "foundation/codepage.h"
-#include "foundation/elements_table.h"
 #include "foundation/units.h"
 #include "reactions/reaction_model.h"
 
@@ -16,13 +15,8 @@ namespace {
 const SubstanceList& Shipped()
 {
     static SubstanceList list;
-    if (list.Count() == 0) {
-        ApplyEnergyUnit(false);
-        ElementSet all;
-        for (int n = 1; n <= kElementCount; ++n)
-            all.set(static_cast<std::size_t>(n));
-        SearchSubstances(DatabaseSet(TERMIKA_SOURCE_DATA_DIR), all, DatabaseMask(0b0010), list);
-    }
+    if (list.Count() == 0)
+        termika::testing::LoadWholeDatabase(TERMIKA_SOURCE_DATA_DIR, DatabaseMask(0b0010), list);
     return list;
 }
 

@@ -223,8 +223,8 @@ ReactionWindow::ReactionWindow(const ToolsContext& context, QWidget* parent)
         if (!name.isEmpty())
             SaveWorkbook(name);
     });
-    connect(GraphButton, &QPushButton::clicked, this, [this] { OnPlot(); });
-    connect(TableButton, &QPushButton::clicked, this, [this] { OnTabulate(); });
+    connect(GraphButton, &QPushButton::clicked, this, [this] { Send(true); });
+    connect(TableButton, &QPushButton::clicked, this, [this] { Send(false); });
     OnEquationChanged();
     resize(880, 640);
 }
@@ -334,35 +334,21 @@ void ReactionWindow::OnShowError()
     EquationEdit->setCursorPosition(std::min(errorPosition_ - 1, static_cast<int>(EquationEdit->text().size())));
 }
 
-std::unique_ptr<Expr> ReactionWindow::MakeExpression(ReactionFunction f) const
-{
-    const std::string text = Current->FunctionText(f);
-    Expr::CheckLength(text); // a reaction of many long names
-    auto e = std::make_unique<Expr>(FoundSubstances);
-    e->SetText(text);
-    e->CheckError();
-    return e;
-}
-
-void ReactionWindow::OnPlot()
+void ReactionWindow::Send(bool toGraph)
 {
     if (!Current)
         return;
     try {
         const ReactionFunction f = kFunctions[FunctionCombo->currentIndex()].second;
-        PlotExpression(context_.Graphs, ReactionLineName(*Current, f), MakeExpression(f));
-    } catch (const std::exception& e) {
-        ReportError(this, e);
-    }
-}
-
-void ReactionWindow::OnTabulate()
-{
-    if (!Current)
-        return;
-    try {
-        const ReactionFunction f = kFunctions[FunctionCombo->currentIndex()].second;
-        TabulateExpression(context_.Tables, ReactionLineName(*Current, f), MakeExpression(f));
+        const std::string text = Current->FunctionText(f);
+        Expr::CheckLength(text); // a reaction of many long names
+        auto e = std::make_unique<Expr>(FoundSubstances);
+        e->SetText(text);
+        e->CheckError();
+        if (toGraph)
+            PlotExpression(context_.Graphs, ReactionLineName(*Current, f), std::move(e));
+        else
+            TabulateExpression(context_.Tables, ReactionLineName(*Current, f), std::move(e));
     } catch (const std::exception& e) {
         ReportError(this, e);
     }

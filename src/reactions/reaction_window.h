@@ -52,8 +52,8 @@ public:
     //! The temperature and energy units of the labels, as the settings are now.
     void ShowUnits();
     void OnShowError();
-    void OnPlot();
-    void OnTabulate();
+    //! The chosen function, as an expression line, to a graph or a table (through their choosers).
+    void Send(bool toGraph);
     void OnCopy();
     void SaveWorkbook(const QString& fileName);
 
@@ -64,7 +64,6 @@ private:
     ToolsContext context_;
     int errorPosition_ = 0;
     std::vector<std::vector<std::string>> rows_; //!< the table as shown, without its header
-    std::unique_ptr<Expr> MakeExpression(ReactionFunction f) const;
 };
 
 } // namespace termika

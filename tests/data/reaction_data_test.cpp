@@ -3,6 +3,7 @@
 #include "reactions/reaction.h"
 
 #include "database/search.h"
+#include "fixture_db.h"
 #include "foundation/codepage.h"
 #include "foundation/elements_table.h"
 #include "foundation/units.h"
@@ -19,13 +20,8 @@ struct ShippedReactions : ::testing::Test {
     static SubstanceList& List()
     {
         static SubstanceList list;
-        if (list.Count() == 0) {
-            ApplyEnergyUnit(false);
-            ElementSet all;
-            for (int n = 1; n <= kElementCount; ++n)
-                all.set(static_cast<std::size_t>(n));
-            SearchSubstances(DatabaseSet(kData), all, DatabaseMask(0b0010), list);
-        }
+        if (list.Count() == 0)
+            termika::testing::LoadWholeDatabase(kData, DatabaseMask(0b0010), list);
         return list;
     }
     void SetUp() override { ApplyEnergyUnit(false); }

@@ -2,6 +2,7 @@
 // so the database is verified on any machine without the NASA file.
 
 #include "database/search.h"
+#include "fixture_db.h"
 #include "element_reference/element_files.h"
 #include "element_reference/element_texts.h"
 #include "expression/expr.h"
@@ -29,13 +30,8 @@ struct ShippedData : ::testing::Test {
     static SubstanceList& List()
     {
         static SubstanceList list;
-        if (list.Count() == 0) {
-            ApplyEnergyUnit(false);
-            ElementSet all;
-            for (int n = 1; n <= kElementCount; ++n)
-                all.set(static_cast<std::size_t>(n));
-            SearchSubstances(DatabaseSet(kData), all, DatabaseMask(0b0010), list);
-        }
+        if (list.Count() == 0)
+            termika::testing::LoadWholeDatabase(kData, DatabaseMask(0b0010), list);
         return list;
     }
     static const Substance& Get(const std::string& utf8Name)

@@ -1,6 +1,9 @@
 #include "fixture_db.h"
 
+#include "database/search.h"
 #include "foundation/codepage.h"
+#include "foundation/elements_table.h"
+#include "foundation/units.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -136,6 +139,15 @@ std::unique_ptr<CondSubstance> TransitionSubstance(const std::string& name, doub
     s->Poly(1) = ConstantCpPoly(5, static_cast<float>(Tt), 30, 298.15, 0, 50);
     s->Poly(2) = ConstantCpPoly(static_cast<float>(Tt), 6000, 30, 298.15, dH, 50 + dS);
     return s;
+}
+
+void LoadWholeDatabase(const std::filesystem::path& dir, DatabaseMask databases, SubstanceList& list)
+{
+    ApplyEnergyUnit(false);
+    ElementSet all;
+    for (int n = 1; n <= kElementCount; ++n)
+        all.set(static_cast<std::size_t>(n));
+    SearchSubstances(DatabaseSet(dir), all, databases, list);
 }
 
 } // namespace termika::testing

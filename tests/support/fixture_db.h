@@ -41,6 +41,9 @@ struct FixtureSubstance {
 void WriteDatabase(const std::filesystem::path& dir, int db, const std::vector<FixtureSubstance>& substances,
     int rec3Size = 36);
 
+//! Fills `list` with every substance of the databases in `dir` (all elements chosen), in joules.
+void LoadWholeDatabase(const std::filesystem::path& dir, DatabaseMask databases, SubstanceList& list);
+
 //! Writes raw bytes to a file, replacing it.
 void WriteBytes(const std::filesystem::path& file, const std::vector<uint8_t>& bytes);
 std::vector<uint8_t> ReadBytes(const std::filesystem::path& file);
