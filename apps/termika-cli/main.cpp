@@ -71,9 +71,10 @@ constexpr const char* kUsage = R"(Использование:
   reaction  реакция, например 'CH4 + O2 = CO2 + H2O' или 'CaCO3[к] = CaO[к] + CO2':
             коэффициенты подбираются, если ни один не указан (иначе проверяются);
             вещество — имя (H2O_1) или формула (H2O — газ, H2O[к] — конденсированное).
-            Строка "реакция:" с уравнением, затем T, ΔCp, ΔH, ΔS, ΔG (Дж/моль, с --calorie
-            кал/моль) и lgK при T (по умолчанию 298.15 K) или таблица; "*" — полином вне
-            интервала; строки "# K=1" — температуры, где ΔG = 0
+            Строка "реакция:" с уравнением, затем T, ΔCp, ΔH, ΔS, ΔG и lgK при T (по
+            умолчанию 298.15 K) или таблица: ΔH и ΔG в Дж/моль, ΔCp и ΔS в Дж/(моль·K)
+            (с --calorie — в калориях); "*" — полином вне интервала; строки "# K=1" —
+            температуры, где ΔG = 0
   add       новое вещество в пользовательской базе данных (база 0); печатает его имя
   element   справка по элементу (например Fe или 26): поля окна сведений об элементе,
             "название<TAB>значение единица", затем изотопы: массовое число, масса,
@@ -287,11 +288,14 @@ void PrintError(const std::exception& e)
 // text's Windows-1251 characters); exits with 1.
 [[noreturn]] void FailedAt(const std::string& message, const std::string& text, int position)
 {
-    const std::string shownText = EscapeControls(WinToUtf8(text));
+    // A tab is shown as one blank, so that the caret below stays under its character.
+    std::string flat = text;
+    std::replace(flat.begin(), flat.end(), '\t', ' ');
+    const std::string shownText = EscapeControls(WinToUtf8(flat));
     // The caret under the character where reading stopped, counted as the terminal shows the
     // escaped text (one column a UTF-8 character).
-    const std::size_t before = std::min(text.size(), static_cast<std::size_t>(std::max(0, position - 1)));
-    const std::string shown = EscapeControls(WinToUtf8(text.substr(0, before)));
+    const std::size_t before = std::min(flat.size(), static_cast<std::size_t>(std::max(0, position - 1)));
+    const std::string shown = EscapeControls(WinToUtf8(flat.substr(0, before)));
     const auto columns = std::count_if(shown.begin(), shown.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; });
     const std::string caret(static_cast<std::size_t>(columns), ' ');
     std::fprintf(stderr, "termika-cli: %s\n  %s\n  %s^\n", EscapeControls(WinToUtf8(message)).c_str(), shownText.c_str(), caret.c_str());
@@ -591,17 +595,21 @@ int ReactionCommand(const Options& o, const DatabaseSet& set, DatabaseMask dbs, 
         }
         if (!(step > 0) || to < from || (to - from) / step > 1e6)
             throw UsageError { "шаг должен быть положительным, начало не больше конца, строк не больше миллиона" };
+        if (!(from > 0))
+            throw UsageError { WinToUtf8(NotAboveZeroText()) + " (--T-from)" };
         const auto count = static_cast<long>(std::floor((to - from) / step + 1e-9)) + 1;
         for (long i = 0; i < count; ++i)
             temperatures.push_back(static_cast<double>(from + static_cast<long double>(i) * step));
     } else {
         temperatures.push_back(o.t ? Kelvins(*o.t, "--T") : 298.15);
+        if (!(temperatures.back() > 0))
+            throw UsageError { WinToUtf8(NotAboveZeroText()) + " (--T)" };
     }
     const auto num = [sep](long double v) { return RealToStrG(7, v, sep); };
     Print(WinToUtf8(W("реакция:\t") + r.Equation()) + "\nT\tΔCp\tΔH\tΔS\tΔG\tlgK\n");
     std::string out;
     for (const double T : temperatures) {
-        out += RealToStrF3(T - static_cast<double>(TempOffset), sep);
+        out += num(static_cast<long double>(T) - TempOffset);
         try {
             const ReactionValues v = r.At(T);
             const std::string mark = v.InRange ? "" : "*";
@@ -613,6 +621,8 @@ int ReactionCommand(const Options& o, const DatabaseSet& set, DatabaseMask dbs, 
         }
         out += "\n";
     }
+    if (!(r.MinT() < r.MaxT()))
+        out += W("# нет общего интервала температур у веществ реакции\n");
     for (const double T : EquilibriumTemperatures(r))
         out += "# K=1\t" + num(T - TempOffset) + "\n";
     Print(WinToUtf8(out));

@@ -140,6 +140,12 @@ const Substance* Resolve(const std::string& name, const SubstanceList& list)
 {
     if (const Substance* s = list.FindByName(name))
         return s;
+    // A full name typed with the brackets of the stored formula: CaCO3(к)_1.
+    std::string squared = name;
+    for (char& c : squared)
+        c = c == '(' ? '[' : c == ')' ? ']' : c;
+    if (const Substance* s = list.FindByName(squared))
+        return s;
     for (int db = 0; db <= 3; ++db)
         if (const Substance* s = list.FindByName(SubstanceNameOf(name, db)))
             return s;
@@ -192,7 +198,7 @@ public:
             if (arrow == 0)
                 throw ReactionError(W("Ожидается «+» или «=»"), Caret());
             if (sawSides)
-                throw ReactionError(W("Второй знак «=» в реакции"), Caret());
+                throw ReactionError(W("Лишний знак «=» или «->»: у реакции две части"), Caret());
             sawSides = true;
             side = 1;
             at_ += arrow;
@@ -250,6 +256,8 @@ private:
     Fraction ReadCoefficient(int start)
     {
         Fraction c(Digits());
+        if ((Cur() == '.' || Cur() == ',') && !IsDigitChar(Next()))
+            throw ReactionError(W("Ожидается цифра после десятичного разделителя"), Caret() + 1);
         if ((Cur() == '.' || Cur() == ',') && IsDigitChar(Next())) {
             ++at_;
             int64_t scale = 1;
@@ -278,6 +286,8 @@ private:
         ReactionTerm t;
         t.Side = side;
         t.Position = Caret();
+        if (Cur() == '-') // no formula starts so: a sign
+            throw ReactionError(W("Коэффициент должен быть больше нуля"), Caret());
         if (auto c = Coefficient()) {
             t.Coefficient = *c;
             t.Written = true;
@@ -445,7 +455,7 @@ Reaction ParseReaction(std::string_view text, const SubstanceList& substances)
             r.Balanced = true;
         }
     } catch (const MathError&) { // sums or coefficients beyond 64 bits
-        throw ReactionError(W("Коэффициенты реакции слишком велики"), 0);
+        throw ReactionError(W("Числители или знаменатели коэффициентов не помещаются в 64 бита"), 0);
     }
     return r;
 }
@@ -462,6 +472,11 @@ std::string ArrowsToEquals(std::string_view utf8)
 }
 
 // ---- the reaction's texts and functions ----
+
+std::string NotAboveZeroText()
+{
+    return W("Температура должна быть выше абсолютного нуля");
+}
 
 std::string Reaction::Equation() const
 {
@@ -551,7 +566,7 @@ ReactionValues Reaction::At(double T) const
     v.LnK = -v.G / (GasConst * static_cast<long double>(T));
     v.LgK = v.LnK / std::log(10.0L);
     const long double k = std::exp(v.LnK);
-    if (std::isfinite(k) && k <= DBL_MAX)
+    if (std::isfinite(k) && k > 0)
         v.K = k;
     return v;
 }
@@ -583,6 +598,10 @@ std::vector<double> EquilibriumTemperatures(const Reaction& r)
             return NAN;
         }
     };
+    long double coefficients = 0;
+    for (const ReactionTerm& t : r.Terms)
+        coefficients += t.Coefficient.Value();
+    const long double jointTolerance = 1 * coefficients * EnergyFactor; // 1 J/mol a term
     // Steps of at most 10 K: two roots closer than that are a curiosity no database resolves.
     const int steps = std::clamp(static_cast<int>(std::ceil((hi - lo) / 10)), 200, 5000);
     double t0 = lo;
@@ -614,8 +633,10 @@ std::vector<double> EquilibriumTemperatures(const Reaction& r)
             const double root = 0.5 * (a + b);
             const long double residual = g(root);
             // A sign change across a jump of ΔrG (polynomials that do not meet) leaves a residual
-            // of the size of the jump; a true root one of the last bracket's width.
-            if (std::isfinite(residual) && std::fabs(residual) <= 1e-6L * (std::fabs(g0) + std::fabs(g1)))
+            // of the size of the jump; a true root one of the last bracket's width, or of the
+            // hundredths of a joule by which fitted polynomials miss each other at a joint.
+            if (std::isfinite(residual)
+                && std::fabs(residual) <= std::max(1e-6L * (std::fabs(g0) + std::fabs(g1)), jointTolerance))
                 roots.push_back(root);
         }
         t0 = t1;
@@ -630,6 +651,8 @@ std::vector<std::optional<ReactionValues>> ReactionTable(const Reaction& r, doub
 {
     if (!(step > 0) || !(to >= from) || (to - from) / step > 1e6)
         throw Error(W("Шаг должен быть положительным, начало не больше конца, строк не больше миллиона"));
+    if (!(from > 0))
+        throw Error(NotAboveZeroText());
     const auto count = static_cast<std::size_t>(std::floor((to - from) / step + 1e-9)) + 1;
     std::vector<std::optional<ReactionValues>> rows;
     rows.reserve(count);

@@ -67,7 +67,7 @@ struct ReactionValues {
     double T = 0; //!< [K]
     long double Cp = 0, H = 0, S = 0, G = 0, Phi = 0;
     long double LnK = 0, LgK = 0;
-    std::optional<long double> K; //!< empty when e^lnK leaves the range of the number type
+    std::optional<long double> K; //!< empty when e^lnK leaves the range of extended precision
     bool InRange = true; //!< every term's polynomial was used inside its interval
     std::vector<bool> TermInRange; //!< the same per term, in the order of Terms
 };
@@ -114,8 +114,12 @@ std::string ArrowsToEquals(std::string_view utf8);
 //! millikelvin; a change across a jump of ΔrG (where a polynomial ends) is no root and is left out.
 std::vector<double> EquilibriumTemperatures(const Reaction& r);
 
+//! The fault of a temperature at or below 0 K, where no function has a value.
+std::string NotAboveZeroText();
+
 //! The functions at from, from + step, … up to `to` (with a tolerance for rounding). Throws
-//! Error for a step that is not positive, an end below the start, or more than a million rows;
+//! Error for a step that is not positive, an end below the start, a start at or below 0 K, or
+//! more than a million rows;
 //! a temperature at which a function has no value gives a row without values (nullopt).
 std::vector<std::optional<ReactionValues>> ReactionTable(const Reaction& r, double from, double to, double step);
 

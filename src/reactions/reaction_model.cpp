@@ -120,6 +120,10 @@ ReactionOutcome RecalculateReaction(
         out.Error = W("Величина температуры указана неверно");
         return out;
     }
+    if (!(T > 0)) {
+        out.Error = NotAboveZeroText();
+        return out;
+    }
     try {
         const ReactionValues v = r.At(T);
         const auto num = [separator](long double x) { return ShownValue(x, separator); };
@@ -128,7 +132,7 @@ ReactionOutcome RecalculateReaction(
         out.S = num(v.S);
         out.G = num(v.G);
         out.LgK = num(v.LgK);
-        out.K = v.K ? num(*v.K) : W("вне диапазона чисел");
+        out.K = v.K ? RealToStrG(7, *v.K, separator) : W("вне диапазона чисел");
         out.OutOfRange = !v.InRange;
         for (std::size_t k = 0; k < r.Terms.size(); ++k)
             if (!v.TermInRange[k])
@@ -162,7 +166,8 @@ std::vector<std::vector<std::string>> ReactionTableRows(
         if (const auto& v = values[i]) {
             for (long double x : { v->Cp, v->H, v->S, v->G, v->LgK })
                 row.push_back(num(x));
-            row.push_back(v->K ? num(*v->K) : W("вне диапазона"));
+            // K may lie beyond a double (10^-364): formatted from the extended value.
+            row.push_back(v->K ? RealToStrG(7, *v->K, separator) : W("вне диапазона чисел"));
             if (outOfRange)
                 (*outOfRange)[i] = !v->InRange;
         } else {

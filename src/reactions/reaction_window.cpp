@@ -234,7 +234,7 @@ ReactionWindow::~ReactionWindow() = default;
 void ReactionWindow::OnEquationChanged()
 {
     ReactionOutcome o;
-    QString shownText = EquationEdit->text();
+    const QString shownText = EquationEdit->text();
     try {
         o = RecalculateReaction(EquationText(shownText), TemperatureEdit->text().toStdString(), DecimalSeparator());
     } catch (const std::exception& e) { // a character the program's code page cannot hold
@@ -245,7 +245,9 @@ void ReactionWindow::OnEquationChanged()
     ErrorLabel->setText(ToQ(o.Error));
     if (o.ErrorPosition > 0 && !o.Parsed) {
         const int caret = std::min(o.ErrorPosition - 1, static_cast<int>(shownText.size()));
-        CaretLabel->setText(shownText + QLatin1Char('\n') + QString(caret, QLatin1Char(' ')) + QLatin1Char('^'));
+        // A pasted tab shown as one blank keeps the caret under its character.
+        CaretLabel->setText(QString(shownText).replace(QLatin1Char('\t'), QLatin1Char(' ')) + QLatin1Char('\n')
+            + QString(caret, QLatin1Char(' ')) + QLatin1Char('^'));
         CaretLabel->setVisible(true);
     } else {
         CaretLabel->clear();

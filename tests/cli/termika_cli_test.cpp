@@ -532,15 +532,15 @@ TEST_F(CliTest, ReactionPrintsTheBalancedEquationAndItsFunctions)
     const double expected[6] = { 298.15, dCp, dH, dS, dG, lgK };
     for (int k = 0; k < 6; ++k)
         EXPECT_NEAR(v[k], expected[k], 1e-5 * std::fabs(expected[k])) << k;
-    EXPECT_TRUE(Has(row, "298.150\t")) << row;
+    EXPECT_TRUE(row.starts_with("298.15\t")) << row;
 
     // Calories and °C; below the vapour's first polynomial every value is marked.
     r = Run("reaction '2H2 + O2 -> 2H2O' --elements H,O --db 1 --calorie --celsius --T -100 " + DataDir());
     ASSERT_EQ(r.exitCode, 0) << r.err;
-    EXPECT_TRUE(Has(r.out, "\n-100.000\t")) << r.out;
+    EXPECT_TRUE(Has(r.out, "\n-100\t")) << r.out;
     EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '*'), 5) << r.out;
     double calH = 0;
-    ASSERT_EQ(std::sscanf(r.out.substr(r.out.rfind("-100.000")).c_str(), "%*s\t%*s\t%lf", &calH), 1);
+    ASSERT_EQ(std::sscanf(r.out.substr(r.out.rfind("\n-100\t") + 1).c_str(), "%*s\t%*s\t%lf", &calH), 1);
     EXPECT_NEAR(calH, (dH + dCp * (173.15 - 298.15)) / 4.1855, 1.0);
 }
 
@@ -549,7 +549,7 @@ TEST_F(CliTest, ReactionTableAndTheTemperatureWhereKIsOne)
     // ΔH = −136100, ΔS = −103.13 at 298.15 K and ΔCp = −15.12: ΔG = 0 where the closed form is.
     Result r = Run("reaction 'H2 + O2 = H2O2' --elements H,O --db 1 --T-from 400 --T-to 1500 --T-step 550 " + DataDir());
     ASSERT_EQ(r.exitCode, 0) << r.err;
-    EXPECT_TRUE(Has(r.out, "\n400.000\t") && Has(r.out, "\n950.000\t") && Has(r.out, "\n1500.000\t")) << r.out;
+    EXPECT_TRUE(Has(r.out, "\n400\t") && Has(r.out, "\n950\t") && Has(r.out, "\n1500\t")) << r.out;
     const auto at = r.out.find("# K=1\t");
     ASSERT_NE(at, std::string::npos) << r.out;
     const std::string root = r.out.substr(at + 6, r.out.find('\n', at) - at - 6);
@@ -584,4 +584,12 @@ TEST_F(CliTest, ReactionFaultsExitWithTheReason)
     EXPECT_TRUE(Has(r.err, "не определяются однозначно")) << r.err;
     r = Run("reaction 'H2 + O2 = H2O' --db 1 " + DataDir());
     EXPECT_EQ(r.exitCode, 2) << "--elements is required";
+    for (const char* range : { "--T 0", "--T -300 --celsius", "--T-from 0 --T-to 300 --T-step 100" }) {
+        r = Run(std::string("reaction 'H2 + O2 = H2O' --elements H,O --db 1 ") + range + " " + DataDir());
+        EXPECT_EQ(r.exitCode, 2) << range;
+        EXPECT_TRUE(Has(r.err, "Температура должна быть выше абсолютного нуля")) << r.err;
+    }
+    // A tab is echoed as a blank, so that the caret stands under the fault.
+    r = Run("reaction \"$(printf 'H2\\t+ Xy = H2O')\" --elements H,O --db 1 " + DataDir());
+    EXPECT_EQ(r.err, "termika-cli: Неизвестное вещество Xy (нет среди найденных веществ)\n  H2 + Xy = H2O\n       ^\n");
 }

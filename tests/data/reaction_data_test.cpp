@@ -43,7 +43,7 @@ TEST_F(ShippedReactions, CombustionOfMethaneAtTheStandardTemperature)
 
 TEST_F(ShippedReactions, TemperaturesWhereKIsOne)
 {
-    // Water–gas shift: K = 1 near 1100 K; calcite under 1 bar of CO2 near 1170 K (898 °C).
+    // Water–gas shift: K = 1 near 1100 K; calcite under 1 atm of CO2 near 1170 K (898 °C).
     const auto shift = EquilibriumTemperatures(Parse("CO + H2O = CO2 + H2"));
     ASSERT_EQ(shift.size(), 1u);
     EXPECT_NEAR(shift[0], 1100, 20);

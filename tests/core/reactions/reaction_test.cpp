@@ -7,6 +7,7 @@
 #include "foundation/codepage.h"
 #include "foundation/units.h"
 
+#include <cfloat>
 #include <cmath>
 #include <gtest/gtest.h>
 
@@ -99,6 +100,7 @@ TEST_F(ReactionTest, FindsTheSmallestWholeCoefficients)
         { "  H2O[к]_1   =  H2_1 + O2_1 ", { "2", "2", "1" }, "2H2O[к]_1 = 2H2_1 + O2_1" },
         // Formulas as the database stores them, "(к)" for the condensed state.
         { "CaCO3(к) = CaO(к) + CO2_1", { "1", "1", "1" }, "CaCO3[к]_1 = CaO[к]_1 + CO2_1" },
+        { "CaCO3(к)_1 = CaO[к]_1 + CO2_1", { "1", "1", "1" }, "CaCO3[к]_1 = CaO[к]_1 + CO2_1" },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -111,13 +113,25 @@ TEST_F(ReactionTest, FindsTheSmallestWholeCoefficients)
 
 TEST_F(ReactionTest, ChecksGivenCoefficientsWholeDecimalAndFractions)
 {
-    for (const char* text : { "H2 + 1/2O2 = H2O", "H2 + 0.5 O2 = H2O", "H2 + 0,5*O2 = H2O", "2H2 + O2 = 2 H2O",
-             "4H2 + 2 * O2 = 4H2O" }) {
-        SCOPED_TRACE(text);
-        const Reaction r = Parse(text);
+    struct Case {
+        const char* text;
+        std::vector<bool> written;
+    } cases[] = {
+        { "H2 + 1/2O2 = H2O", { false, true, false } },
+        { "H2 + 0.5 O2 = H2O", { false, true, false } },
+        { "H2 + 0,5*O2 = H2O", { false, true, false } },
+        { "2H2 + O2 = 2 H2O", { true, false, true } },
+        { "4H2 + 2 * O2 = 4H2O", { true, true, true } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const Reaction r = Parse(c.text);
         EXPECT_FALSE(r.Balanced);
         EXPECT_EQ(r.Terms[1].Coefficient / r.Terms[0].Coefficient, Fraction(1, 2));
-        EXPECT_TRUE(r.Terms[0].Written || r.Terms[1].Written);
+        std::vector<bool> written;
+        for (const ReactionTerm& t : r.Terms)
+            written.push_back(t.Written);
+        EXPECT_EQ(written, c.written);
     }
     EXPECT_EQ(WinToUtf8(Parse("H2 + 1/2O2 = H2O").Equation()), "H2_1 + 1/2O2_1 = H2O_1");
     // A coefficient on one term makes every other one 1: then the balance is checked.
@@ -149,7 +163,11 @@ TEST_F(ReactionTest, FaultsNameTheTermAndWhereTheCaretGoes)
         { "H2 + O2 = ", "Пустая правая часть реакции", 11 },
         { "H2 + = H2O", "Пропущено вещество", 6 },
         { "H2 + O2 +", "Пропущено вещество после «+»", 10 },
-        { "H2 = H2O = O2", "Второй знак «=» в реакции", 10 },
+        { "H2 = H2O = O2", "Лишний знак «=» или «->»: у реакции две части", 10 },
+        { "H2 = H2O -> O2", "Лишний знак «=» или «->»", 10 },
+        { "-2H2 + O2 = H2O", "Коэффициент должен быть больше нуля", 1 },
+        { "2. H2 + O2 = H2O", "Ожидается цифра после десятичного разделителя", 3 },
+        { "1/99999999999 H2 + 1/99999999998 O2 = 1/99999999997 H2O", "Не сбалансирован", 0 },
         { "H2 + Xy2 = H2O", "Неизвестное вещество Xy2", 6 },
         { "CaCO3 = CaO + CO2", "Нет газа CaCO3 среди найденных веществ; конденсированное — CaCO3[к]_1", 1 },
         { "H2O = H2 + H2O", "Вещество H2O_1 в обеих частях реакции", 12 },
@@ -264,6 +282,62 @@ TEST_F(ReactionTest, ASignChangeAcrossAJumpIsNoRoot)
     EXPECT_GT(r.DeltaG(900), 0);
     EXPECT_LT(r.DeltaG(1100), 0);
     EXPECT_TRUE(EquilibriumTemperatures(r).empty());
+}
+
+TEST_F(ReactionTest, ARootAtAJointOfFittedPolynomialsIsKept)
+{
+    // Fitted polynomials miss each other by hundredths of a joule at a joint: ΔrG of Fe[к] = Fe
+    // is +0.1 J below 1000 K and −0.1 J above. Where it crosses zero K = 1.
+    auto cond = std::make_unique<CondSubstance>();
+    cond->Name = W("Fe[к]_0");
+    cond->Comp = { Fe, 1, 0, 0, 0, 0, 0, 0, 0, 0, kStateCondensed, 0 };
+    cond->PolyCount = 2;
+    cond->Poly(1) = ConstantCpPoly(250, 1000, 25, 298.15, 0, 30);
+    cond->Poly(2) = ConstantCpPoly(1000, 3000, 25, 298.15, 0.2, 30);
+    list.Add(std::move(cond));
+    auto gas = std::make_unique<GasSubstance>();
+    gas->Name = W("Fe_0");
+    gas->Comp = { Fe, 1, 0, 0, 0, 0, 0, 0, 0, 0, kStateGas, 0 };
+    gas->PolyCount = 1;
+    gas->Poly(1) = ConstantCpPoly(250, 3000, 25, 298.15, 0.1, 30);
+    list.Add(std::move(gas));
+    const auto roots = EquilibriumTemperatures(Parse("Fe[к] = Fe"));
+    ASSERT_EQ(roots.size(), 1u);
+    EXPECT_NEAR(roots[0], 1000, 1e-3);
+}
+
+TEST_F(ReactionTest, KBeyondTheRangeOfADouble)
+{
+    // The reverse of propane's combustion at 300 K: ln K ≈ −819, K ≈ 10^-356.
+    const Reaction r = Parse("3CO2_1 + 4H2O = C3H8 + 5O2");
+    const ReactionValues v = r.At(300);
+    ASSERT_TRUE(v.K);
+    EXPECT_LT(v.LnK, -800);
+    EXPECT_NEAR(static_cast<double>(std::log(*v.K) / v.LnK), 1, 1e-15);
+    EXPECT_LT(*v.K, DBL_MIN);
+    const auto rows = ReactionTableRows(r, 300, 300, 1, '.');
+    EXPECT_EQ(rows[0][6], RealToStrG(7, *v.K, '.'));
+    EXPECT_NE(rows[0][6].find("E-3"), std::string::npos) << rows[0][6];
+    EXPECT_EQ(RecalculateReaction(W("3CO2_1 + 4H2O = C3H8 + 5O2"), "300", '.', list).K, rows[0][6]);
+}
+
+TEST_F(ReactionTest, NoTemperatureBelowZeroAndNoCommonInterval)
+{
+    const Reaction r = Parse("CaCO3[к] = CaO[к] + CO2");
+    EXPECT_THROW(ReactionTable(r, 0, 100, 10), Error);
+    EXPECT_EQ(WinToUtf8(RecalculateReaction(W("CaCO3[к] = CaO[к] + CO2"), "0", '.', list).Error),
+        "Температура должна быть выше абсолютного нуля");
+    auto hot = std::make_unique<GasSubstance>();
+    hot->Name = W("C2O4_0");
+    hot->Comp = { C, 2, O, 4, 0, 0, 0, 0, 0, 0, kStateGas, 0 };
+    hot->PolyCount = 1;
+    hot->Poly(1) = ConstantCpPoly(4000, 5000, 60, 298.15, 0, 300);
+    list.Add(std::move(hot));
+    const Reaction apart = Parse("CaCO3[к] = CaO[к] + 1/2C2O4");
+    EXPECT_GT(apart.MinT(), apart.MaxT());
+    EXPECT_TRUE(EquilibriumTemperatures(apart).empty());
+    EXPECT_EQ(WinToUtf8(RecalculateReaction(W("CaCO3[к] = CaO[к] + 1/2C2O4"), "300", '.', list).Equilibrium),
+        "Общего интервала температур у веществ реакции нет");
 }
 
 TEST_F(ReactionTest, OutsideAPolynomialTheTermIsFlagged)
