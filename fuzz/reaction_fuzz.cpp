@@ -77,7 +77,8 @@ void CheckConserved(const Reaction& r)
             __builtin_trap();
         for (std::size_t k = 0; k + 1 < 10; k += 2)
             if (t.Subject->Comp[k] != 0)
-                net[t.Subject->Comp[k]] = net[t.Subject->Comp[k]] + Fraction(t.Side) * t.Coefficient * Fraction(t.Subject->Comp[k + 1]);
+                net[t.Subject->Comp[k]]
+                    = net[t.Subject->Comp[k]] + Fraction(t.Side) * t.Coefficient * Fraction(t.Subject->Comp[k + 1]);
     }
     for (const auto& [element, sum] : net)
         if (!sum.IsZero())

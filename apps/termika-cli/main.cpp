@@ -3,15 +3,11 @@
 
 #include "cli_format.h"
 
-#include "database/search.h"
-#include "expression/expr.h"
-#include "plots/table_file.h"
 #include "database/formula.h"
 #include "database/new_substance.h"
+#include "database/search.h"
 #include "element_reference/element_texts.h"
-#include "phase/solver.h"
-#include "reactions/reaction.h"
-#include "tools/vapour_model.h"
+#include "expression/expr.h"
 #include "foundation/codepage.h"
 #include "foundation/elements_table.h"
 #include "foundation/errors.h"
@@ -19,6 +15,10 @@
 #include "foundation/paths.h"
 #include "foundation/settings.h"
 #include "foundation/units.h"
+#include "phase/solver.h"
+#include "plots/table_file.h"
+#include "reactions/reaction.h"
+#include "tools/vapour_model.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -298,7 +298,8 @@ void PrintError(const std::exception& e)
     const std::string shown = EscapeControls(WinToUtf8(flat.substr(0, before)));
     const auto columns = std::count_if(shown.begin(), shown.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; });
     const std::string caret(static_cast<std::size_t>(columns), ' ');
-    std::fprintf(stderr, "termika-cli: %s\n  %s\n  %s^\n", EscapeControls(WinToUtf8(message)).c_str(), shownText.c_str(), caret.c_str());
+    std::fprintf(stderr, "termika-cli: %s\n  %s\n  %s^\n", EscapeControls(WinToUtf8(message)).c_str(),
+        shownText.c_str(), caret.c_str());
     std::exit(1);
 }
 

@@ -85,8 +85,8 @@ std::string Fraction::Text() const
 
 Fraction operator+(const Fraction& a, const Fraction& b)
 {
-    return Reduced(static_cast<Wide>(a.num_) * b.den_ + static_cast<Wide>(b.num_) * a.den_,
-        static_cast<Wide>(a.den_) * b.den_);
+    return Reduced(
+        static_cast<Wide>(a.num_) * b.den_ + static_cast<Wide>(b.num_) * a.den_, static_cast<Wide>(a.den_) * b.den_);
 }
 
 Fraction operator-(const Fraction& a, const Fraction& b)
@@ -171,13 +171,13 @@ public:
         for (;;) {
             SkipBlanks();
             if (AtEnd())
-                throw ReactionError(side < 0 ? W("Нет знака «=» между частями реакции")
-                                             : W("Пустая правая часть реакции"),
-                    Caret());
+                throw ReactionError(
+                    side < 0 ? W("Нет знака «=» между частями реакции") : W("Пустая правая часть реакции"), Caret());
             const bool sign = Cur() == '=' || (Cur() == '-' && Next() == '>');
             if (sign || Cur() == '+') {
                 if (terms.empty())
-                    throw ReactionError(sign ? W("Пустая левая часть реакции") : W("Пропущено вещество перед «+»"), Caret());
+                    throw ReactionError(
+                        sign ? W("Пустая левая часть реакции") : W("Пропущено вещество перед «+»"), Caret());
                 throw ReactionError(W("Пропущено вещество"), Caret());
             }
             terms.push_back(ReadTerm(side));
@@ -404,8 +404,10 @@ void FindCoefficients(std::vector<ReactionTerm>& terms)
         x[pivotColumn[r]] = Fraction(0) - a[r][free];
     // Of the two signs, the one that leaves more terms where they were written (the first term
     // where they tie).
-    const auto positive = static_cast<std::size_t>(std::count_if(x.begin(), x.end(), [](const Fraction& f) { return Fraction(0) < f; }));
-    const auto negative = static_cast<std::size_t>(std::count_if(x.begin(), x.end(), [](const Fraction& f) { return f < Fraction(0); }));
+    const auto positive = static_cast<std::size_t>(
+        std::count_if(x.begin(), x.end(), [](const Fraction& f) { return Fraction(0) < f; }));
+    const auto negative = static_cast<std::size_t>(
+        std::count_if(x.begin(), x.end(), [](const Fraction& f) { return f < Fraction(0); }));
     if (negative > positive || (negative == positive && x[0] < Fraction(0)))
         for (Fraction& f : x)
             f = Fraction(0) - f;
@@ -413,8 +415,8 @@ void FindCoefficients(std::vector<ReactionTerm>& terms)
         if (x[j].IsZero())
             throw ReactionError(W("Реакция уравнивается лишь без ") + terms[j].Subject->Name, terms[j].Position);
         if (x[j] < Fraction(0))
-            throw ReactionError(W("Реакция уравнивается, лишь если ") + terms[j].Subject->Name
-                    + W(" перенести в другую часть"),
+            throw ReactionError(
+                W("Реакция уравнивается, лишь если ") + terms[j].Subject->Name + W(" перенести в другую часть"),
                 terms[j].Position);
     }
     // Whole numbers without a common divisor.

@@ -26,8 +26,8 @@ struct ReactionOutcome {
 
 //! Reads the equation and the temperature (a number in the current unit, either separator) and
 //! evaluates; never throws. An empty equation gives an empty outcome without a fault.
-ReactionOutcome RecalculateReaction(
-    const std::string& equation, const std::string& temperature, char separator, const SubstanceList& substances = FoundSubstances);
+ReactionOutcome RecalculateReaction(const std::string& equation, const std::string& temperature, char separator,
+    const SubstanceList& substances = FoundSubstances);
 
 //! A substance's name as rich text: the database number dropped, "[к]" as "(к)", atom counts
 //! lowered, "&<>" escaped.
@@ -37,8 +37,8 @@ std::string FormulaHtml(const std::string& name);
 //! T with 2 decimals, the functions with 7 significant digits, "ошибка" where there is no value.
 //! `from`, `to`, `step` are in the shown temperature unit. `outOfRange` gets a flag per row.
 //! Throws Error for a bad range (see ReactionTable).
-std::vector<std::vector<std::string>> ReactionTableRows(const Reaction& r, double from, double to, double step,
-    char separator, std::vector<bool>* outOfRange = nullptr);
+std::vector<std::vector<std::string>> ReactionTableRows(
+    const Reaction& r, double from, double to, double step, char separator, std::vector<bool>* outOfRange = nullptr);
 //! The column captions of ReactionTableRows in UTF-8 (the Greek Δ is no Windows-1251 letter).
 std::vector<std::string> ReactionTableHeaderUtf8();
 

@@ -71,9 +71,9 @@ ReactionWindow::ReactionWindow(const ToolsContext& context, QWidget* parent)
     EquationEdit = new QLineEdit(this);
     EquationEdit->setMaxLength(static_cast<int>(Expr::kMaxTextLength));
     EquationEdit->setPlaceholderText(QStringLiteral("например  CaCO3[к] = CaO[к] + CO2   или   CH4 + O2 = CO2 + H2O"));
-    EquationEdit->setToolTip(QStringLiteral(
-        "Вещества через «+», части через «=» или «->»; коэффициенты (2, 0.5, 1/2) можно не писать — "
-        "тогда они подбираются. H2O — газ, H2O[к] — конденсированное, H2O_1 — вещество базы 1"));
+    EquationEdit->setToolTip(
+        QStringLiteral("Вещества через «+», части через «=» или «->»; коэффициенты (2, 0.5, 1/2) можно не писать — "
+                       "тогда они подбираются. H2O — газ, H2O[к] — конденсированное, H2O_1 — вещество базы 1"));
     equationRow->addWidget(EquationEdit, 1);
     ErrorButton = new QPushButton(QStringLiteral("ошибка"), this);
     ErrorButton->setToolTip(QStringLiteral("курсор — на место ошибки"));
@@ -255,8 +255,8 @@ void ReactionWindow::OnEquationChanged()
     }
     EquationLabel->setText(ToQ(o.EquationHtml));
     EquationLabel->setToolTip(Current ? ToQ(Current->Equation()) : QString());
-    const std::pair<QLineEdit*, const std::string*> readouts[] = { { CpEdit, &o.Cp }, { HEdit, &o.H },
-        { SEdit, &o.S }, { GEdit, &o.G }, { LgKEdit, &o.LgK }, { KEdit, &o.K } };
+    const std::pair<QLineEdit*, const std::string*> readouts[] = { { CpEdit, &o.Cp }, { HEdit, &o.H }, { SEdit, &o.S },
+        { GEdit, &o.G }, { LgKEdit, &o.LgK }, { KEdit, &o.K } };
     for (const auto& [edit, text] : readouts) {
         edit->setText(ToQ(*text));
         QPalette p = edit->palette();

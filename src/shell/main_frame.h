@@ -75,8 +75,8 @@ public:
 
     // Menu items, by their captions.
     QMenu *MenuFile, *MenuChoice, *MenuTools, *MenuWindows, *MenuSettings, *MenuHelp;
-    QAction *ActExit, *ActSubstances, *ActElements, *ActResults, *ActVapour, *ActCalculator, *ActReaction, *ActCascade, *ActTile,
-        *ActJoule, *ActCalorie, *ActKelvin, *ActCelsius, *ActHelp, *ActAbout;
+    QAction *ActExit, *ActSubstances, *ActElements, *ActResults, *ActVapour, *ActCalculator, *ActReaction, *ActCascade,
+        *ActTile, *ActJoule, *ActCalorie, *ActKelvin, *ActCelsius, *ActHelp, *ActAbout;
     //! Tool buttons 1..7 (index 0 unused).
     QToolButton* ToolButtons[9] {};
 

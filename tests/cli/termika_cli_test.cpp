@@ -528,7 +528,8 @@ TEST_F(CliTest, ReactionPrintsTheBalancedEquationAndItsFunctions)
     const double dCp = 2 * 33.6 - 2 * 28.84 - 29.38, dH = -2 * 241826.0, dS = 2 * 188.83 - 2 * 130.68 - 205.15;
     const double dG = dH - 298.15 * dS, lgK = -dG / (8.31441 * 298.15 * std::log(10.0));
     double v[6];
-    ASSERT_EQ(std::sscanf(row.c_str(), "%lf\t%lf\t%lf\t%lf\t%lf\t%lf", &v[0], &v[1], &v[2], &v[3], &v[4], &v[5]), 6) << row;
+    ASSERT_EQ(std::sscanf(row.c_str(), "%lf\t%lf\t%lf\t%lf\t%lf\t%lf", &v[0], &v[1], &v[2], &v[3], &v[4], &v[5]), 6)
+        << row;
     const double expected[6] = { 298.15, dCp, dH, dS, dG, lgK };
     for (int k = 0; k < 6; ++k)
         EXPECT_NEAR(v[k], expected[k], 1e-5 * std::fabs(expected[k])) << k;
@@ -547,7 +548,8 @@ TEST_F(CliTest, ReactionPrintsTheBalancedEquationAndItsFunctions)
 TEST_F(CliTest, ReactionTableAndTheTemperatureWhereKIsOne)
 {
     // ΔH = −136100, ΔS = −103.13 at 298.15 K and ΔCp = −15.12: ΔG = 0 where the closed form is.
-    Result r = Run("reaction 'H2 + O2 = H2O2' --elements H,O --db 1 --T-from 400 --T-to 1500 --T-step 550 " + DataDir());
+    Result r
+        = Run("reaction 'H2 + O2 = H2O2' --elements H,O --db 1 --T-from 400 --T-to 1500 --T-step 550 " + DataDir());
     ASSERT_EQ(r.exitCode, 0) << r.err;
     EXPECT_TRUE(Has(r.out, "\n400\t") && Has(r.out, "\n950\t") && Has(r.out, "\n1500\t")) << r.out;
     const auto at = r.out.find("# K=1\t");

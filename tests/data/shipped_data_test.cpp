@@ -2,15 +2,15 @@
 // so the database is verified on any machine without the NASA file.
 
 #include "database/search.h"
-#include "fixture_db.h"
 #include "element_reference/element_files.h"
 #include "element_reference/element_texts.h"
 #include "expression/expr.h"
-#include "phase/solver.h"
-#include "tools/vapour_model.h"
+#include "fixture_db.h"
 #include "foundation/codepage.h"
 #include "foundation/elements_table.h"
 #include "foundation/units.h"
+#include "phase/solver.h"
+#include "tools/vapour_model.h"
 
 #include <cmath>
 #include <fstream>

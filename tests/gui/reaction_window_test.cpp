@@ -59,7 +59,8 @@ class ReactionWindowTest : public QObject {
 
     ReactionWindow* Open()
     {
-        const ToolsContext context { { mdi_.get(), graphTarget_.get(), interval_.get(), lineProperties_.get(), &settings_ },
+        const ToolsContext context { { mdi_.get(), graphTarget_.get(), interval_.get(), lineProperties_.get(),
+                                         &settings_ },
             { mdi_.get(), tableTarget_.get(), temperatures_.get(), nullptr }, chooser_.get(), nullptr };
         auto* w = new ReactionWindow(context);
         mdi_->addSubWindow(w)->show();
@@ -117,8 +118,8 @@ private slots:
         QVERIFY(w->Current.has_value());
         QCOMPARE(w->ErrorLabel->text(), QString());
         QVERIFY(!w->CaretLabel->isVisible());
-        QCOMPARE(w->EquationLabel->text(),
-            QStringLiteral("<b>2</b>H<sub>2</sub> + O<sub>2</sub> = <b>2</b>H<sub>2</sub>O"));
+        QCOMPARE(
+            w->EquationLabel->text(), QStringLiteral("<b>2</b>H<sub>2</sub> + O<sub>2</sub> = <b>2</b>H<sub>2</sub>O"));
         // ΔH and ΔG of 2H2 + O2 = 2H2O at 298.15 K by hand, printed with the locale's comma.
         const double dH = -2 * 241826.0, dS = 2 * 188.83 - 2 * 130.68 - 205.15, dG = dH - 298.15 * dS;
         QCOMPARE(w->HEdit->text().replace(QLatin1Char(','), QLatin1Char('.')).toDouble(), dH);

@@ -1,6 +1,6 @@
+#include "foundation/numtext.h"
 #include "reactions/reaction.h"
 #include "reactions/reaction_model.h"
-#include "foundation/numtext.h"
 
 #include "expression/expr.h"
 #include "fixture_db.h"
@@ -219,7 +219,8 @@ TEST_F(ReactionTest, FunctionsAgreeWithTheClosedFormOfConstantCp)
         EXPECT_NEAR(static_cast<double>(v.LnK), -dG / (R * T), 1e-5);
         EXPECT_NEAR(static_cast<double>(v.LgK), -dG / (R * T) / std::log(10.0), 1e-5);
         ASSERT_TRUE(v.K);
-        EXPECT_NEAR(std::log(static_cast<double>(*v.K)), static_cast<double>(v.LnK), 1e-12 * std::fabs(static_cast<double>(v.LnK)));
+        EXPECT_NEAR(std::log(static_cast<double>(*v.K)), static_cast<double>(v.LnK),
+            1e-12 * std::fabs(static_cast<double>(v.LnK)));
         EXPECT_TRUE(v.InRange);
     }
     // In calories every energy is 4.1855 times smaller; ln K stays.
@@ -246,7 +247,8 @@ TEST_F(ReactionTest, ExpressionTextsGiveTheSameValuesThroughTheCalculator)
         e.SetText(r.FunctionText(f));
         ASSERT_EQ(e.ErrorText, "") << WinToUtf8(r.FunctionText(f));
         e.T = 700;
-        EXPECT_NEAR(static_cast<double>(e.Evaluate()), static_cast<double>(value), 1e-9 * std::fabs(static_cast<double>(value)) + 1e-9);
+        EXPECT_NEAR(static_cast<double>(e.Evaluate()), static_cast<double>(value),
+            1e-9 * std::fabs(static_cast<double>(value)) + 1e-9);
     }
     // Fractions stay exact in the text.
     EXPECT_EQ(WinToUtf8(Parse("H2 + 1/2O2 = H2O").FunctionText(ReactionFunction::H)), "H2O_1.H-H2_1.H-1/2*O2_1.H");
