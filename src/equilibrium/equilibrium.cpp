@@ -196,42 +196,32 @@ Vec Nnls(const Mat& M, const Vec& b)
 
 // ---- the dual: element potentials ----
 
-// The gases' log-sum-exp L(λ) = ln Σ exp(a_j·λ − g_j), its gradient and Hessian.
+// The gases' log-sum-exp L(λ) = ln Σ exp(a_j·λ − g_j), its gradient and Hessian; X holds the
+// gases' compositions as columns, g their potentials.
 struct GasSum {
     double L = -std::numeric_limits<double>::infinity();
-    Vec grad, x; // x: softmax weights (gas mole fractions when L = 0)
+    Vec grad;
     Mat hess;
 };
 
-GasSum Gases(const Setup& s, const Vec& lambda, const std::vector<Eigen::Index>& gases)
+GasSum Gases(const Mat& X, const Vec& g, const Vec& lambda, bool withHessian)
 {
     GasSum r;
-    const auto E = s.b.size();
+    const auto E = lambda.size();
     r.grad = Vec::Zero(E);
     r.hess = Mat::Zero(E, E);
-    r.x = Vec::Zero(static_cast<Eigen::Index>(gases.size()));
-    if (gases.empty())
+    if (X.cols() == 0)
         return r;
-    double top = -std::numeric_limits<double>::infinity();
-    for (std::size_t k = 0; k < gases.size(); ++k) {
-        const double e = s.A.col(gases[k]).dot(lambda) - s.g[gases[k]];
-        r.x[static_cast<Eigen::Index>(k)] = e;
-        top = std::max(top, e);
-    }
-    double sum = 0;
-    for (Eigen::Index k = 0; k < r.x.size(); ++k) {
-        r.x[k] = std::exp(r.x[k] - top);
-        sum += r.x[k];
-    }
+    Vec e = X.transpose() * lambda - g;
+    const double top = e.maxCoeff();
+    Vec w = (e.array() - top).exp();
+    const double sum = w.sum();
     r.L = top + std::log(sum);
-    r.x /= sum;
-    for (std::size_t k = 0; k < gases.size(); ++k) {
-        const auto a = s.A.col(gases[k]);
-        const double w = r.x[static_cast<Eigen::Index>(k)];
-        r.grad += w * a;
-        r.hess += w * a * a.transpose();
-    }
-    r.hess -= r.grad * r.grad.transpose();
+    if (!withHessian)
+        return r;
+    w /= sum;
+    r.grad = X * w;
+    r.hess = X * w.asDiagonal() * X.transpose() - r.grad * r.grad.transpose();
     return r;
 }
 
@@ -250,24 +240,34 @@ Barrier SolveBarrier(const Setup& s, double tFinal)
     std::vector<Eigen::Index> gases, condensed;
     for (Eigen::Index j = 0; j < S; ++j)
         (s.gas[static_cast<std::size_t>(j)] ? gases : condensed).push_back(j);
+    Mat X(E, static_cast<Eigen::Index>(gases.size())), C(E, static_cast<Eigen::Index>(condensed.size()));
+    Vec gx(X.cols()), gc(C.cols());
+    for (std::size_t k = 0; k < gases.size(); ++k) {
+        X.col(static_cast<Eigen::Index>(k)) = s.A.col(gases[k]);
+        gx[static_cast<Eigen::Index>(k)] = s.g[gases[k]];
+    }
+    for (std::size_t k = 0; k < condensed.size(); ++k) {
+        C.col(static_cast<Eigen::Index>(k)) = s.A.col(condensed[k]);
+        gc[static_cast<Eigen::Index>(k)] = s.g[condensed[k]];
+    }
     // A point inside: every species has an atom, so λ = −M·(1, …, 1) lowers every a·λ by M or more.
     double M = 1;
     for (Eigen::Index j = 0; j < S; ++j)
         M = std::max(M, -s.g[j] + std::log(static_cast<double>(S)) + 2);
     Vec lambda = Vec::Constant(E, -M);
     const auto phi = [&](const Vec& l, double t, GasSum* out) {
-        const GasSum gs = Gases(s, l, gases);
+        const GasSum gs = Gases(X, gx, l, out != nullptr);
         double f = -t * s.b.dot(l);
-        if (!gases.empty()) {
+        if (X.cols() > 0) {
             if (!(gs.L < 0))
                 return std::numeric_limits<double>::infinity();
             f -= std::log(-gs.L);
         }
-        for (const Eigen::Index k : condensed) {
-            const double slack = s.g[k] - s.A.col(k).dot(l);
-            if (!(slack > 0))
+        if (C.cols() > 0) {
+            const Vec slack = gc - C.transpose() * l;
+            if (!(slack.minCoeff() > 0))
                 return std::numeric_limits<double>::infinity();
-            f -= std::log(slack);
+            f -= slack.array().log().sum();
         }
         if (out)
             *out = gs;
@@ -280,16 +280,15 @@ Barrier SolveBarrier(const Setup& s, double tFinal)
             const double f = phi(lambda, t, &gs);
             Vec grad = -t * s.b;
             Mat hess = Mat::Zero(E, E);
-            if (!gases.empty()) {
+            if (X.cols() > 0) {
                 const double nl = -gs.L;
                 grad += gs.grad / nl;
                 hess += gs.hess / nl + gs.grad * gs.grad.transpose() / (nl * nl);
             }
-            for (const Eigen::Index k : condensed) {
-                const auto c = s.A.col(k);
-                const double slack = s.g[k] - c.dot(lambda);
-                grad += c / slack;
-                hess += c * c.transpose() / (slack * slack);
+            if (C.cols() > 0) {
+                const Vec inv = (gc - C.transpose() * lambda).cwiseInverse();
+                grad += C * inv;
+                hess += C * inv.cwiseAbs2().asDiagonal() * C.transpose();
             }
             // A flat direction (no species tells two elements apart) gets a trace of curvature.
             hess.diagonal().array() += 1e-14 * (1 + hess.diagonal().cwiseAbs().maxCoeff());
@@ -315,8 +314,7 @@ Barrier SolveBarrier(const Setup& s, double tFinal)
             break;
     }
     r.lambda = lambda;
-    GasSum gs;
-    phi(lambda, tFinal, &gs);
+    const GasSum gs = Gases(X, gx, lambda, false);
     r.gasMoles = gases.empty() ? 0 : 1 / (tFinal * -gs.L);
     r.condensedMoles = Vec::Zero(S);
     for (const Eigen::Index k : condensed)
@@ -412,7 +410,7 @@ bool Residuals(const Setup& s, const Basis& basis, const State& st, Vec& r, Vec*
     if (scale)
         *scale = Vec::Ones(r.size());
     for (Eigen::Index i = 0; i < E; ++i) {
-        long double sum = 0, size = std::fabs(basis.b[i]);
+        long double sum = 0, size = 0;
         if (st.gasPresent)
             for (Eigen::Index j = 0; j < s.g.size(); ++j)
                 if (x[j] > 0) {
@@ -425,9 +423,11 @@ bool Residuals(const Setup& s, const Basis& basis, const State& st, Vec& r, Vec*
             sum += term;
             size += std::fabs(term);
         }
-        r[i] = static_cast<double>(sum - basis.b[i]);
+        // A row without a present species (a basis species that is absent, no gas) holds only
+        // the rounding of its right-hand side: nothing can or need meet it.
+        r[i] = size == 0 ? 0 : static_cast<double>(sum - basis.b[i]);
         if (scale)
-            (*scale)[i] = static_cast<double>(size);
+            (*scale)[i] = size == 0 ? 1 : static_cast<double>(size + std::fabs(basis.b[i]));
     }
     if (st.gasPresent)
         r[E] = x.sum() - 1;
@@ -685,7 +685,9 @@ std::string CheckEquilibrium(const EquilibriumProblem& p, const EquilibriumResul
         const double g = ReducedPotential(*sp.Subject, r.T, r.P, &inRange);
         if (sp.Gas) {
             gasSum += std::exp(static_cast<long double>(potential - g));
-            if (sp.Moles > 0 && std::fabs(std::log(sp.Moles / r.GasMoles) - (potential - g)) > kPotentialTolerance * 1e3)
+            // (Below 10⁻²⁸⁰ a double loses digits: such traces are only required to be tiny.)
+            if (sp.Moles > 1e-280 * r.GasMoles
+                && std::fabs(std::log(sp.Moles / r.GasMoles) - (potential - g)) > kPotentialTolerance * 1e3)
                 return W("Газ ") + sp.Subject->Name + W(" не при химическом потенциале элементов");
         } else if (sp.Moles > 0 && std::fabs(potential - g) > kPotentialTolerance) {
             return W("Конденсированная фаза ") + sp.Subject->Name + W(" не при химическом потенциале элементов (")
