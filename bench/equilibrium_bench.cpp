@@ -54,7 +54,7 @@ void BM_EquilibriumSweep100(benchmark::State& state)
 }
 BENCHMARK(BM_EquilibriumSweep100)->Unit(benchmark::kMillisecond);
 
-void Grid(benchmark::State& state, double T)
+void Grid(benchmark::State& state, double T, bool cold)
 {
     for (auto _ : state) {
         int solved = 0, failed = 0;
@@ -63,6 +63,8 @@ void Grid(benchmark::State& state, double T)
         for (int m = 1; m < 200; ++m)
             for (int n = 0; n < m; ++n) {
                 const EquilibriumProblem p = Mixture(n, 200 - m, m - n, T);
+                if (cold)
+                    solver.Reset();
                 try {
                     const EquilibriumResult r = solver.Solve(p);
                     if (!CheckEquilibrium(p, r).empty())
@@ -81,16 +83,29 @@ void Grid(benchmark::State& state, double T)
     }
 }
 
+// Each mixture from the previous one's answer, as a parametric study runs; then each on its own.
 void BM_EquilibriumGrid923(benchmark::State& state)
 {
-    Grid(state, 923);
+    Grid(state, 923, false);
 }
 BENCHMARK(BM_EquilibriumGrid923)->Unit(benchmark::kSecond)->Iterations(1);
 
 void BM_EquilibriumGrid600(benchmark::State& state)
 {
-    Grid(state, 600);
+    Grid(state, 600, false);
 }
 BENCHMARK(BM_EquilibriumGrid600)->Unit(benchmark::kSecond)->Iterations(1);
+
+void BM_EquilibriumGrid923Cold(benchmark::State& state)
+{
+    Grid(state, 923, true);
+}
+BENCHMARK(BM_EquilibriumGrid923Cold)->Unit(benchmark::kSecond)->Iterations(1);
+
+void BM_EquilibriumGrid600Cold(benchmark::State& state)
+{
+    Grid(state, 600, true);
+}
+BENCHMARK(BM_EquilibriumGrid600Cold)->Unit(benchmark::kSecond)->Iterations(1);
 
 } // namespace
