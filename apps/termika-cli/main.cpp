@@ -6,6 +6,7 @@
 #include "database/formula.h"
 #include "database/new_substance.h"
 #include "database/search.h"
+#include "equilibrium/equilibrium.h"
 #include "element_reference/element_texts.h"
 #include "expression/expr.h"
 #include "foundation/codepage.h"
@@ -48,6 +49,10 @@ constexpr const char* kUsage = R"(Использование:
                    [--model ideal|quasi] [--const1 A1,B1,A2,B2] [--const2 A1,B1,A2,B2]
   termika-cli reaction УРАВНЕНИЕ --elements СИМВОЛ,... [--db СПИСОК]
                    [--T T | --T-from T1 --T-to T2 --T-step ШАГ]
+  termika-cli equilibrium --elements СИМВОЛ,... (--mix ИМЯ:МОЛЬ,... | --atoms СИМВОЛ:МОЛЬ,...)
+                   [--db СПИСОК] [--T T | --T-from T1 --T-to T2 --T-step ШАГ | --adiabatic [--T0 T]]
+                   [--p P] [--unit atm|pa|bar|mmhg] [--species ИМЯ,...] [--exclude ИМЯ,...]
+                   [--min-fraction X] [--batch]
   termika-cli add ФОРМУЛА --state gas|cond [--name-en ТЕКСТ] [--name-ru ТЕКСТ] [--source ТЕКСТ]
                    [--poly Tmin,Tmax,f1,f2,f3,f4,f5,f6,f7]... [--diameter D --char-T E | --density RHO]
   termika-cli element СИМВОЛ|НОМЕР
@@ -75,6 +80,16 @@ constexpr const char* kUsage = R"(Использование:
             умолчанию 298.15 K) или таблица: ΔH и ΔG в Дж/моль, ΔCp и ΔS в Дж/(моль·K)
             (с --calorie — в калориях); "*" — полином вне интервала; строки "# K=1" —
             температуры, где ΔG = 0
+  equilibrium  равновесный состав смеси при T (по умолчанию 298.15 K) и давлении --p
+            (по умолчанию 1 в единице --unit, по умолчанию atm): газы — идеальная смесь,
+            конденсированные вещества — чистые фазы; кандидаты — все найденные вещества из
+            элементов смеси (--species — только эти, --exclude — кроме этих). Строки "# T",
+            "# p", затем "вещество моль доля" (доля в газе или "конд"), по убыванию, без
+            веществ меньше --min-fraction (по умолчанию 1e-12) от всего; "# невязка" —
+            наибольшая относительная ошибка баланса элементов. С --T-from/--T-to/--T-step —
+            таблица: T и количество каждого вещества; --adiabatic — адиабатическая
+            температура продуктов смеси --mix, взятой при --T0 (по умолчанию 298.15 K);
+            --batch — составы --atoms из строк стандартного ввода, строка количеств на каждый
   add       новое вещество в пользовательской базе данных (база 0); печатает его имя
   element   справка по элементу (например Fe или 26): поля окна сведений об элементе,
             "название<TAB>значение единица", затем изотопы: массовое число, масса,
@@ -115,6 +130,9 @@ struct Options {
     std::optional<std::string> dataDir;
     std::optional<std::string> t, tFrom, tTo, tStep;
     std::optional<std::string> unit, pressure;
+    std::optional<std::string> mix, atoms, t0, species, exclude, minFraction;
+    bool adiabatic = false;
+    bool batch = false;
     std::optional<std::string> kind, model, const1, const2;
     std::optional<std::string> state, nameEn, nameRu, source, diameter, charT, density;
     std::vector<std::string> polys;
@@ -180,6 +198,22 @@ Options ParseArgs(int argc, char** argv)
             o.charT = value("--char-T");
         else if (a == "--density")
             o.density = value("--density");
+        else if (a == "--mix")
+            o.mix = value("--mix");
+        else if (a == "--atoms")
+            o.atoms = value("--atoms");
+        else if (a == "--T0")
+            o.t0 = value("--T0");
+        else if (a == "--species")
+            o.species = value("--species");
+        else if (a == "--exclude")
+            o.exclude = value("--exclude");
+        else if (a == "--min-fraction")
+            o.minFraction = value("--min-fraction");
+        else if (a == "--adiabatic")
+            o.adiabatic = true;
+        else if (a == "--batch")
+            o.batch = true;
         else if (a == "--log")
             o.logarithm = true;
         else if (a == "--boiling")
@@ -630,6 +664,269 @@ int ReactionCommand(const Options& o, const DatabaseSet& set, DatabaseMask dbs, 
     return 0;
 }
 
+// "NAME:AMOUNT,..." or "SYM:AMOUNT,...": the items with their amounts.
+std::vector<std::pair<std::string, double>> AmountList(const std::string& text, const char* option)
+{
+    std::vector<std::pair<std::string, double>> items;
+    for (const std::string& item : SplitList(text)) {
+        const auto colon = item.rfind(':');
+        if (colon == std::string::npos || colon == 0)
+            throw UsageError { std::string(option) + " ждёт ИМЯ:КОЛИЧЕСТВО через запятую, а не " + item };
+        double amount = 0;
+        try {
+            amount = StrToReal(item.substr(colon + 1));
+        } catch (const Error&) {
+            throw UsageError { std::string("не число в ") + option + ": " + item };
+        }
+        if (!(amount >= 0))
+            throw UsageError { std::string("количество не может быть отрицательным: ") + item };
+        items.push_back({ item.substr(0, colon), amount });
+    }
+    if (items.empty())
+        throw UsageError { std::string(option) + " пуст" };
+    return items;
+}
+
+ElementAmounts AtomsOption(const std::string& text, const char* option)
+{
+    ElementAmounts atoms;
+    for (const auto& [symbol, amount] : AmountList(text, option)) {
+        const int n = ElementBySymbol(symbol);
+        if (n == 0)
+            throw UsageError { "неизвестный элемент " + symbol };
+        atoms.push_back({ n, amount });
+    }
+    return atoms;
+}
+
+// The pressure of --p in atmospheres, from the unit of --unit (atm by default).
+double PressureInAtmospheres(const Options& o)
+{
+    const std::string unit = o.unit.value_or("atm");
+    double perAtm = 1;
+    if (unit == "pa")
+        perAtm = 101325;
+    else if (unit == "bar")
+        perAtm = 1.01325;
+    else if (unit == "mmhg")
+        perAtm = 760;
+    else if (unit != "atm")
+        throw UsageError { "единица давления: atm, pa, bar или mmhg, а не " + unit };
+    double p = perAtm;
+    if (o.pressure) {
+        try {
+            p = StrToReal(*o.pressure);
+        } catch (const Error&) {
+            throw UsageError { "не число после --p: " + *o.pressure };
+        }
+    }
+    if (!(p > 0))
+        throw UsageError { "давление должно быть положительным" };
+    return p / perAtm;
+}
+
+// The rows of one state, largest amount first, the small ones left out.
+std::string StateText(const EquilibriumResult& r, double minFraction, const std::string& pText, char sep)
+{
+    const auto num = [sep](double v) { return WinToUtf8(RealToStrG(7, v, sep)); };
+    std::string out = "# T\t" + num(r.T - static_cast<double>(TempOffset)) + "\n# p\t" + pText + "\n";
+    if (!r.LeftOut.empty()) {
+        out += "# без полиномов при T\t";
+        for (std::size_t k = 0; k < r.LeftOut.size(); ++k)
+            out += (k ? "," : "") + WinToUtf8(r.LeftOut[k]->Name);
+        out += "\n";
+    }
+    out += "вещество\tмоль\tдоля\n";
+    std::vector<const EquilibriumSpecies*> shown;
+    const double total = r.TotalMoles();
+    for (const EquilibriumSpecies& sp : r.Species)
+        if (sp.Moles > 0 && sp.Moles >= minFraction * total)
+            shown.push_back(&sp);
+    std::stable_sort(shown.begin(), shown.end(), [](const auto* a, const auto* b) { return a->Moles > b->Moles; });
+    for (const EquilibriumSpecies* sp : shown)
+        out += WinToUtf8(sp->Subject->Name) + (sp->Extrapolated ? "*" : "") + "\t" + num(sp->Moles) + "\t"
+            + (sp->Gas ? num(sp->GasFraction) : std::string("конд")) + "\n";
+    out += "# невязка\t" + num(r.Residual) + "\n";
+    return out;
+}
+
+// Columns of substances present anywhere in a series of states, one row a state.
+std::string SeriesText(const std::vector<std::string>& keys, const std::string& keyName,
+    const std::vector<std::optional<EquilibriumResult>>& states, const std::vector<std::string>& faults,
+    double minFraction, char sep)
+{
+    std::vector<const Substance*> columns;
+    for (const auto& r : states) {
+        if (!r)
+            continue;
+        const double total = r->TotalMoles();
+        for (const EquilibriumSpecies& sp : r->Species)
+            if (sp.Moles > 0 && sp.Moles >= minFraction * total
+                && std::find(columns.begin(), columns.end(), sp.Subject) == columns.end())
+                columns.push_back(sp.Subject);
+    }
+    std::string out = keyName;
+    for (const Substance* s : columns)
+        out += "\t" + WinToUtf8(s->Name);
+    out += "\n";
+    for (std::size_t i = 0; i < states.size(); ++i) {
+        out += keys[i];
+        if (!states[i]) {
+            out += "\tошибка: " + faults[i] + "\n";
+            continue;
+        }
+        for (const Substance* s : columns) {
+            double moles = 0;
+            for (const EquilibriumSpecies& sp : states[i]->Species)
+                if (sp.Subject == s)
+                    moles = sp.Moles;
+            out += "\t" + WinToUtf8(RealToStrG(7, moles, sep));
+        }
+        out += "\n";
+    }
+    return out;
+}
+
+int EquilibriumCommand(const Options& o, const DatabaseSet& set, DatabaseMask dbs, char sep)
+{
+    if (!o.positional.empty())
+        throw UsageError { "equilibrium не принимает позиционных аргументов: " + o.positional[0] };
+    if (!o.elements)
+        throw UsageError { "equilibrium требует --elements" };
+    if (static_cast<int>(o.mix.has_value()) + static_cast<int>(o.atoms.has_value()) + static_cast<int>(o.batch) != 1)
+        throw UsageError { "нужно одно из: --mix, --atoms или --batch" };
+    if (o.adiabatic && !o.mix)
+        throw UsageError { "--adiabatic считает от смеси веществ --mix" };
+    if (o.t0 && !o.adiabatic)
+        throw UsageError { "--T0 только вместе с --adiabatic" };
+    if (o.adiabatic && (o.t || o.tFrom || o.tTo || o.tStep))
+        throw UsageError { "--adiabatic не сочетается с --T и --T-from/--T-to/--T-step" };
+    if (o.batch && (o.tFrom || o.tTo || o.tStep))
+        throw UsageError { "--batch считает при одной температуре --T" };
+    double minFraction = 1e-12;
+    if (o.minFraction) {
+        try {
+            minFraction = StrToReal(*o.minFraction);
+        } catch (const Error&) {
+            throw UsageError { "не число после --min-fraction: " + *o.minFraction };
+        }
+        if (!(minFraction >= 0))
+            throw UsageError { "--min-fraction не может быть отрицательным" };
+    }
+    const double P = PressureInAtmospheres(o);
+    const std::string pText = o.pressure ? *o.pressure + " " + o.unit.value_or("atm") : "1 " + o.unit.value_or("atm");
+    SearchSubstances(set, ParseElements(SplitList(*o.elements)), dbs, FoundSubstances);
+    const auto find = [](const std::string& utf8) -> const Substance* {
+        const Substance* s = FoundSubstances.FindByName(Utf8ToWin(utf8));
+        if (!s)
+            throw Error(W("Вещество ") + Utf8ToWin(utf8) + W(" не найдено среди веществ из указанных элементов"));
+        return s;
+    };
+    std::vector<std::pair<const Substance*, double>> mixture;
+    if (o.mix)
+        for (const auto& [name, amount] : AmountList(*o.mix, "--mix"))
+            mixture.push_back({ find(name), amount });
+    // Candidates: the found substances of the mixture's elements, narrowed by --species and --exclude.
+    const auto candidatesFor = [&](const ElementAmounts& elements) {
+        std::vector<const Substance*> c;
+        if (o.species) {
+            for (const std::string& name : SplitList(*o.species))
+                c.push_back(find(name));
+        } else {
+            c = CandidatesOf(FoundSubstances, elements);
+        }
+        if (o.exclude)
+            for (const std::string& name : SplitList(*o.exclude)) {
+                const Substance* out = find(name);
+                c.erase(std::remove(c.begin(), c.end(), out), c.end());
+            }
+        return c;
+    };
+
+    if (o.batch) {
+        const double T = o.t ? Kelvins(*o.t, "--T") : 298.15;
+        EquilibriumSolver solver;
+        std::vector<std::string> keys, faults;
+        std::vector<std::optional<EquilibriumResult>> states;
+        char buffer[4096];
+        while (std::fgets(buffer, sizeof buffer, stdin)) {
+            std::string line = buffer;
+            while (!line.empty() && (line.back() == '\n' || line.back() == '\r'))
+                line.pop_back();
+            if (line.empty())
+                continue;
+            keys.push_back(line);
+            faults.emplace_back();
+            try {
+                EquilibriumProblem p;
+                p.T = T;
+                p.P = P;
+                p.Elements = AtomsOption(line, "строка ввода");
+                p.Candidates = candidatesFor(p.Elements);
+                states.push_back(solver.Solve(p));
+            } catch (const UsageError& e) {
+                states.emplace_back();
+                faults.back() = e.message;
+            } catch (const std::exception& e) {
+                states.emplace_back();
+                faults.back() = dynamic_cast<const Error*>(&e) ? WinToUtf8(e.what()) : e.what();
+            }
+        }
+        Print(SeriesText(keys, "состав", states, faults, minFraction, sep));
+        return 0;
+    }
+
+    EquilibriumProblem p;
+    p.P = P;
+    p.Elements = o.mix ? AmountsOfMixture(mixture) : AtomsOption(*o.atoms, "--atoms");
+    p.Candidates = candidatesFor(p.Elements);
+    if (o.adiabatic) {
+        const double T0 = o.t0 ? Kelvins(*o.t0, "--T0") : 298.15;
+        if (!(T0 > 0))
+            throw UsageError { WinToUtf8(W("Температура должна быть выше абсолютного нуля")) + " (--T0)" };
+        const AdiabaticResult a = AdiabaticTemperature(mixture, T0, P, p.Candidates);
+        Print(StateText(a.State, minFraction, pText, sep));
+        return 0;
+    }
+    if (o.tFrom || o.tTo || o.tStep) {
+        if (!(o.tFrom && o.tTo && o.tStep) || o.t)
+            throw UsageError { "для таблицы нужны --T-from, --T-to и --T-step (без --T)" };
+        const double from = Kelvins(*o.tFrom, "--T-from"), to = Kelvins(*o.tTo, "--T-to");
+        double step = 0;
+        try {
+            step = StrToReal(*o.tStep);
+        } catch (const Error&) {
+            throw UsageError { "не число после --T-step: " + *o.tStep };
+        }
+        if (!(step > 0) || to < from || (to - from) / step > 1e5)
+            throw UsageError { "шаг должен быть положительным, начало не больше конца, строк не больше 100000" };
+        if (!(from > 0))
+            throw UsageError { WinToUtf8(W("Температура должна быть выше абсолютного нуля")) + " (--T-from)" };
+        EquilibriumSolver solver;
+        std::vector<std::string> keys, faults;
+        std::vector<std::optional<EquilibriumResult>> states;
+        const auto count = static_cast<long>(std::floor((to - from) / step + 1e-9)) + 1;
+        for (long i = 0; i < count; ++i) {
+            p.T = static_cast<double>(from + static_cast<long double>(i) * step);
+            keys.push_back(WinToUtf8(RealToStrG(7, p.T - static_cast<double>(TempOffset), sep)));
+            faults.emplace_back();
+            try {
+                states.push_back(solver.Solve(p));
+            } catch (const Error& e) {
+                states.emplace_back();
+                faults.back() = WinToUtf8(e.what());
+            }
+        }
+        Print(SeriesText(keys, "T", states, faults, minFraction, sep));
+        return 0;
+    }
+    p.T = o.t ? Kelvins(*o.t, "--T") : 298.15;
+    if (!(p.T > 0))
+        throw UsageError { WinToUtf8(W("Температура должна быть выше абсолютного нуля")) + " (--T)" };
+    Print(StateText(EquilibriumSolver().Solve(p), minFraction, pText, sep));
+    return 0;
+}
+
 int Add(const Options& o, const DatabaseSet& set)
 {
     if (o.positional.size() != 1)
@@ -790,6 +1087,8 @@ int Run(int argc, char** argv)
         return Phase(o, set, dbs, sep);
     if (o.command == "reaction")
         return ReactionCommand(o, set, dbs, sep);
+    if (o.command == "equilibrium")
+        return EquilibriumCommand(o, set, dbs, sep);
     if (o.command == "add")
         return Add(o, set);
     if (o.command == "element")

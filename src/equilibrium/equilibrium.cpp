@@ -112,9 +112,13 @@ Setup MakeSetup(const EquilibriumProblem& p)
 
     std::vector<std::vector<double>> columns;
     std::vector<double> potentials;
+    std::vector<bool> anyCandidate(s.elements.size(), false); // at any temperature
     for (const Substance* sub : p.Candidates) {
         if (!MadeOnlyOf(*sub, s.elements))
             continue; // another element, or one given with no atoms
+        const std::vector<double> atoms = AtomsOf(*sub, s.elements);
+        for (std::size_t i = 0; i < atoms.size(); ++i)
+            anyCandidate[i] = anyCandidate[i] || atoms[i] > 0;
         bool inRange = true;
         const double g = ReducedPotential(*sub, p.T, p.P, &inRange);
         if (!inRange && !p.Extrapolate) {
@@ -124,7 +128,7 @@ Setup MakeSetup(const EquilibriumProblem& p)
         s.species.push_back(sub);
         s.gas.push_back(sub->IsGas());
         s.extrapolated.push_back(!inRange);
-        columns.push_back(AtomsOf(*sub, s.elements));
+        columns.push_back(atoms);
         potentials.push_back(g);
     }
     const auto E = static_cast<Eigen::Index>(s.elements.size());
@@ -139,7 +143,7 @@ Setup MakeSetup(const EquilibriumProblem& p)
     for (Eigen::Index i = 0; i < E; ++i)
         if (S == 0 || s.A.row(i).maxCoeff() <= 0)
             throw EquilibriumError(W("Нет вещества-кандидата с элементом ") + Symbol(s.elements[static_cast<std::size_t>(i)])
-                + W(" при этой температуре"));
+                + (anyCandidate[static_cast<std::size_t>(i)] ? W(", чьи полиномы охватывают эту температуру") : ""));
     return s;
 }
 

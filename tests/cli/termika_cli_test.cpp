@@ -3,6 +3,8 @@
 #include "fixture_db.h"
 
 #include <algorithm>
+#include <cmath>
+#include <map>
 #include <array>
 #include <sstream>
 #include <cstdio>
@@ -28,11 +30,13 @@ struct CliTest : ::testing::Test {
 
     void SetUp() override { WriteDatabase(dir.Path(), 1, DemoSubstances()); }
 
-    Result Run(const std::string& args, const std::string& env = "")
+    Result Run(const std::string& args, const std::string& env = "", const std::string& input = "")
     {
         const std::string errFile = (home / "stderr.txt").string();
+        const std::string inFile = (home / "stdin.txt").string();
+        std::ofstream(inFile) << input;
         const std::string cmd = "env -i HOME='" + home.Path().string() + "' LC_ALL=C.UTF-8 " + env + " '" TERMIKA_CLI
-            "' " + args + " 2>'" + errFile + "'";
+            "' " + args + " 2>'" + errFile + "' <'" + inFile + "'";
         Result r;
         FILE* p = popen(cmd.c_str(), "r");
         std::array<char, 4096> buf;
@@ -594,4 +598,116 @@ TEST_F(CliTest, ReactionFaultsExitWithTheReason)
     // A tab is echoed as a blank, so that the caret stands under the fault.
     r = Run("reaction \"$(printf 'H2\\t+ Xy = H2O')\" --elements H,O --db 1 " + DataDir());
     EXPECT_EQ(r.err, "termika-cli: Неизвестное вещество Xy (нет среди найденных веществ)\n  H2 + Xy = H2O\n       ^\n");
+}
+
+namespace {
+
+// The amounts of an equilibrium's rows by name.
+std::map<std::string, std::pair<double, std::string>> EquilibriumRows(const std::string& out)
+{
+    std::map<std::string, std::pair<double, std::string>> rows;
+    std::istringstream lines(out.substr(out.find("вещество\tмоль\tдоля\n") + std::string("вещество\tмоль\tдоля\n").size()));
+    std::string line;
+    while (std::getline(lines, line) && line[0] != '#') {
+        const auto a = line.find('\t'), b = line.find('\t', a + 1);
+        rows[line.substr(0, a)] = { std::stod(line.substr(a + 1, b - a - 1)), line.substr(b + 1) };
+    }
+    return rows;
+}
+
+} // namespace
+
+TEST_F(CliTest, EquilibriumAgreesWithTheReactionsConstant)
+{
+    // Water vapour at 2500 K and 0.5 atm: 2H2O ⇌ 2H2 + O2, its lg K from the reaction command.
+    Result r = Run("equilibrium --elements H,O --atoms H:2,O:1 --T 2500 --p 50662.5 --unit pa --db 1 " + DataDir());
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_TRUE(r.out.starts_with("# T\t2500\n# p\t50662.5 pa\n")) << r.out;
+    const auto rows = EquilibriumRows(r.out);
+    ASSERT_TRUE(rows.count("H2O_1") && rows.count("H2_1") && rows.count("O2_1")) << r.out;
+    EXPECT_GT(rows.at("H2O_1").first, rows.at("H2_1").first) << "largest first";
+    EXPECT_LT(r.out.find("H2O_1\t"), r.out.find("H2_1\t"));
+    const double xw = std::stod(rows.at("H2O_1").second), xh = std::stod(rows.at("H2_1").second),
+                 xo = std::stod(rows.at("O2_1").second);
+    // The balance: H 2, O 1.
+    double h = 0, o = 0;
+    for (const auto& [name, row] : rows) {
+        const double n = row.first;
+        if (name == "H2O_1")
+            h += 2 * n, o += n;
+        else if (name == "H2_1")
+            h += 2 * n;
+        else if (name == "O2_1")
+            o += 2 * n;
+        else if (name == "H2O2_1")
+            h += 2 * n, o += 2 * n;
+    }
+    EXPECT_NEAR(h, 2, 1e-6);
+    EXPECT_NEAR(o, 1, 1e-6);
+    EXPECT_TRUE(Has(r.out, "# невязка\t")) << r.out;
+    Result k = Run("reaction '2H2O = 2H2 + O2' --elements H,O --db 1 --T 2500 " + DataDir());
+    ASSERT_EQ(k.exitCode, 0) << k.err;
+    const std::string row = k.out.substr(k.out.find("\n2500\t") + 1);
+    double v[6];
+    ASSERT_EQ(std::sscanf(row.c_str(), "%lf\t%lf\t%lf\t%lf\t%lf\t%lf", &v[0], &v[1], &v[2], &v[3], &v[4], &v[5]), 6);
+    EXPECT_NEAR(2 * std::log10(xh) + std::log10(xo) - 2 * std::log10(xw) + std::log10(0.5), v[5], 1e-5);
+}
+
+TEST_F(CliTest, EquilibriumOverARangeAndInABatch)
+{
+    // Ice melts and water boils in the demo data: the condensed phase leaves above 373 K.
+    Result r = Run("equilibrium --elements H,O --mix 'H2O[к]_1:1' --T-from 300 --T-to 400 --T-step 50 --min-fraction 1e-6 --db 1 "
+        + DataDir());
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    std::istringstream lines(r.out);
+    std::string header, row300, row350, row400;
+    std::getline(lines, header);
+    std::getline(lines, row300);
+    std::getline(lines, row350);
+    std::getline(lines, row400);
+    EXPECT_TRUE(header.starts_with("T\t")) << r.out;
+    EXPECT_TRUE(Has(header, "H2O[к]_1") && Has(header, "H2O_1")) << header;
+    EXPECT_TRUE(row300.starts_with("300\t") && row400.starts_with("400\t")) << r.out;
+    const auto cell = [](const std::string& line, std::size_t column) {
+        std::istringstream fields(line);
+        std::string field;
+        for (std::size_t k = 0; k <= column; ++k)
+            std::getline(fields, field, '\t');
+        return field;
+    };
+    std::size_t liquid = 0;
+    for (std::size_t k = 1; k < 10; ++k)
+        if (cell(header, k) == "H2O[к]_1")
+            liquid = k;
+    ASSERT_GT(liquid, 0u) << header;
+    EXPECT_NEAR(std::stod(cell(row300, liquid)), 1, 0.05) << r.out; // liquid under 1 atm
+    EXPECT_EQ(cell(row400, liquid), "0") << r.out; // vapour only above the boiling point
+    r = Run("equilibrium --elements H,O --batch --T 2500 --db 1 " + DataDir(), "", "H:2,O:1\nH:4,O:1\nH:2,Q:1\n");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_TRUE(r.out.starts_with("состав\t")) << r.out;
+    EXPECT_TRUE(Has(r.out, "\nH:2,O:1\t") && Has(r.out, "\nH:4,O:1\t")) << r.out;
+    EXPECT_TRUE(Has(r.out, "\nH:2,Q:1\tошибка: неизвестный элемент Q")) << r.out;
+}
+
+TEST_F(CliTest, EquilibriumFaults)
+{
+    const struct {
+        const char* args;
+        int exitCode;
+        const char* message;
+    } cases[] = {
+        { "--elements H,O --T 1000", 2, "нужно одно из: --mix, --atoms или --batch" },
+        { "--elements H,O --atoms H:2,O:-1", 2, "количество не может быть отрицательным" },
+        { "--elements H,O --atoms H:2,O:1 --p 0", 2, "давление должно быть положительным" },
+        { "--elements H,O --atoms H:2,O:1 --unit psi", 2, "единица давления" },
+        { "--elements H,O --atoms H:2,O:1 --adiabatic", 2, "--adiabatic считает от смеси веществ --mix" },
+        { "--elements H --atoms H:2,O:1", 1, "Нет вещества-кандидата с элементом O" },
+        { "--elements H,O --atoms H:1,O:1 --species H2O_1", 1, "Состав нельзя составить из веществ-кандидатов" },
+        { "--elements H,O --mix Xy_1:1", 1, "Вещество Xy_1 не найдено" },
+    };
+    for (const auto& c : cases) {
+        const Result r = Run(std::string("equilibrium ") + c.args + " --db 1 " + DataDir());
+        EXPECT_EQ(r.exitCode, c.exitCode) << c.args << "\n" << r.err;
+        EXPECT_TRUE(Has(r.err, c.message)) << c.args << "\n" << r.err;
+    }
 }
