@@ -503,7 +503,12 @@ void GraphWindow::ShowLegend()
 
 void GraphWindow::OnSavePicture()
 {
-    const QString name = AskSaveFileName(this,
+    SaveChartPicture(this, Chart, windowTitle());
+}
+
+void SaveChartPicture(QWidget* parent, QCustomPlot* chart, const QString& title)
+{
+    const QString name = AskSaveFileName(parent,
         QList<FileType> { { QStringLiteral("Рисунок PNG (*.png)"), QStringLiteral("png") },
             { QStringLiteral("Документ PDF (*.pdf)"), QStringLiteral("pdf") },
             { QStringLiteral("Рисунок SVG (*.svg)"), QStringLiteral("svg") } });
@@ -512,25 +517,25 @@ void GraphWindow::OnSavePicture()
     const QString suffix = QFileInfo(name).suffix().toLower();
     bool ok = false;
     if (suffix == QStringLiteral("pdf")) {
-        ok = Chart->savePdf(name);
+        ok = chart->savePdf(name);
     } else if (suffix == QStringLiteral("svg")) {
         QSvgGenerator svg;
         svg.setFileName(name);
-        svg.setSize(Chart->size());
-        svg.setViewBox(Chart->rect());
-        svg.setTitle(windowTitle());
+        svg.setSize(chart->size());
+        svg.setViewBox(chart->rect());
+        svg.setTitle(title);
         QCPPainter painter;
         ok = painter.begin(&svg);
         if (ok) {
-            Chart->toPainter(&painter, Chart->width(), Chart->height());
+            chart->toPainter(&painter, chart->width(), chart->height());
             ok = painter.end();
         }
         ok = ok && QFileInfo(name).size() > 0;
     } else {
-        ok = Chart->savePng(name);
+        ok = chart->savePng(name);
     }
     if (!ok)
-        ReportError(this, QStringLiteral("Не удалось сохранить рисунок в файл ") + name);
+        ReportError(parent, QStringLiteral("Не удалось сохранить рисунок в файл ") + name);
 }
 
 // ---- a new line for a graph ----

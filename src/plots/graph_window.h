@@ -133,4 +133,8 @@ private:
 //! chosen by the user. The expression ends up owned by a line or is destroyed.
 void PlotExpression(const GraphContext& context, const std::string& name, std::unique_ptr<Expr> expression);
 
+//! Asks for a file and saves the chart in it as PNG, PDF or SVG (by the suffix chosen); reports a
+//! failure to the user.
+void SaveChartPicture(QWidget* parent, QCustomPlot* chart, const QString& title);
+
 } // namespace termika

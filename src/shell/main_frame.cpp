@@ -2,6 +2,7 @@
 
 #include "database/substance.h"
 #include "element_reference/element_window.h"
+#include "equilibrium/equilibrium_window.h"
 #include "foundation/units.h"
 #include "phase/phase_diagram_window.h"
 #include "phase/transition_chooser.h"
@@ -68,6 +69,7 @@ MainFrame::MainFrame(Environment& env, QWidget* parent)
     ActVapour = action(MenuTools, "Давление насыщенных паров", [this] { OpenVapour(); });
     ActCalculator = action(MenuTools, "Термодинамический калькулятор", [this] { OpenCalculator(); });
     ActReaction = action(MenuTools, "Реакция", [this] { OpenReaction(); });
+    ActEquilibrium = action(MenuTools, "Равновесный состав", [this] { OpenEquilibrium(); });
     MenuWindows = menuBar()->addMenu(QStringLiteral("Окна"));
     ActCascade = action(MenuWindows, "каскадом", [this] { Mdi->cascadeSubWindows(); });
     ActTile = action(MenuWindows, "мозаикой", [this] { TileInside(Mdi); });
@@ -131,6 +133,7 @@ MainFrame::MainFrame(Environment& env, QWidget* parent)
     tool(5, "phase", "Фазовая диаграмма", [this] { OpenDiagram(); });
     tool(6, "calculator", "Термодинамический калькулятор", [this] { OpenCalculator(); });
     tool(8, "reaction", "Реакция", [this] { OpenReaction(); });
+    tool(9, "equilibrium", "Равновесный состав", [this] { OpenEquilibrium(); });
     tool(7, "help", "Вызов справки", [this] { ShowHelpTopic(0); });
     bar->addSeparator();
 
@@ -214,6 +217,17 @@ ReactionWindow* MainFrame::OpenReaction()
     return form;
 }
 
+EquilibriumWindow* MainFrame::OpenEquilibrium()
+{
+    auto* form = new EquilibriumWindow(ForTools());
+    QMdiSubWindow* sub = AddChild(form);
+    sub->resize(1020, 700); // the mixture beside its answer
+    sub->show();
+    PlaceInside(sub, true);
+    UpdateMenus();
+    return form;
+}
+
 PhaseDiagramWindow* MainFrame::OpenDiagram()
 {
     auto* form = new PhaseDiagramWindow(TransitionPicker, env_.Startup);
@@ -266,7 +280,7 @@ void MainFrame::UpdateMenus()
     MenuSettings->setEnabled(noChildren);
     for (QAction* a : MenuSettings->actions())
         a->setEnabled(noChildren);
-    for (int n : { 3, 4, 5, 6, 8 })
+    for (int n : { 3, 4, 5, 6, 8, 9 })
         ToolButtons[n]->setEnabled(substances);
     ToolButtons[2]->setEnabled(noChildren);
     MenuWindows->setEnabled(!noChildren);
@@ -315,6 +329,7 @@ SearchResultsWindow* MainFrame::OpenResults()
             connect(form, &QObject::destroyed, sub, &QMdiSubWindow::close);
     };
     form->OpenReaction = [this] { OpenReaction(); };
+    form->OpenEquilibrium = [this] { OpenEquilibrium(); };
     form->EditSubstance = [this](Substance& s) { DataEditing->Edit(s); };
     form->NewSubstance = [this] { FormulaEdit->Run(); };
     QMdiSubWindow* sub = AddChild(form);

@@ -26,6 +26,7 @@ class Keypad;
 class ElementWindow;
 class VapourPressureWindow;
 class ReactionWindow;
+class EquilibriumWindow;
 class PhaseDiagramWindow;
 class TransitionChooser;
 class DataEditingWindow;
@@ -67,6 +68,7 @@ public:
     //! A new calculator / saturated vapour pressure window.
     CalculatorWindow* OpenCalculator();
     ReactionWindow* OpenReaction();
+    EquilibriumWindow* OpenEquilibrium();
     VapourPressureWindow* OpenVapour();
     //! A new phase diagram window (tool button 5 is the only way to it).
     PhaseDiagramWindow* OpenDiagram();
@@ -75,10 +77,10 @@ public:
 
     // Menu items, by their captions.
     QMenu *MenuFile, *MenuChoice, *MenuTools, *MenuWindows, *MenuSettings, *MenuHelp;
-    QAction *ActExit, *ActSubstances, *ActElements, *ActResults, *ActVapour, *ActCalculator, *ActReaction, *ActCascade,
+    QAction *ActExit, *ActSubstances, *ActElements, *ActResults, *ActVapour, *ActCalculator, *ActReaction, *ActEquilibrium, *ActCascade,
         *ActTile, *ActJoule, *ActCalorie, *ActKelvin, *ActCelsius, *ActHelp, *ActAbout;
     //! Tool buttons 1..7 (index 0 unused).
-    QToolButton* ToolButtons[9] {};
+    QToolButton* ToolButtons[10] {};
 
     //! The enabling rules, run whenever the active window changes.
     void UpdateMenus();

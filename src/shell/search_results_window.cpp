@@ -33,7 +33,7 @@ SearchResultsWindow::SearchResultsWindow(std::function<void(const Substance&)> o
     connect(SubstanceTable, &QTableWidget::itemSelectionChanged, this, [this] { OnRowSelected(); });
 
     ButtonsGroup = new QGroupBox(this);
-    ButtonsGroup->setGeometry(364, 4, 265, 185);
+    ButtonsGroup->setGeometry(364, 4, 265, 217);
     const auto button = [this](const char* caption, int top) {
         auto* b = new QPushButton(QString::fromUtf8(caption), ButtonsGroup);
         b->setGeometry(12, top, 237, 25);
@@ -43,7 +43,8 @@ SearchResultsWindow::SearchResultsWindow(std::function<void(const Substance&)> o
     VapourButton = button("Давление насыщенных паров", 52);
     CalculatorButton = button("Термодинамический калькулятор", 84);
     ReactionButton = button("Реакция", 116);
-    EditDataButton = button("Редактирование данных", 152);
+    EquilibriumButton = button("Равновесный состав", 148);
+    EditDataButton = button("Редактирование данных", 184);
     StandardValuesButton->setEnabled(false);
     EditDataButton->setEnabled(false);
     connect(StandardValuesButton, &QPushButton::clicked, this, [this] { OpenSelected(); });
@@ -58,6 +59,10 @@ SearchResultsWindow::SearchResultsWindow(std::function<void(const Substance&)> o
     connect(ReactionButton, &QPushButton::clicked, this, [this] {
         if (OpenReaction)
             OpenReaction();
+    });
+    connect(EquilibriumButton, &QPushButton::clicked, this, [this] {
+        if (OpenEquilibrium)
+            OpenEquilibrium();
     });
     connect(EditDataButton, &QPushButton::clicked, this, [this] {
         const int row = SubstanceTable->currentRow();

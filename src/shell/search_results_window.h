@@ -28,9 +28,10 @@ public:
     QPushButton* VapourButton; //!< "Давление насыщенных паров"
     QPushButton* CalculatorButton; //!< "Термодинамический калькулятор"
     QPushButton* ReactionButton; //!< "Реакция"
+    QPushButton* EquilibriumButton; //!< "Равновесный состав"
     QPushButton* EditDataButton; //!< "Редактирование данных"
     //! What "Давление насыщенных паров" and "Термодинамический калькулятор" open (set by the frame).
-    std::function<void()> OpenVapour, OpenCalculator, OpenReaction;
+    std::function<void()> OpenVapour, OpenCalculator, OpenReaction, OpenEquilibrium;
     //! What "Редактирование данных" opens for a substance of the user's database (set by the frame).
     std::function<void(Substance&)> EditSubstance;
     //! What "Редактирование данных" opens on the row "НОВОЕ В-ВО" (set by the frame).

@@ -13,6 +13,7 @@ inline constexpr int kHelpWelcome = 3000;
 inline constexpr int kHelpElementSelection = 3100;
 inline constexpr int kHelpCalculator = 3400;
 inline constexpr int kHelpReaction = 3500;
+inline constexpr int kHelpEquilibrium = 3600;
 
 class HelpViewer : public QWidget {
 public:

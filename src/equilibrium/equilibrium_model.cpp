@@ -1,0 +1,142 @@
+#include "equilibrium/equilibrium_model.h"
+
+#include "foundation/codepage.h"
+#include "foundation/elements_table.h"
+#include "foundation/numtext.h"
+#include "foundation/units.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace termika {
+
+StartMixture ReadStart(const std::vector<StartRow>& rows, bool elements, const SubstanceList& list)
+{
+    StartMixture m;
+    for (std::size_t k = 0; k < rows.size(); ++k) {
+        const std::string name = TrimText(rows[k].Name), amountText = TrimText(rows[k].Amount);
+        if (name.empty() && amountText.empty())
+            continue;
+        const std::string row = W("Строка ") + std::to_string(k + 1) + ": ";
+        if (name.empty())
+            throw Error(row + W("не указано ") + (elements ? W("элемент") : W("вещество")));
+        double amount = 0;
+        try {
+            amount = StrToReal(amountText);
+        } catch (const Error&) {
+            throw Error(row + W("количество — не число: ") + amountText);
+        }
+        if (!(amount >= 0))
+            throw Error(row + W("количество не может быть отрицательным"));
+        if (elements) {
+            const int n = ElementBySymbol(name);
+            if (n == 0)
+                throw Error(row + W("нет элемента ") + name);
+            m.Elements.push_back({ n, amount });
+        } else {
+            const Substance* s = list.FindByName(name);
+            if (!s)
+                throw Error(row + W("нет вещества ") + name + W(" среди найденных"));
+            m.Substances.push_back({ s, amount });
+        }
+    }
+    if (m.Elements.empty() && m.Substances.empty())
+        throw Error(W("Исходная смесь не задана"));
+    if (!elements)
+        m.Elements = AmountsOfMixture(m.Substances);
+    return m;
+}
+
+double PressureAtm(const std::string& text, int unit)
+{
+    static const double perAtm[] = { 1, 101325, 1.01325, 760 };
+    double p = 0;
+    try {
+        p = StrToReal(text);
+    } catch (const Error&) {
+        throw Error(W("Давление — не число: ") + text);
+    }
+    if (!(p > 0))
+        throw Error(W("Давление должно быть положительным"));
+    return p / perAtm[std::clamp(unit, 0, 3)];
+}
+
+std::vector<double> SweepTemperatures(double from, double to, double step)
+{
+    if (!(step > 0) || !(to >= from) || (to - from) / step > 1999)
+        throw Error(W("Шаг должен быть положительным, начало не больше конца, точек не больше 2000"));
+    const double offset = static_cast<double>(TempOffset);
+    if (!(from + offset > 0))
+        throw Error(W("Температура должна быть выше абсолютного нуля"));
+    std::vector<double> T;
+    const auto count = static_cast<long>(std::floor((to - from) / step + 1e-9)) + 1;
+    for (long i = 0; i < count; ++i)
+        T.push_back(static_cast<double>(from + static_cast<long double>(i) * step) + offset);
+    return T;
+}
+
+std::vector<SweepPoint> RunSweep(EquilibriumProblem problem, const std::vector<double>& temperatures,
+    const std::atomic<bool>& stop, const std::function<void(const SweepPoint&)>& done)
+{
+    EquilibriumSolver solver;
+    std::vector<SweepPoint> points;
+    for (const double T : temperatures) {
+        if (stop.load(std::memory_order_relaxed))
+            break;
+        SweepPoint point;
+        point.T = T;
+        problem.T = T;
+        try {
+            point.Result = solver.Solve(problem);
+        } catch (const Error& e) {
+            point.Error = e.what();
+        }
+        if (done)
+            done(point);
+        points.push_back(std::move(point));
+    }
+    return points;
+}
+
+std::vector<std::vector<std::string>> StateRows(const EquilibriumResult& r, double minFraction, char separator)
+{
+    std::vector<const EquilibriumSpecies*> shown;
+    const double total = r.TotalMoles();
+    for (const EquilibriumSpecies& sp : r.Species)
+        if (sp.Moles > 0 && sp.Moles >= minFraction * total)
+            shown.push_back(&sp);
+    std::stable_sort(shown.begin(), shown.end(), [](const auto* a, const auto* b) { return a->Moles > b->Moles; });
+    std::vector<std::vector<std::string>> rows;
+    for (const EquilibriumSpecies* sp : shown)
+        rows.push_back({ sp->Subject->Name + (sp->Extrapolated ? "*" : ""), RealToStrG(7, sp->Moles, separator),
+            sp->Gas ? RealToStrG(7, sp->GasFraction, separator) : W("конд"), sp->Gas ? W("газ") : W("конд") });
+    return rows;
+}
+
+std::vector<FractionCurve> FractionCurves(const std::vector<SweepPoint>& sweep, double threshold)
+{
+    std::vector<FractionCurve> curves;
+    for (const SweepPoint& p : sweep) {
+        if (!p.Result)
+            continue;
+        for (const EquilibriumSpecies& sp : p.Result->Species) {
+            if (!sp.Gas)
+                continue;
+            auto at = std::find_if(curves.begin(), curves.end(), [&](const FractionCurve& c) { return c.Subject == sp.Subject; });
+            if (at == curves.end()) {
+                curves.push_back({ sp.Subject, {}, {} });
+                at = curves.end() - 1;
+            }
+            if (sp.GasFraction >= 1e-30) {
+                at->T.push_back(p.T);
+                at->X.push_back(sp.GasFraction);
+            }
+        }
+    }
+    std::erase_if(curves, [threshold](const FractionCurve& c) {
+        return c.X.empty() || *std::max_element(c.X.begin(), c.X.end()) < threshold;
+    });
+    return curves;
+}
+
+} // namespace termika
