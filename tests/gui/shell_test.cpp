@@ -12,6 +12,7 @@
 #include "plots/line_properties_dialog.h"
 #include "plots/table_window.h"
 #include "plots/target_chooser.h"
+#include "equilibrium/equilibrium_window.h"
 #include "reactions/reaction_window.h"
 #include "shell/about_box.h"
 #include "shell/application.h"
@@ -131,7 +132,7 @@ private slots:
     {
         MakeFrame();
         QVERIFY(!frame_->MenuTools->isEnabled());
-        for (int n : { 3, 4, 5, 6, 8 })
+        for (int n : { 3, 4, 5, 6, 8, 9 })
             QVERIFY(!frame_->ToolButtons[n]->isEnabled());
         QVERIFY(frame_->ToolButtons[2]->isEnabled());
         QVERIFY(!frame_->MenuWindows->isEnabled());
@@ -192,7 +193,7 @@ private slots:
         QCOMPARE(results->SubstanceTable->item(1, 0)->foreground().color(), QColor(255, 0, 0));
         // Enabling after the search: tools on, a new search and the units off.
         QVERIFY(frame_->MenuTools->isEnabled());
-        for (int n : { 3, 4, 5, 6, 8 })
+        for (int n : { 3, 4, 5, 6, 8, 9 })
             QVERIFY(frame_->ToolButtons[n]->isEnabled());
         QVERIFY(!frame_->ActSubstances->isEnabled());
         QVERIFY(!frame_->ToolButtons[2]->isEnabled());
@@ -376,6 +377,11 @@ private slots:
         QTest::mouseClick(frame_->ToolButtons[8], Qt::LeftButton);
         QTest::mouseClick(results->ReactionButton, Qt::LeftButton);
         QCOMPARE(count(reaction), 3);
+        const EquilibriumWindow* equilibrium = nullptr;
+        frame_->ActEquilibrium->trigger();
+        QTest::mouseClick(frame_->ToolButtons[9], Qt::LeftButton);
+        QTest::mouseClick(results->EquilibriumButton, Qt::LeftButton);
+        QCOMPARE(count(equilibrium), 3);
         // A calculator of the frame evaluates over the substances found.
         CalculatorWindow* c = frame_->OpenCalculator();
         c->ExpressionEdit->setText(QStringLiteral("H2O_1.Cp"));
