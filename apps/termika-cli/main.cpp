@@ -52,7 +52,7 @@ constexpr const char* kUsage = R"(Использование:
   termika-cli equilibrium --elements СИМВОЛ,... (--mix ИМЯ:МОЛЬ,... | --atoms СИМВОЛ:МОЛЬ,...)
                    [--db СПИСОК] [--T T | --T-from T1 --T-to T2 --T-step ШАГ | --adiabatic [--T0 T]]
                    [--p P] [--unit atm|pa|bar|mmhg] [--species ИМЯ,...] [--exclude ИМЯ,...]
-                   [--min-fraction X] [--batch]
+                   [--min-fraction X] [--batch] [--extrapolate]
   termika-cli add ФОРМУЛА --state gas|cond [--name-en ТЕКСТ] [--name-ru ТЕКСТ] [--source ТЕКСТ]
                    [--poly Tmin,Tmax,f1,f2,f3,f4,f5,f6,f7]... [--diameter D --char-T E | --density RHO]
   termika-cli element СИМВОЛ|НОМЕР
@@ -81,7 +81,7 @@ constexpr const char* kUsage = R"(Использование:
             (с --calorie — в калориях); "*" — полином вне интервала; строки "# K=1" —
             температуры, где ΔG = 0
   equilibrium  равновесный состав смеси при T (по умолчанию 298.15 K) и давлении --p
-            (по умолчанию 1 в единице --unit, по умолчанию atm): газы — идеальная смесь,
+            (в единице --unit, по умолчанию atm): газы — идеальная смесь,
             конденсированные вещества — чистые фазы; кандидаты — все найденные вещества из
             элементов смеси (--species — только эти, --exclude — кроме этих). Строки "# T",
             "# p", затем "вещество моль доля" (доля в газе или "конд"), по убыванию, без
@@ -89,7 +89,9 @@ constexpr const char* kUsage = R"(Использование:
             наибольшая относительная ошибка баланса элементов. С --T-from/--T-to/--T-step —
             таблица: T и количество каждого вещества; --adiabatic — адиабатическая
             температура продуктов смеси --mix, взятой при --T0 (по умолчанию 298.15 K);
-            --batch — составы --atoms из строк стандартного ввода, строка количеств на каждый
+            --batch — составы --atoms из строк стандартного ввода, по строке количеств на
+            каждый; --extrapolate — вещества и вне интервала своих полиномов (помечены "*");
+            давление по умолчанию 1 атм
   add       новое вещество в пользовательской базе данных (база 0); печатает его имя
   element   справка по элементу (например Fe или 26): поля окна сведений об элементе,
             "название<TAB>значение единица", затем изотопы: массовое число, масса,
@@ -133,6 +135,7 @@ struct Options {
     std::optional<std::string> mix, atoms, t0, species, exclude, minFraction;
     bool adiabatic = false;
     bool batch = false;
+    bool extrapolate = false;
     std::optional<std::string> kind, model, const1, const2;
     std::optional<std::string> state, nameEn, nameRu, source, diameter, charT, density;
     std::vector<std::string> polys;
@@ -214,6 +217,8 @@ Options ParseArgs(int argc, char** argv)
             o.adiabatic = true;
         else if (a == "--batch")
             o.batch = true;
+        else if (a == "--extrapolate")
+            o.extrapolate = true;
         else if (a == "--log")
             o.logarithm = true;
         else if (a == "--boiling")
@@ -671,19 +676,19 @@ std::vector<std::pair<std::string, double>> AmountList(const std::string& text, 
     for (const std::string& item : SplitList(text)) {
         const auto colon = item.rfind(':');
         if (colon == std::string::npos || colon == 0)
-            throw UsageError { std::string(option) + " ждёт ИМЯ:КОЛИЧЕСТВО через запятую, а не " + item };
+            throw UsageError { std::string(option) + ": ожидается ИМЯ:КОЛИЧЕСТВО через запятую, а не " + item };
         double amount = 0;
         try {
             amount = StrToReal(item.substr(colon + 1));
         } catch (const Error&) {
-            throw UsageError { std::string("не число в ") + option + ": " + item };
+            throw UsageError { std::string(option) + ": не число в " + item };
         }
         if (!(amount >= 0))
             throw UsageError { std::string("количество не может быть отрицательным: ") + item };
         items.push_back({ item.substr(0, colon), amount });
     }
     if (items.empty())
-        throw UsageError { std::string(option) + " пуст" };
+        throw UsageError { std::string(option) + ": пусто" };
     return items;
 }
 
@@ -699,19 +704,25 @@ ElementAmounts AtomsOption(const std::string& text, const char* option)
     return atoms;
 }
 
-// The pressure of --p in atmospheres, from the unit of --unit (atm by default).
-double PressureInAtmospheres(const Options& o)
+// One atmosphere in the unit of --unit (atm by default).
+double UnitsPerAtmosphere(const Options& o)
 {
     const std::string unit = o.unit.value_or("atm");
-    double perAtm = 1;
     if (unit == "pa")
-        perAtm = 101325;
-    else if (unit == "bar")
-        perAtm = 1.01325;
-    else if (unit == "mmhg")
-        perAtm = 760;
-    else if (unit != "atm")
+        return 101325;
+    if (unit == "bar")
+        return 1.01325;
+    if (unit == "mmhg")
+        return 760;
+    if (unit != "atm")
         throw UsageError { "единица давления: atm, pa, bar или mmhg, а не " + unit };
+    return 1;
+}
+
+// The pressure of --p in atmospheres (1 atm without --p).
+double PressureInAtmospheres(const Options& o)
+{
+    const double perAtm = UnitsPerAtmosphere(o);
     double p = perAtm;
     if (o.pressure) {
         try {
@@ -814,7 +825,8 @@ int EquilibriumCommand(const Options& o, const DatabaseSet& set, DatabaseMask db
             throw UsageError { "--min-fraction не может быть отрицательным" };
     }
     const double P = PressureInAtmospheres(o);
-    const std::string pText = o.pressure ? *o.pressure + " " + o.unit.value_or("atm") : "1 " + o.unit.value_or("atm");
+    // As computed: 1 atm unless --p, in the unit of --unit.
+    const std::string pText = WinToUtf8(RealToStrG(7, P * UnitsPerAtmosphere(o), sep)) + " " + o.unit.value_or("atm");
     SearchSubstances(set, ParseElements(SplitList(*o.elements)), dbs, FoundSubstances);
     const auto find = [](const std::string& utf8) -> const Substance* {
         const Substance* s = FoundSubstances.FindByName(Utf8ToWin(utf8));
@@ -862,6 +874,7 @@ int EquilibriumCommand(const Options& o, const DatabaseSet& set, DatabaseMask db
                 p.T = T;
                 p.P = P;
                 p.Elements = AtomsOption(line, "строка ввода");
+                p.Extrapolate = o.extrapolate;
                 p.Candidates = candidatesFor(p.Elements);
                 states.push_back(solver.Solve(p));
             } catch (const UsageError& e) {
@@ -878,14 +891,17 @@ int EquilibriumCommand(const Options& o, const DatabaseSet& set, DatabaseMask db
 
     EquilibriumProblem p;
     p.P = P;
+    p.Extrapolate = o.extrapolate;
     p.Elements = o.mix ? AmountsOfMixture(mixture) : AtomsOption(*o.atoms, "--atoms");
     p.Candidates = candidatesFor(p.Elements);
     if (o.adiabatic) {
         const double T0 = o.t0 ? Kelvins(*o.t0, "--T0") : 298.15;
         if (!(T0 > 0))
             throw UsageError { WinToUtf8(W("Температура должна быть выше абсолютного нуля")) + " (--T0)" };
-        const AdiabaticResult a = AdiabaticTemperature(mixture, T0, P, p.Candidates);
+        const AdiabaticResult a = AdiabaticTemperature(mixture, T0, P, p.Candidates, o.extrapolate);
         Print(StateText(a.State, minFraction, pText, sep));
+        if (a.PartialTransition)
+            Print("# энтальпия достигается при частичном фазовом переходе при этой T\n");
         return 0;
     }
     if (o.tFrom || o.tTo || o.tStep) {

@@ -460,8 +460,10 @@ bool Polish(const Setup& s, State& st, int& steps)
         return false;
     // Done when every row vanishes against the size of its own terms: a row of trace species
     // counts at their scale, not at that of the total.
-    const auto done = [&] { return (r.cwiseAbs().array() <= 1e-13 * scale.array() + 1e-300).all(); };
-    for (int it = 0; it < 100; ++it) {
+    // (A species that must vanish altogether, as H2 from H2O with only H2O and H2 to choose from,
+    // has no finite potential: 10⁻³⁰ of the total is nothing.)
+    const auto done = [&] { return (r.cwiseAbs().array() <= (1e-13 * scale.array()).max(1e-30)).all(); };
+    for (int it = 0; it < 200; ++it) {
         if (done())
             return true;
         ++steps;
@@ -487,7 +489,16 @@ bool Polish(const Setup& s, State& st, int& steps)
         // Each row divided by its own size: a row of trace species has entries of 10⁻²⁰ and would
         // otherwise read as rank lost.
         const Vec inv = scale.cwiseInverse();
-        const Vec step = -(inv.asDiagonal() * J).completeOrthogonalDecomposition().solve(inv.asDiagonal() * r);
+        Mat scaled = inv.asDiagonal() * J;
+        // Columns equilibrated too: the gas amount of a gas of traces (10⁻²⁵ mol) has a column of
+        // 10²⁵ beside the potentials' ones.
+        Vec columns(n);
+        for (Eigen::Index k = 0; k < n; ++k) {
+            const double size = scaled.col(k).cwiseAbs().maxCoeff();
+            columns[k] = size > 0 && std::isfinite(size) ? 1 / size : 1;
+        }
+        scaled = scaled * columns.asDiagonal();
+        const Vec step = -(columns.asDiagonal() * scaled.completeOrthogonalDecomposition().solve(inv.asDiagonal() * r)).eval();
         if (!step.allFinite())
             return false;
         const double before = r.cwiseQuotient(scale).squaredNorm();
@@ -501,11 +512,13 @@ bool Polish(const Setup& s, State& st, int& steps)
                 trial.moles[cond[k]] = st.moles[cond[k]] + alpha * step[E + G + static_cast<Eigen::Index>(k)];
             Vec rt;
             // Each row scaled by its own size, so that trace rows weigh in the merit too.
-            if (Residuals(s, basis, trial, rt) && (rt.cwiseQuotient(scale).squaredNorm() < before || alpha < 1e-3)) {
+            if (Residuals(s, basis, trial, rt) && rt.cwiseQuotient(scale).squaredNorm() < before) {
                 r = rt;
                 break;
             }
             alpha *= 0.5;
+            if (alpha < 1e-10)
+                return done(); // no step lowers the residuals any more
         }
         st = trial;
         // The basis follows the amounts while they change order.
@@ -521,9 +534,52 @@ bool Polish(const Setup& s, State& st, int& steps)
 // leaves and an absent one that would lower the Gibbs energy enters, until neither happens.
 bool SolvePhases(const Setup& s, State& st, int& steps)
 {
+    // A phase that enters at (almost) the potential of those present can make the equations
+    // inconsistent by its hair of driving force (water at its boiling point): it is then kept
+    // out, and the check decides whether its driving force is within the tolerance.
+    std::vector<bool> blocked(static_cast<std::size_t>(s.g.size()), false);
+    bool gasBlocked = false;
+    std::optional<State> beforeEntry;
+    Eigen::Index entered = -1; // −1: the gas
     for (int round = 0; round < 4 * static_cast<int>(s.g.size()) + 20; ++round) {
-        if (!Polish(s, st, steps))
-            return false;
+        const State unpolished = st;
+        if (!Polish(s, st, steps)) {
+            st = unpolished; // where Newton wandered off to says nothing
+            if (!beforeEntry) {
+                // Phases at one potential from the start: the smallest steps out.
+                Eigen::Index smallest = -1;
+                double least = st.gasPresent ? st.gasMoles : std::numeric_limits<double>::infinity();
+                for (Eigen::Index j = 0; j < s.g.size(); ++j)
+                    if (st.present[static_cast<std::size_t>(j)] && st.moles[j] < least) {
+                        least = st.moles[j];
+                        smallest = j;
+                    }
+                if (smallest >= 0) {
+                    st.present[static_cast<std::size_t>(smallest)] = false;
+                    st.moles[smallest] = 0;
+                    blocked[static_cast<std::size_t>(smallest)] = true;
+                } else if (st.gasPresent) {
+                    st.gasPresent = false;
+                    st.gasMoles = 0;
+                    gasBlocked = true;
+                } else {
+                    return false;
+                }
+                continue;
+            }
+            st = *beforeEntry;
+            beforeEntry.reset();
+            if (entered < 0)
+                gasBlocked = true;
+            else
+                blocked[static_cast<std::size_t>(entered)] = true;
+            continue;
+        }
+        if (beforeEntry) { // an entry that held: what was kept out may try again later
+            std::fill(blocked.begin(), blocked.end(), false);
+            gasBlocked = false;
+        }
+        beforeEntry.reset();
         // The most negative amount leaves.
         Eigen::Index worst = -1;
         double worstMoles = 0;
@@ -535,18 +591,22 @@ bool SolvePhases(const Setup& s, State& st, int& steps)
         if (st.gasPresent && st.gasMoles < worstMoles) {
             st.gasPresent = false;
             st.gasMoles = 0;
+            std::fill(blocked.begin(), blocked.end(), false);
             continue;
         }
         if (worst >= 0) {
             st.present[static_cast<std::size_t>(worst)] = false;
             st.moles[worst] = 0;
+            std::fill(blocked.begin(), blocked.end(), false);
+            gasBlocked = false;
             continue;
         }
         // The absent phase with the largest driving force enters.
         double most = kPotentialTolerance / 10;
         Eigen::Index enter = -1;
         for (Eigen::Index j = 0; j < s.g.size(); ++j)
-            if (!s.gas[static_cast<std::size_t>(j)] && !st.present[static_cast<std::size_t>(j)]) {
+            if (!s.gas[static_cast<std::size_t>(j)] && !st.present[static_cast<std::size_t>(j)]
+                && !blocked[static_cast<std::size_t>(j)]) {
                 const double force = s.A.col(j).dot(st.lambda) - s.g[j];
                 if (force > most) {
                     most = force;
@@ -554,7 +614,7 @@ bool SolvePhases(const Setup& s, State& st, int& steps)
                 }
             }
         bool gasEnters = false;
-        if (!st.gasPresent) {
+        if (!st.gasPresent && !gasBlocked) {
             Vec x;
             if (!Fractions(s, st.lambda, x))
                 return false;
@@ -562,11 +622,15 @@ bool SolvePhases(const Setup& s, State& st, int& steps)
             gasEnters = anyGas && std::log(x.sum()) > most;
         }
         if (gasEnters) {
+            beforeEntry = st;
+            entered = -1;
             st.gasPresent = true;
             st.gasMoles = 1e-6;
             continue;
         }
         if (enter >= 0) {
+            beforeEntry = st;
+            entered = enter;
             st.present[static_cast<std::size_t>(enter)] = true;
             st.moles[enter] = 0;
             continue;
@@ -574,6 +638,64 @@ bool SolvePhases(const Setup& s, State& st, int& steps)
         return true;
     }
     return false;
+}
+
+// Each element's amount in the state, per mole of atoms.
+Vec ElementsFound(const Setup& s, const State& st)
+{
+    Vec x;
+    Fractions(s, st.lambda, x);
+    Vec found = Vec::Zero(s.b.size());
+    for (Eigen::Index j = 0; j < s.g.size(); ++j) {
+        const double n = s.gas[static_cast<std::size_t>(j)] ? (st.gasPresent ? st.gasMoles * x[j] : 0)
+                                                            : (st.present[static_cast<std::size_t>(j)] ? st.moles[j] : 0);
+        found += n * s.A.col(j);
+    }
+    return found;
+}
+
+// The phase-set loop, then for an element lost in the traces (its gases rounded to nothing while
+// its potential was set by the barrier's 1/t amounts) a new potential that puts its amount into
+// its most stable gas, and the loop again.
+bool SolveWithTraces(const Setup& s, State& st, int& steps)
+{
+    for (int round = 0; round <= static_cast<int>(s.b.size()); ++round) {
+        if (!SolvePhases(s, st, steps))
+            return false;
+        const Vec found = ElementsFound(s, st);
+        bool reseeded = false;
+        const bool anyGas = std::find(s.gas.begin(), s.gas.end(), true) != s.gas.end();
+        double lost = 0;
+        for (Eigen::Index i = 0; i < s.b.size(); ++i)
+            if (std::fabs(found[i] - s.b[i]) > 1e-11 * s.b[i])
+                lost += s.b[i];
+        if (lost > 0 && !st.gasPresent && anyGas) {
+            // A gas of the traces alone, its size their amount.
+            st.gasPresent = true;
+            st.gasMoles = lost;
+        }
+        for (Eigen::Index i = 0; i < s.b.size(); ++i) {
+            if (std::fabs(found[i] - s.b[i]) <= 1e-11 * s.b[i] || !st.gasPresent)
+                continue;
+            // Each gas alone would hold the amount at its own potential; together they hold it
+            // at a little below the lowest of these.
+            double best = std::numeric_limits<double>::infinity();
+            for (Eigen::Index j = 0; j < s.g.size(); ++j) {
+                const double a = s.A(i, j);
+                if (!s.gas[static_cast<std::size_t>(j)] || a <= 0)
+                    continue;
+                const double others = s.A.col(j).dot(st.lambda) - a * st.lambda[i];
+                best = std::min(best, (std::log(s.b[i] / (a * st.gasMoles)) + s.g[j] - others) / a);
+            }
+            if (std::isfinite(best)) {
+                st.lambda[i] = best;
+                reseeded = true;
+            }
+        }
+        if (!reseeded)
+            return true; // what is left the check judges
+    }
+    return true;
 }
 
 State FromBarrier(const Setup& s, const Barrier& b)
@@ -705,10 +827,11 @@ std::string CheckEquilibrium(const EquilibriumProblem& p, const EquilibriumResul
         return W("Газовая фаза понизила бы энергию Гиббса");
     if (r.GasMoles > 0 && std::fabs(static_cast<double>(gasSum) - 1) > kPotentialTolerance)
         return W("Сумма мольных долей газа не равна 1");
+    // Each element against its own amount: a trace element lost would pass against the total.
     for (const auto& [element, moles] : given) {
-        const double residual = std::fabs(found[element] - moles) / total;
-        if (!(residual <= kBalanceTolerance))
-            return W("Баланс элемента ") + Symbol(element) + W(" не сходится: ") + Number(residual);
+        const double residual = std::fabs(found[element] - moles);
+        if (!(residual <= kBalanceTolerance * moles + 1e-30 * total))
+            return W("Баланс элемента ") + Symbol(element) + W(" не сходится: ") + Number(residual / std::max(moles, 1e-300));
     }
     return {};
 }
@@ -718,8 +841,22 @@ EquilibriumResult EquilibriumSolver::Solve(const EquilibriumProblem& problem)
     BarrierSteps = NewtonSteps = 0;
     WarmStarted = false;
     const Setup s = MakeSetup(problem);
+    // Each way to an answer in turn until one passes the check: from the previous answer, then
+    // from the barrier's point, then from a point further along the barrier's path.
     std::optional<State> solved;
-    // From the previous answer when it had the same elements and species.
+    std::optional<EquilibriumResult> passed;
+    std::string fault;
+    const auto attempt = [&](State st) {
+        if (!SolveWithTraces(s, st, NewtonSteps))
+            return false;
+        EquilibriumResult r = MakeResult(problem, s, st);
+        fault = CheckEquilibrium(problem, r);
+        if (!fault.empty())
+            return false;
+        solved = st;
+        passed = std::move(r);
+        return true;
+    };
     if (warm_ && warm_->elements == s.elements && warm_->species == s.species) {
         State st;
         st.lambda = Eigen::Map<const Vec>(warm_->lambda.data(), static_cast<Eigen::Index>(warm_->lambda.size()));
@@ -729,10 +866,7 @@ EquilibriumResult EquilibriumSolver::Solve(const EquilibriumProblem& problem)
         st.present.resize(s.species.size());
         for (std::size_t j = 0; j < s.species.size(); ++j)
             st.present[j] = st.moles[static_cast<Eigen::Index>(j)] > 0;
-        if (SolvePhases(s, st, NewtonSteps)) {
-            solved = st;
-            WarmStarted = true;
-        }
+        WarmStarted = attempt(st);
     }
     if (!solved) {
         // The composition must be made up of the candidates at all.
@@ -742,21 +876,16 @@ EquilibriumResult EquilibriumSolver::Solve(const EquilibriumProblem& problem)
         for (const double tFinal : { 1e8, 1e11 }) {
             const Barrier b = SolveBarrier(s, tFinal);
             BarrierSteps += b.steps;
-            State st = FromBarrier(s, b);
-            if (SolvePhases(s, st, NewtonSteps)) {
-                solved = st;
+            if (attempt(FromBarrier(s, b)))
                 break;
-            }
         }
     }
-    if (!solved)
-        throw EquilibriumError(W("Равновесие не найдено: метод не сошёлся"));
-    EquilibriumResult result = MakeResult(problem, s, *solved);
-    const std::string fault = CheckEquilibrium(problem, result);
-    if (!fault.empty()) {
+    if (!solved) {
         warm_.reset();
-        throw EquilibriumError(W("Ответ не прошёл проверку: ") + fault);
+        throw EquilibriumError(fault.empty() ? W("Равновесие не найдено: метод не сошёлся")
+                                             : W("Ответ не прошёл проверку: ") + fault);
     }
+    EquilibriumResult result = std::move(*passed);
     // The balance residual, reported.
     std::map<int, double> found;
     for (const EquilibriumSpecies& sp : result.Species)
@@ -824,7 +953,7 @@ AdiabaticResult AdiabaticTemperature(const std::vector<std::pair<const Substance
         a = b;
         fa = fb;
     }
-    for (int it = 0; it < 200 && std::fabs(b - a) > 1e-7 * std::max(1.0, std::fabs(a)); ++it) {
+    for (int it = 0; it < 200 && std::fabs(b - a) > 1e-12 * std::max(1.0, std::fabs(a)); ++it) {
         const double m = 0.5 * (a + b);
         const long double fm = excess(m).first;
         if (fm == 0) {
@@ -838,8 +967,13 @@ AdiabaticResult AdiabaticTemperature(const std::vector<std::pair<const Substance
             b = m;
         }
     }
-    const double T = 0.5 * (a + b);
-    return { T, excess(T).second };
+    const double Tm = 0.5 * (a + b);
+    auto [fm, rm] = excess(Tm);
+    // Where ΔH jumps (a phase appears, or a substance changes phase) the enthalpy is met only part
+    // way through the change at Tm: said, with the state on one side.
+    AdiabaticResult out { Tm, rm };
+    out.PartialTransition = std::fabs(static_cast<double>(fm)) > 1e-6 * std::fabs(static_cast<double>(h0)) + 1e-3;
+    return out;
 }
 
 } // namespace termika

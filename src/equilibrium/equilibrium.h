@@ -94,6 +94,9 @@ private:
 struct AdiabaticResult {
     double T = 0;
     EquilibriumResult State;
+    //! The enthalpy is met only part way through a change of phase at T (a phase appearing, or a
+    //! substance's polynomials meeting with a jump of H): the state is that of one side.
+    bool PartialTransition = false;
 };
 AdiabaticResult AdiabaticTemperature(const std::vector<std::pair<const Substance*, double>>& mixture, double T0,
     double P, const std::vector<const Substance*>& candidates, bool extrapolate = false);

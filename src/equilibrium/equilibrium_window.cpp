@@ -206,9 +206,11 @@ EquilibriumWindow::EquilibriumWindow(const ToolsContext& context, QWidget* paren
     connect(SubstancesRadio, &QRadioButton::toggled, this, [this] {
         StartTable->horizontalHeaderItem(0)->setText(
             SubstancesRadio->isChecked() ? QStringLiteral("Вещество") : QStringLiteral("Элемент"));
-        AdiabaticCheck->setEnabled(SubstancesRadio->isChecked());
+        AdiabaticCheck->setEnabled(SubstancesRadio->isChecked() && SingleRadio->isChecked());
         OnMixtureChanged();
     });
+    connect(SingleRadio, &QRadioButton::toggled, this,
+        [this] { AdiabaticCheck->setEnabled(SubstancesRadio->isChecked() && SingleRadio->isChecked()); });
     connect(ComputeButton, &QPushButton::clicked, this, [this] { OnCompute(); });
     connect(StopButton, &QPushButton::clicked, this, [this] { OnStop(); });
     connect(HelpButton, &QPushButton::clicked, this, [this] {
@@ -301,6 +303,7 @@ void EquilibriumWindow::OnCompute()
 {
     OnStop();
     Points.clear();
+    partial_ = false;
     StateCombo->clear();
     ResultTable->setRowCount(0);
     StatusLabel->setStyleSheet(QString());
@@ -317,6 +320,7 @@ void EquilibriumWindow::OnCompute()
                 const AdiabaticResult a = AdiabaticTemperature(mixture.Substances, T, p.P, p.Candidates);
                 point.T = a.T;
                 point.Result = a.State;
+                partial_ = a.PartialTransition;
             } else {
                 p.T = T;
                 point.T = T;
@@ -421,7 +425,9 @@ void EquilibriumWindow::ShowState(int index)
         + QLatin1Char(' ') + ToQ(TrimText(TempUnitName)) + QStringLiteral("; газа ") + ToQ(RealToStrG(7, r.GasMoles, sep))
         + QStringLiteral(" моль; невязка баланса ") + ToQ(RealToStrG(3, r.Residual, sep)) + QStringLiteral(", проверка пройдена");
     if (!r.LeftOut.empty())
-        status += QStringLiteral("; без полиномов при этой T: %1 в-в").arg(r.LeftOut.size());
+        status += QStringLiteral("; без полиномов при этой T веществ: %1").arg(r.LeftOut.size());
+    if (partial_)
+        status += QStringLiteral("; энтальпия достигается лишь при частичном фазовом переходе при этой T");
     StatusLabel->setText(status);
     const auto rows = StateRows(r, kListThreshold, sep);
     ResultTable->setRowCount(static_cast<int>(rows.size()));
@@ -501,9 +507,10 @@ bool EquilibriumWindow::event(QEvent* e)
 {
     if (e->type() == UmEvent::EventType()) {
         if (static_cast<UmEvent*>(e)->Message == UM_RECALC) {
+            // Other windows send it too: only the units are shown again, the answer stays.
             TemperatureUnitLabel->setText(ToQ(TempUnitName));
-            if (!Busy())
-                Finish();
+            Chart->xAxis->setLabel(QStringLiteral("T, ") + ToQ(TrimText(TempUnitName)));
+            Chart->replot();
         }
         return true;
     }

@@ -68,6 +68,7 @@ private:
     std::thread worker_;
     std::atomic<bool> stop_ { false };
     bool running_ = false;
+    bool partial_ = false; //!< the adiabatic answer lies part way through a change of phase
     unsigned generation_ = 0;
     std::vector<const Substance*> candidates_;
     void JoinWorker();
