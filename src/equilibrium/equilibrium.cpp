@@ -948,7 +948,7 @@ AdiabaticResult AdiabaticTemperature(const std::vector<std::pair<const Substance
         if ((fb < 0) != (f0 < 0) || fb == 0)
             break;
         if (b == limit)
-            throw EquilibriumError(W("Адиабатическая температура вне интервала ") + Number(lo) + "…" + Number(hi)
+            throw EquilibriumError(W("Адиабатическая температура вне интервала ") + Number(lo) + W("…") + Number(hi)
                 + " K");
         a = b;
         fa = fb;

@@ -36,7 +36,7 @@ std::string EquilibriumText(const Reaction& r, char separator)
         return W("Общего интервала температур у веществ реакции нет");
     const auto roots = EquilibriumTemperatures(r);
     if (roots.empty())
-        return W("K = 1 не достигается в интервале ") + Temperature(lo, separator) + "…" + Temperature(hi, separator)
+        return W("K = 1 не достигается в интервале ") + Temperature(lo, separator) + W("…") + Temperature(hi, separator)
             + " " + unit;
     std::string text = W("K = 1 при T = ");
     for (std::size_t k = 0; k < roots.size(); ++k)

@@ -711,3 +711,20 @@ TEST_F(CliTest, EquilibriumFaults)
         EXPECT_TRUE(Has(r.err, c.message)) << c.args << "\n" << r.err;
     }
 }
+
+TEST_F(CliTest, EquilibriumAdiabaticAndThePressurePrinted)
+{
+    // Hydrogen burnt in oxygen with steam from 298.15 K: thousands of kelvins, the pressure as computed.
+    Result r = Run("equilibrium --elements H,O --mix H2_1:2,O2_1:1,H2O_1:4 --adiabatic --unit pa --db 1 " + DataDir());
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    ASSERT_TRUE(r.out.starts_with("# T\t")) << r.out;
+    const double T = std::stod(r.out.substr(4));
+    EXPECT_GT(T, 1500);
+    EXPECT_LT(T, 3000);
+    EXPECT_TRUE(Has(r.out, "\n# p\t101325 pa\n")) << r.out;
+    EXPECT_TRUE(EquilibriumRows(r.out).count("H2O_1")) << r.out;
+    // Undiluted it would burn above the demo data's 3000 K.
+    r = Run("equilibrium --elements H,O --mix H2_1:2,O2_1:1 --adiabatic --db 1 " + DataDir());
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.err, "termika-cli: Адиабатическая температура вне интервала 200…3000 K\n");
+}

@@ -199,6 +199,7 @@ private slots:
         QVERIFY(w->ComputeButton->isEnabled());
         QCoreApplication::processEvents(); // the answers posted before the stop, then the end
         QCOMPARE(w->StateCombo->count(), static_cast<int>(w->Points.size()));
+        QVERIFY(w->Points.size() < 1881u); // 300…5000 K by 2.5 K: stopped before the end
     }
 
     void faultsAreShown()

@@ -1,6 +1,7 @@
 #include "equilibrium/equilibrium.h"
 
 #include "fixture_db.h"
+#include "reactions/reaction.h"
 #include "foundation/codepage.h"
 #include "foundation/units.h"
 
@@ -198,4 +199,98 @@ TEST_F(EquilibriumTest, ASweepStartsFromThePreviousAnswer)
     // Water condenses below its boiling point at 1 atm (≈ 373 K for these constants).
     p.T = 300;
     EXPECT_GT(Moles(warm.Solve(p), ice), 0.9);
+}
+
+TEST_F(EquilibriumTest, TraceElementsAreKeptAndSpeciesThatMustVanishDo)
+{
+    const Substance* co = Add("CO_1", { C, 1, O, 1, 0, 0, 0, 0, 0, 0, kStateGas, 0 }, 29.1, -110500, 197.7);
+    const Substance* co2 = Add("CO2_1", { C, 1, O, 2, 0, 0, 0, 0, 0, 0, kStateGas, 0 }, 37, -393500, 213.8);
+    const Substance* o2 = Add("O2_1", { O, 2, 0, 0, 0, 0, 0, 0, 0, 0, kStateGas, 0 }, 29.38, 0, 205.15);
+    const Substance* graphite = Add("C[к]_1", { C, 1, 0, 0, 0, 0, 0, 0, 0, 0, kStateCondensed, 0 }, 8.5, 0, 5.74);
+    EquilibriumSolver solver;
+    EquilibriumProblem p;
+    p.T = 923;
+    p.Candidates = { co, co2, o2, graphite };
+    // 10⁻²⁰ mol of carbon in a mole of oxygen is all CO2, not lost to the graphite's barrier.
+    p.Elements = { { C, 1e-20 }, { O, 2 } };
+    EquilibriumResult r = solver.Solve(p);
+    EXPECT_NEAR(Moles(r, co2) / 1e-20, 1, 1e-9);
+    EXPECT_EQ(Moles(r, graphite), 0);
+    // Oxygen traces over graphite make a gas of their own.
+    p.Elements = { { C, 1 }, { O, 1e-25 } };
+    r = solver.Solve(p);
+    EXPECT_NEAR(Moles(r, graphite), 1, 1e-15);
+    EXPECT_NEAR((Moles(r, co) + 2 * Moles(r, co2) + 2 * Moles(r, o2)) / 1e-25, 1, 1e-9);
+    // With only CO and CO2 to hold C:O = 1:2, CO must vanish.
+    p.Candidates = { co, co2 };
+    p.Elements = { { C, 1 }, { O, 2 } };
+    r = solver.Solve(p);
+    EXPECT_NEAR(Moles(r, co2), 1, 1e-12);
+    EXPECT_LT(Moles(r, co), 1e-29);
+}
+
+TEST_F(EquilibriumTest, AtTheBoilingPointEitherSideIsFound)
+{
+    // Liquid and vapour of equal G at T_b: on a grid of 10⁻⁵ K around it every state is found and
+    // checked, liquid below and vapour above (beyond the check's hair of 10⁻⁸ RT).
+    const Substance* vapour = Add("H2O_1", { H, 2, O, 1, 0, 0, 0, 0, 0, 0, kStateGas, 0 }, 33.6, -241826, 188.83);
+    const Substance* liquid = Add("H2O[к]_1", { H, 2, O, 1, 0, 0, 0, 0, 0, 0, kStateCondensed, 0 }, 75.3, -285830, 69.95);
+    const Substance* h2 = Add("H2_1", { H, 2, 0, 0, 0, 0, 0, 0, 0, 0, kStateGas, 0 }, 28.84, 0, 130.68);
+    const Substance* o2 = Add("O2_1", { O, 2, 0, 0, 0, 0, 0, 0, 0, 0, kStateGas, 0 }, 29.38, 0, 205.15);
+    // T_b from the reaction module's own search (ΔG of H2O[к] = H2O changes sign there).
+    const auto roots = EquilibriumTemperatures(ParseReaction(W("H2O[к]_1 = H2O_1"), list));
+    ASSERT_EQ(roots.size(), 1u);
+    const double lo = roots[0];
+    EXPECT_NEAR(lo, 370, 5);
+    EquilibriumProblem p;
+    p.Elements = { { H, 2 }, { O, 1 } };
+    p.Candidates = { vapour, liquid, h2, o2 };
+    EquilibriumSolver solver;
+    for (int k = -5; k <= 5; ++k) {
+        p.T = lo + k * 1e-5;
+        SCOPED_TRACE(k);
+        EquilibriumResult r;
+        ASSERT_NO_THROW(r = solver.Solve(p));
+        if (k <= -2)
+            EXPECT_NEAR(Moles(r, liquid), 1, 1e-9);
+        if (k >= 2)
+            EXPECT_NEAR(Moles(r, vapour), 1, 1e-9);
+    }
+}
+
+TEST_F(EquilibriumTest, TheCheckRefusesAWrongAnswer)
+{
+    const Substance* calcite = Add("CaCO3[к]_1", { C, 1, O, 3, Ca, 1, 0, 0, 0, 0, kStateCondensed, 0 }, 80, -1207000, 92);
+    const Substance* lime = Add("CaO[к]_1", { O, 1, Ca, 1, 0, 0, 0, 0, 0, 0, kStateCondensed, 0 }, 43, -635000, 38);
+    const Substance* co2 = Add("CO2_1", { C, 1, O, 2, 0, 0, 0, 0, 0, 0, kStateGas, 0 }, 37, -393500, 213.8);
+    EquilibriumProblem p;
+    p.T = 1000;
+    p.Elements = AmountsOfMixture({ { calcite, 1 } });
+    p.Candidates = { calcite, lime, co2 };
+    const EquilibriumResult right = EquilibriumSolver().Solve(p);
+    ASSERT_EQ(CheckEquilibrium(p, right), "");
+    // A lost atom, a phase at the wrong potential, an absent phase that would lower G.
+    EquilibriumResult lost = right;
+    lost.Species[0].Moles *= 1 - 1e-9;
+    EXPECT_EQ(WinToUtf8(CheckEquilibrium(p, lost)).rfind("Баланс элемента", 0), 0u);
+    EquilibriumResult shifted = right;
+    for (auto& [element, lambda] : shifted.Potentials)
+        lambda += 1e-6;
+    EXPECT_EQ(WinToUtf8(CheckEquilibrium(p, shifted)).rfind("Конденсированная фаза CaCO3[к]_1", 0), 0u);
+    EquilibriumResult hotter = right; // the calcite of 1000 K said to stand at 1200 K
+    hotter.T = 1200;
+    EXPECT_NE(CheckEquilibrium(p, hotter), "");
+}
+
+TEST_F(EquilibriumTest, AdiabaticTemperatureOfConstantHeatCapacities)
+{
+    // H2 + ½O2 → H2O with the gases only and no dissociation candidates: the products' enthalpy
+    // 33.6·(T − 298.15) − 241826 equals the reactants' 0, so T = 298.15 + 241826/33.6.
+    const Substance* h2 = Add("H2_1", { H, 2, 0, 0, 0, 0, 0, 0, 0, 0, kStateGas, 0 }, 28.84, 0, 130.68);
+    const Substance* o2 = Add("O2_1", { O, 2, 0, 0, 0, 0, 0, 0, 0, 0, kStateGas, 0 }, 29.38, 0, 205.15);
+    const Substance* w = Add("H2O_1", { H, 2, O, 1, 0, 0, 0, 0, 0, 0, kStateGas, 0 }, 33.6, -241826, 188.83, 200, 20000);
+    const AdiabaticResult a = AdiabaticTemperature({ { h2, 1 }, { o2, 0.5 } }, 298.15, 1, { w });
+    EXPECT_NEAR(a.T, 298.15 + 241826 / 33.6, 1e-3); // the coefficients are stored in single precision
+    EXPECT_FALSE(a.PartialTransition);
+    EXPECT_NEAR(Moles(a.State, w), 1, 1e-12);
 }

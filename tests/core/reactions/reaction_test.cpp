@@ -404,6 +404,9 @@ TEST_F(ReactionTest, WindowOutcomeOfEquationAndTemperature)
     o = RecalculateReaction(W("CaCO3[к] = CaO[к] + CO2_1"), "0", sep, list);
     EXPECT_NE(o.Error, "") << "no function has a value at 0 K";
 
+    o = RecalculateReaction(W("H2 + 1/2O2 = H2O"), "298,15", sep, list);
+    EXPECT_EQ(WinToUtf8(o.Equilibrium), "K = 1 не достигается в интервале 250,00…3000,00 K");
+
     o = RecalculateReaction(W("H2 + Q = H2O"), "298,15", sep, list);
     EXPECT_FALSE(o.Parsed);
     EXPECT_EQ(o.ErrorPosition, 6);
