@@ -498,7 +498,8 @@ bool Polish(const Setup& s, State& st, int& steps)
             columns[k] = size > 0 && std::isfinite(size) ? 1 / size : 1;
         }
         scaled = scaled * columns.asDiagonal();
-        const Vec step = -(columns.asDiagonal() * scaled.completeOrthogonalDecomposition().solve(inv.asDiagonal() * r)).eval();
+        const Vec step
+            = -(columns.asDiagonal() * scaled.completeOrthogonalDecomposition().solve(inv.asDiagonal() * r)).eval();
         if (!step.allFinite())
             return false;
         const double before = r.cwiseQuotient(scale).squaredNorm();
@@ -647,8 +648,9 @@ Vec ElementsFound(const Setup& s, const State& st)
     Fractions(s, st.lambda, x);
     Vec found = Vec::Zero(s.b.size());
     for (Eigen::Index j = 0; j < s.g.size(); ++j) {
-        const double n = s.gas[static_cast<std::size_t>(j)] ? (st.gasPresent ? st.gasMoles * x[j] : 0)
-                                                            : (st.present[static_cast<std::size_t>(j)] ? st.moles[j] : 0);
+        const double n = s.gas[static_cast<std::size_t>(j)]
+            ? (st.gasPresent ? st.gasMoles * x[j] : 0)
+            : (st.present[static_cast<std::size_t>(j)] ? st.moles[j] : 0);
         found += n * s.A.col(j);
     }
     return found;
@@ -831,7 +833,8 @@ std::string CheckEquilibrium(const EquilibriumProblem& p, const EquilibriumResul
     for (const auto& [element, moles] : given) {
         const double residual = std::fabs(found[element] - moles);
         if (!(residual <= kBalanceTolerance * moles + 1e-30 * total))
-            return W("Баланс элемента ") + Symbol(element) + W(" не сходится: ") + Number(residual / std::max(moles, 1e-300));
+            return W("Баланс элемента ") + Symbol(element) + W(" не сходится: ")
+                + Number(residual / std::max(moles, 1e-300));
     }
     return {};
 }
@@ -882,8 +885,8 @@ EquilibriumResult EquilibriumSolver::Solve(const EquilibriumProblem& problem)
     }
     if (!solved) {
         warm_.reset();
-        throw EquilibriumError(fault.empty() ? W("Равновесие не найдено: метод не сошёлся")
-                                             : W("Ответ не прошёл проверку: ") + fault);
+        throw EquilibriumError(
+            fault.empty() ? W("Равновесие не найдено: метод не сошёлся") : W("Ответ не прошёл проверку: ") + fault);
     }
     EquilibriumResult result = std::move(*passed);
     // The balance residual, reported.
@@ -948,8 +951,8 @@ AdiabaticResult AdiabaticTemperature(const std::vector<std::pair<const Substance
         if ((fb < 0) != (f0 < 0) || fb == 0)
             break;
         if (b == limit)
-            throw EquilibriumError(W("Адиабатическая температура вне интервала ") + Number(lo) + W("…") + Number(hi)
-                + " K");
+            throw EquilibriumError(
+                W("Адиабатическая температура вне интервала ") + Number(lo) + W("…") + Number(hi) + " K");
         a = b;
         fa = fb;
     }

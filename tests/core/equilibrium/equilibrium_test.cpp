@@ -1,9 +1,9 @@
 #include "equilibrium/equilibrium.h"
 
 #include "fixture_db.h"
-#include "reactions/reaction.h"
 #include "foundation/codepage.h"
 #include "foundation/units.h"
+#include "reactions/reaction.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
@@ -234,7 +234,8 @@ TEST_F(EquilibriumTest, AtTheBoilingPointEitherSideIsFound)
     // Liquid and vapour of equal G at T_b: on a grid of 10⁻⁵ K around it every state is found and
     // checked, liquid below and vapour above (beyond the check's hair of 10⁻⁸ RT).
     const Substance* vapour = Add("H2O_1", { H, 2, O, 1, 0, 0, 0, 0, 0, 0, kStateGas, 0 }, 33.6, -241826, 188.83);
-    const Substance* liquid = Add("H2O[к]_1", { H, 2, O, 1, 0, 0, 0, 0, 0, 0, kStateCondensed, 0 }, 75.3, -285830, 69.95);
+    const Substance* liquid
+        = Add("H2O[к]_1", { H, 2, O, 1, 0, 0, 0, 0, 0, 0, kStateCondensed, 0 }, 75.3, -285830, 69.95);
     const Substance* h2 = Add("H2_1", { H, 2, 0, 0, 0, 0, 0, 0, 0, 0, kStateGas, 0 }, 28.84, 0, 130.68);
     const Substance* o2 = Add("O2_1", { O, 2, 0, 0, 0, 0, 0, 0, 0, 0, kStateGas, 0 }, 29.38, 0, 205.15);
     // T_b from the reaction module's own search (ΔG of H2O[к] = H2O changes sign there).
@@ -260,7 +261,8 @@ TEST_F(EquilibriumTest, AtTheBoilingPointEitherSideIsFound)
 
 TEST_F(EquilibriumTest, TheCheckRefusesAWrongAnswer)
 {
-    const Substance* calcite = Add("CaCO3[к]_1", { C, 1, O, 3, Ca, 1, 0, 0, 0, 0, kStateCondensed, 0 }, 80, -1207000, 92);
+    const Substance* calcite
+        = Add("CaCO3[к]_1", { C, 1, O, 3, Ca, 1, 0, 0, 0, 0, kStateCondensed, 0 }, 80, -1207000, 92);
     const Substance* lime = Add("CaO[к]_1", { O, 1, Ca, 1, 0, 0, 0, 0, 0, 0, kStateCondensed, 0 }, 43, -635000, 38);
     const Substance* co2 = Add("CO2_1", { C, 1, O, 2, 0, 0, 0, 0, 0, 0, kStateGas, 0 }, 37, -393500, 213.8);
     EquilibriumProblem p;
@@ -288,7 +290,8 @@ TEST_F(EquilibriumTest, AdiabaticTemperatureOfConstantHeatCapacities)
     // 33.6·(T − 298.15) − 241826 equals the reactants' 0, so T = 298.15 + 241826/33.6.
     const Substance* h2 = Add("H2_1", { H, 2, 0, 0, 0, 0, 0, 0, 0, 0, kStateGas, 0 }, 28.84, 0, 130.68);
     const Substance* o2 = Add("O2_1", { O, 2, 0, 0, 0, 0, 0, 0, 0, 0, kStateGas, 0 }, 29.38, 0, 205.15);
-    const Substance* w = Add("H2O_1", { H, 2, O, 1, 0, 0, 0, 0, 0, 0, kStateGas, 0 }, 33.6, -241826, 188.83, 200, 20000);
+    const Substance* w
+        = Add("H2O_1", { H, 2, O, 1, 0, 0, 0, 0, 0, 0, kStateGas, 0 }, 33.6, -241826, 188.83, 200, 20000);
     const AdiabaticResult a = AdiabaticTemperature({ { h2, 1 }, { o2, 0.5 } }, 298.15, 1, { w });
     EXPECT_NEAR(a.T, 298.15 + 241826 / 33.6, 1e-3); // the coefficients are stored in single precision
     EXPECT_FALSE(a.PartialTransition);
