@@ -119,6 +119,10 @@ EquilibriumWindow::EquilibriumWindow(const ToolsContext& context, QWidget* paren
     for (const char* unit : kPressureUnits)
         PressureUnitCombo->addItem(QString::fromUtf8(unit));
     cond->addWidget(PressureUnitCombo, 4, 2, 1, 2);
+    ExtrapolateCheck = new QCheckBox(QStringLiteral("и вне интервалов полиномов"), condBox);
+    ExtrapolateCheck->setToolTip(QStringLiteral(
+        "брать и вещества, чьи полиномы не охватывают T (продолжая крайний полином); они помечены «*»"));
+    cond->addWidget(ExtrapolateCheck, 5, 0, 1, 4);
     left->addWidget(condBox);
 
     auto* candBox = new QGroupBox(QStringLiteral("Вещества-кандидаты"), this);
@@ -292,6 +296,7 @@ EquilibriumProblem EquilibriumWindow::Problem(StartMixture& mixture)
     OnMixtureChanged();
     EquilibriumProblem p;
     p.Elements = mixture.Elements;
+    p.Extrapolate = ExtrapolateCheck->isChecked();
     p.P = PressureAtm(FromQ(PressureEdit->text()), PressureUnitCombo->currentIndex());
     for (int k = 0; k < CandidateList->count() && k < static_cast<int>(candidates_.size()); ++k)
         if (CandidateList->item(k)->checkState() == Qt::Checked)
@@ -317,7 +322,7 @@ void EquilibriumWindow::OnCompute()
                 throw Error(W("Температура должна быть выше абсолютного нуля"));
             SweepPoint point;
             if (AdiabaticCheck->isChecked() && SubstancesRadio->isChecked()) {
-                const AdiabaticResult a = AdiabaticTemperature(mixture.Substances, T, p.P, p.Candidates);
+                const AdiabaticResult a = AdiabaticTemperature(mixture.Substances, T, p.P, p.Candidates, p.Extrapolate);
                 point.T = a.T;
                 point.Result = a.State;
                 partial_ = a.PartialTransition;

@@ -36,6 +36,7 @@ public:
     QLineEdit *TemperatureEdit, *FromEdit, *ToEdit, *StepEdit, *PressureEdit;
     QLabel* TemperatureUnitLabel;
     QCheckBox* AdiabaticCheck; //!< the adiabatic temperature from the mixture at T
+    QCheckBox* ExtrapolateCheck; //!< substances outside their polynomials' interval too
     QComboBox* PressureUnitCombo;
     QListWidget* CandidateList; //!< checkable
     QPushButton *ComputeButton, *StopButton, *HelpButton, *CopyButton, *SaveButton, *PictureButton;

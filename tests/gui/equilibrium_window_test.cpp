@@ -223,6 +223,16 @@ private slots:
         QVERIFY2(w->StatusLabel->text().startsWith(QStringLiteral("Нет вещества-кандидата с элементом O")),
             qPrintable(w->StatusLabel->text()));
         QCOMPARE(w->ResultTable->rowCount(), 0);
+        // Beyond every polynomial (6000 K) only with extrapolation, the names marked.
+        for (int k = 0; k < w->CandidateList->count(); ++k)
+            w->CandidateList->item(k)->setCheckState(Qt::Checked);
+        w->TemperatureEdit->setText(QStringLiteral("6500"));
+        QTest::mouseClick(w->ComputeButton, Qt::LeftButton);
+        QCOMPARE(w->ResultTable->rowCount(), 0);
+        w->ExtrapolateCheck->setChecked(true);
+        QTest::mouseClick(w->ComputeButton, Qt::LeftButton);
+        QVERIFY(w->ResultTable->rowCount() > 0);
+        QVERIFY(w->ResultTable->item(0, 0)->text().endsWith(QLatin1Char('*')));
     }
 };
 
