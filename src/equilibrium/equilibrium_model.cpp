@@ -109,7 +109,7 @@ std::vector<std::vector<std::string>> StateRows(const EquilibriumResult& r, doub
     std::vector<std::vector<std::string>> rows;
     for (const EquilibriumSpecies* sp : shown)
         rows.push_back({ sp->Subject->Name + (sp->Extrapolated ? "*" : ""), RealToStrG(7, sp->Moles, separator),
-            sp->Gas ? RealToStrG(7, sp->GasFraction, separator) : W("конд"), sp->Gas ? W("газ") : W("конд") });
+            sp->Gas ? RealToStrG(7, sp->GasFraction, separator) : W("—"), sp->Gas ? W("газ") : W("конд") });
     return rows;
 }
 

@@ -50,9 +50,9 @@ struct SweepPoint {
 std::vector<SweepPoint> RunSweep(EquilibriumProblem problem, const std::vector<double>& temperatures,
     const std::atomic<bool>& stop, const std::function<void(const SweepPoint&)>& done = nullptr);
 
-//! The table of a state: substance, amount [mol], mole fraction in the gas (or "конд"), phase
-//! ("газ", "конд"); largest amount first, amounts below `minFraction` of the total left out;
-//! 7 significant digits, "*" after a name used outside its polynomials.
+//! The table of a state: substance, amount [mol], mole fraction in the gas ("—" for a condensed
+//! phase), phase ("газ", "конд"); largest amount first, amounts below `minFraction` of the total
+//! left out; 7 significant digits, "*" after a name used outside its polynomials.
 std::vector<std::vector<std::string>> StateRows(const EquilibriumResult& r, double minFraction, char separator);
 
 //! The curves of a sweep: for each gas whose mole fraction reaches `threshold` somewhere, its
