@@ -602,6 +602,29 @@ int Phase(const Options& o, const DatabaseSet& set, DatabaseMask dbs, char sep)
     return 0;
 }
 
+// The temperatures of --T-from, --T-to and --T-step in kelvins, at most `maxRows` of them.
+std::vector<double> RangeTemperatures(const Options& o, double maxRows, const char* rowsText)
+{
+    if (!(o.tFrom && o.tTo && o.tStep) || o.t)
+        throw UsageError { "для таблицы нужны --T-from, --T-to и --T-step (без --T)" };
+    const double from = Kelvins(*o.tFrom, "--T-from"), to = Kelvins(*o.tTo, "--T-to");
+    double step = 0;
+    try {
+        step = StrToReal(*o.tStep);
+    } catch (const Error&) {
+        throw UsageError { "не число после --T-step: " + *o.tStep };
+    }
+    if (!(step > 0) || to < from || (to - from) / step > maxRows)
+        throw UsageError { std::string("шаг должен быть положительным, начало не больше конца, строк не больше ") + rowsText };
+    if (!(from > 0))
+        throw UsageError { WinToUtf8(NotAboveZeroText()) + " (--T-from)" };
+    std::vector<double> temperatures;
+    const auto count = static_cast<long>(std::floor((to - from) / step + 1e-9)) + 1;
+    for (long i = 0; i < count; ++i)
+        temperatures.push_back(static_cast<double>(from + static_cast<long double>(i) * step));
+    return temperatures;
+}
+
 // The balanced equation, the functions at a temperature or over a range, the K = 1 temperatures.
 int ReactionCommand(const Options& o, const DatabaseSet& set, DatabaseMask dbs, char sep)
 {
@@ -624,22 +647,7 @@ int ReactionCommand(const Options& o, const DatabaseSet& set, DatabaseMask dbs, 
     }
     std::vector<double> temperatures;
     if (o.tFrom || o.tTo || o.tStep) {
-        if (!(o.tFrom && o.tTo && o.tStep) || o.t)
-            throw UsageError { "для таблицы нужны --T-from, --T-to и --T-step (без --T)" };
-        const double from = Kelvins(*o.tFrom, "--T-from"), to = Kelvins(*o.tTo, "--T-to");
-        double step = 0;
-        try {
-            step = StrToReal(*o.tStep);
-        } catch (const Error&) {
-            throw UsageError { "не число после --T-step: " + *o.tStep };
-        }
-        if (!(step > 0) || to < from || (to - from) / step > 1e6)
-            throw UsageError { "шаг должен быть положительным, начало не больше конца, строк не больше миллиона" };
-        if (!(from > 0))
-            throw UsageError { WinToUtf8(NotAboveZeroText()) + " (--T-from)" };
-        const auto count = static_cast<long>(std::floor((to - from) / step + 1e-9)) + 1;
-        for (long i = 0; i < count; ++i)
-            temperatures.push_back(static_cast<double>(from + static_cast<long double>(i) * step));
+        temperatures = RangeTemperatures(o, 1e6, "миллиона");
     } else {
         temperatures.push_back(o.t ? Kelvins(*o.t, "--T") : 298.15);
         if (!(temperatures.back() > 0))
@@ -897,7 +905,7 @@ int EquilibriumCommand(const Options& o, const DatabaseSet& set, DatabaseMask db
     if (o.adiabatic) {
         const double T0 = o.t0 ? Kelvins(*o.t0, "--T0") : 298.15;
         if (!(T0 > 0))
-            throw UsageError { WinToUtf8(W("Температура должна быть выше абсолютного нуля")) + " (--T0)" };
+            throw UsageError { WinToUtf8(NotAboveZeroText()) + " (--T0)" };
         const AdiabaticResult a = AdiabaticTemperature(mixture, T0, P, p.Candidates, o.extrapolate);
         Print(StateText(a.State, minFraction, pText, sep));
         if (a.PartialTransition)
@@ -905,25 +913,11 @@ int EquilibriumCommand(const Options& o, const DatabaseSet& set, DatabaseMask db
         return 0;
     }
     if (o.tFrom || o.tTo || o.tStep) {
-        if (!(o.tFrom && o.tTo && o.tStep) || o.t)
-            throw UsageError { "для таблицы нужны --T-from, --T-to и --T-step (без --T)" };
-        const double from = Kelvins(*o.tFrom, "--T-from"), to = Kelvins(*o.tTo, "--T-to");
-        double step = 0;
-        try {
-            step = StrToReal(*o.tStep);
-        } catch (const Error&) {
-            throw UsageError { "не число после --T-step: " + *o.tStep };
-        }
-        if (!(step > 0) || to < from || (to - from) / step > 1e5)
-            throw UsageError { "шаг должен быть положительным, начало не больше конца, строк не больше 100000" };
-        if (!(from > 0))
-            throw UsageError { WinToUtf8(W("Температура должна быть выше абсолютного нуля")) + " (--T-from)" };
         EquilibriumSolver solver;
         std::vector<std::string> keys, faults;
         std::vector<std::optional<EquilibriumResult>> states;
-        const auto count = static_cast<long>(std::floor((to - from) / step + 1e-9)) + 1;
-        for (long i = 0; i < count; ++i) {
-            p.T = static_cast<double>(from + static_cast<long double>(i) * step);
+        for (const double T : RangeTemperatures(o, 1e5, "100000")) {
+            p.T = T;
             keys.push_back(WinToUtf8(RealToStrG(7, p.T - static_cast<double>(TempOffset), sep)));
             faults.emplace_back();
             try {
@@ -938,7 +932,7 @@ int EquilibriumCommand(const Options& o, const DatabaseSet& set, DatabaseMask db
     }
     p.T = o.t ? Kelvins(*o.t, "--T") : 298.15;
     if (!(p.T > 0))
-        throw UsageError { WinToUtf8(W("Температура должна быть выше абсолютного нуля")) + " (--T)" };
+        throw UsageError { WinToUtf8(NotAboveZeroText()) + " (--T)" };
     Print(StateText(EquilibriumSolver().Solve(p), minFraction, pText, sep));
     return 0;
 }

@@ -85,7 +85,7 @@ struct Setup {
 Setup MakeSetup(const EquilibriumProblem& p)
 {
     if (!(p.T > 0) || !std::isfinite(p.T))
-        throw EquilibriumError(W("Температура должна быть выше абсолютного нуля"));
+        throw EquilibriumError(NotAboveZeroText());
     if (!(p.P > 0) || !std::isfinite(p.P))
         throw EquilibriumError(W("Давление должно быть положительным"));
     Setup s;

@@ -67,7 +67,7 @@ std::vector<double> SweepTemperatures(double from, double to, double step)
         throw Error(W("Шаг должен быть положительным, начало не больше конца, точек не больше 2000"));
     const double offset = static_cast<double>(TempOffset);
     if (!(from + offset > 0))
-        throw Error(W("Температура должна быть выше абсолютного нуля"));
+        throw Error(NotAboveZeroText());
     std::vector<double> T;
     const auto count = static_cast<long>(std::floor((to - from) / step + 1e-9)) + 1;
     for (long i = 0; i < count; ++i)

@@ -319,7 +319,7 @@ void EquilibriumWindow::OnCompute()
         if (SingleRadio->isChecked()) {
             const double T = kelvins(TemperatureEdit);
             if (!(T > 0))
-                throw Error(W("Температура должна быть выше абсолютного нуля"));
+                throw Error(NotAboveZeroText());
             SweepPoint point;
             if (AdiabaticCheck->isChecked() && SubstancesRadio->isChecked()) {
                 const AdiabaticResult a = AdiabaticTemperature(mixture.Substances, T, p.P, p.Candidates, p.Extrapolate);
@@ -478,30 +478,32 @@ void EquilibriumWindow::DrawCurves()
     Chart->replot();
 }
 
-void EquilibriumWindow::OnCopy()
+std::vector<std::vector<std::string>> EquilibriumWindow::ShownRows() const
 {
     const int index = StateCombo->currentIndex();
     if (index < 0 || index >= static_cast<int>(Points.size()) || !Points[static_cast<std::size_t>(index)].Result)
-        return;
+        return {};
     auto rows = StateRows(*Points[static_cast<std::size_t>(index)].Result, kListThreshold, DecimalSeparator());
     std::vector<std::string> header;
     for (const QString& c : Captions())
         header.push_back(FromQ(c));
     rows.insert(rows.begin(), header);
-    QApplication::clipboard()->setText(ToQ(TableClipboardText(rows, 0, rows.size() - 1)));
+    return rows;
+}
+
+void EquilibriumWindow::OnCopy()
+{
+    const auto rows = ShownRows();
+    if (!rows.empty())
+        QApplication::clipboard()->setText(ToQ(TableClipboardText(rows, 0, rows.size() - 1)));
 }
 
 void EquilibriumWindow::SaveWorkbook(const QString& fileName)
 {
-    const int index = StateCombo->currentIndex();
-    if (index < 0 || index >= static_cast<int>(Points.size()) || !Points[static_cast<std::size_t>(index)].Result)
+    const auto rows = ShownRows();
+    if (rows.empty())
         return;
     try {
-        auto rows = StateRows(*Points[static_cast<std::size_t>(index)].Result, kListThreshold, DecimalSeparator());
-        std::vector<std::string> header;
-        for (const QString& c : Captions())
-            header.push_back(FromQ(c));
-        rows.insert(rows.begin(), header);
         WriteTableWorkbook(rows, fileName.toStdString());
     } catch (const std::exception& e) {
         ReportError(this, e);

@@ -75,6 +75,8 @@ private:
     void JoinWorker();
     void Finish();
     void DrawCurves();
+    //! The table of the state shown with its header, as copied and saved; empty without one.
+    std::vector<std::vector<std::string>> ShownRows() const;
     EquilibriumProblem Problem(StartMixture& mixture);
 };
 

@@ -57,4 +57,9 @@ void SetCelsius()
     TempOffset = 273.15L;
 }
 
+std::string NotAboveZeroText()
+{
+    return Utf8ToWin("Температура должна быть выше абсолютного нуля");
+}
+
 } // namespace termika

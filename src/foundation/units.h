@@ -35,6 +35,9 @@ void SetCalorie();
 //! Joule set and the atomic mass unit; then the calorie set when the frame's "калория" item is checked.
 void ApplyEnergyUnit(bool calorieChecked);
 void SetKelvin();
+//! "Температура должна быть выше абсолютного нуля" (Windows-1251): the fault of a temperature at
+//! or below 0 K, where no function has a value.
+std::string NotAboveZeroText();
 void SetCelsius();
 
 } // namespace termika

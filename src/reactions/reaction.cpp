@@ -475,10 +475,6 @@ std::string ArrowsToEquals(std::string_view utf8)
 
 // ---- the reaction's texts and functions ----
 
-std::string NotAboveZeroText()
-{
-    return W("Температура должна быть выше абсолютного нуля");
-}
 
 std::string Reaction::Equation() const
 {

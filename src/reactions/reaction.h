@@ -114,9 +114,6 @@ std::string ArrowsToEquals(std::string_view utf8);
 //! millikelvin; a change across a jump of ΔrG (where a polynomial ends) is no root and is left out.
 std::vector<double> EquilibriumTemperatures(const Reaction& r);
 
-//! The fault of a temperature at or below 0 K, where no function has a value.
-std::string NotAboveZeroText();
-
 //! The functions at from, from + step, … up to `to` (with a tolerance for rounding). Throws
 //! Error for a step that is not positive, an end below the start, a start at or below 0 K, or
 //! more than a million rows;
