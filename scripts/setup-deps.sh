@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(cmake g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev libeigen3-dev libmuparser-dev
-    qt6-base-dev qt6-svg-dev qt6-translations-l10n libqcustomplot-dev libqcustomplot2.1-qt6 fonts-dejavu-core libxlsxwriter-dev unzip "$@")
+    qt6-base-dev qt6-svg-dev qt6-translations-l10n libqcustomplot-dev libqcustomplot2.1-qt6 fonts-dejavu-core libxlsxwriter-dev libcli11-dev unzip "$@")
 
 missing=()
 for p in "${packages[@]}"; do

@@ -3,6 +3,8 @@
 
 #include "cli_format.h"
 
+#include <CLI/CLI.hpp>
+
 #include "coefficients/user_import.h"
 #include "database/formula.h"
 #include "database/new_substance.h"
@@ -42,7 +44,7 @@ using namespace termika;
 namespace {
 
 constexpr const char* kUsage = R"(Использование:
-  termika-cli search СИМВОЛ... [--db СПИСОК]
+  termika-cli search СИМВОЛ... [--db СПИСОК] [--names]
   termika-cli info ИМЯ --elements СИМВОЛ,СИМВОЛ... [--db СПИСОК]
   termika-cli eval ВЫРАЖЕНИЕ... [--elements СИМВОЛ,...] [--db СПИСОК]
                    [--T T | --T-from T1 --T-to T2 --T-step ШАГ]
@@ -61,9 +63,12 @@ constexpr const char* kUsage = R"(Использование:
                    [--poly Tmin,Tmax,f1,f2,f3,f4,f5,f6,f7]... [--diameter D --char-T E | --density RHO]
   termika-cli import ФАЙЛ [--format nasa7|nasa9|shomate] [--dry-run] [--clash skip|suffix]
   termika-cli element СИМВОЛ|НОМЕР
+  termika-cli --version | --help
+  termika-cli КОМАНДА --help
 
   search    вещества из указанных элементов: строки предварительного просмотра, затем
-            загруженные вещества (имя, состояние, база, число полиномов, Tmin–Tmax)
+            загруженные вещества (имя, состояние, база, число полиномов, Tmin–Tmax);
+            --names — только имена загруженных веществ, по одному в строке
   info      сведения о веществе ИМЯ (например H2O_1): названия, состояние, масса,
             полиномы и стандартные величины при 298.15 K
   eval      значение выражения при температуре T (по умолчанию 298.15 K), например
@@ -116,6 +121,8 @@ constexpr const char* kUsage = R"(Использование:
             "название<TAB>значение единица", затем изотопы: массовое число, масса,
             распространённость, период полураспада, тип распада
 
+Аргумент, который начинается с "-" (например выражение '-H2O_1.G'), пишут после "--".
+
 Параметры всех команд:
   --db СПИСОК       номера баз через запятую: 0 пользовательская, 1 основная,
                     2 дополнительная, 3 доп. база (по умолчанию 0,1 из имеющихся)
@@ -131,17 +138,54 @@ struct UsageError {
 // The command being run, for the usage line of a usage error.
 std::string RunningCommand;
 
-// The usage line of a command ("" when it has none); the whole text is --help's.
-std::string UsageLineOf(const std::string& command)
+constexpr const char* kCommands[]
+    = { "search", "info", "eval", "vapour", "phase", "reaction", "equilibrium", "add", "import", "element" };
+
+bool IsCommand(const std::string& name)
+{
+    return std::find_if(std::begin(kCommands), std::end(kCommands), [&](const char* c) { return name == c; })
+        != std::end(kCommands);
+}
+
+// The usage lines of a command (the first only when `firstOnly`), "" when it has none.
+std::string UsageOf(const std::string& command, bool firstOnly)
 {
     const std::string text = kUsage;
     const std::string head = "  termika-cli " + command + " ";
     const auto at = command.empty() ? std::string::npos : text.find(head);
     if (at == std::string::npos)
         return {};
-    return "Использование: " + text.substr(at + 2, text.find('\n', at) - at - 2) + "\n";
+    // Continuation lines are indented past the program's name.
+    auto end = text.find('\n', at);
+    while (!firstOnly && text.compare(end + 1, 19, std::string(19, ' ')) == 0)
+        end = text.find('\n', end + 1);
+    return text.substr(at + 2, end - at - 2) + "\n";
 }
 
+// The one-line reminder of a usage error.
+std::string UsageLineOf(const std::string& command)
+{
+    const std::string usage = UsageOf(command, true);
+    return usage.empty() ? std::string() : "Использование: " + usage;
+}
+
+// `termika-cli COMMAND --help`: the command's usage, its description and the common options.
+std::string CommandHelp(const std::string& command)
+{
+    const std::string text = kUsage;
+    std::string help = "Использование:\n  " + UsageOf(command, false) + "\n";
+    // The description: its first line names the command at the left margin, the rest are indented.
+    const std::string head = "\n  " + command + " ";
+    auto at = text.find(head);
+    if (at != std::string::npos) {
+        auto end = text.find('\n', at + 1);
+        while (text.compare(end + 1, 12, std::string(12, ' ')) == 0)
+            end = text.find('\n', end + 1);
+        help += text.substr(at + 1, end - at) + "\n";
+    }
+    help += text.substr(text.find("Параметры всех команд:"));
+    return help;
+}
 
 struct Options {
     std::string command;
@@ -164,105 +208,142 @@ struct Options {
     bool boiling = false;
     bool calorie = false;
     bool celsius = false;
+    bool names = false;
+    bool help = false;
+    bool version = false;
 };
+
+// Each command takes the options its usage lists and the common ones; an option given twice keeps
+// its last value (--poly collects them all).
+void DeclareOptions(CLI::App& app, Options& o)
+{
+    const auto value = [](CLI::App* c, const char* name, std::optional<std::string>& field) {
+        c->add_option_function<std::string>(name, [&field, name](const std::string& v) {
+             // The parser would take the next option as the value of one left without it.
+             if (v.size() > 2 && v.rfind("--", 0) == 0)
+                 throw UsageError { std::string("после ") + name + " нужно значение" };
+             field = v;
+         })->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+    };
+    const auto temperatures = [&](CLI::App* c) {
+        value(c, "--T", o.t);
+        value(c, "--T-from", o.tFrom);
+        value(c, "--T-to", o.tTo);
+        value(c, "--T-step", o.tStep);
+    };
+    app.set_help_flag();
+    app.allow_extras();
+    app.add_flag("--help,-h", o.help);
+    app.add_flag("--version", o.version);
+    for (const char* name : kCommands) {
+        CLI::App* c = app.add_subcommand(name);
+        c->set_help_flag();
+        c->allow_extras();
+        c->add_flag("--help,-h", o.help);
+        c->add_option("args", o.positional);
+        value(c, "--db", o.db);
+        value(c, "--data-dir", o.dataDir);
+        c->add_flag("--calorie", o.calorie);
+        c->add_flag("--celsius", o.celsius);
+        const std::string command = name;
+        if (command != "search" && command != "add" && command != "import" && command != "element")
+            value(c, "--elements", o.elements);
+        if (command == "search")
+            c->add_flag("--names", o.names);
+        if (command == "eval" || command == "vapour" || command == "reaction" || command == "equilibrium")
+            temperatures(c);
+        if (command == "vapour" || command == "equilibrium") {
+            value(c, "--unit", o.unit);
+            value(c, "--p", o.pressure);
+        }
+        if (command == "vapour") {
+            c->add_flag("--log", o.logarithm);
+            c->add_flag("--boiling", o.boiling);
+        }
+        if (command == "phase") {
+            value(c, "--kind", o.kind);
+            value(c, "--model", o.model);
+            value(c, "--const1", o.const1);
+            value(c, "--const2", o.const2);
+            value(c, "--fit", o.fit);
+            value(c, "--fit-params", o.fitParams);
+        }
+        if (command == "equilibrium") {
+            value(c, "--mix", o.mix);
+            value(c, "--atoms", o.atoms);
+            value(c, "--T0", o.t0);
+            value(c, "--species", o.species);
+            value(c, "--exclude", o.exclude);
+            value(c, "--min-fraction", o.minFraction);
+            c->add_flag("--adiabatic", o.adiabatic);
+            c->add_flag("--batch", o.batch);
+            c->add_flag("--extrapolate", o.extrapolate);
+        }
+        if (command == "add") {
+            value(c, "--state", o.state);
+            value(c, "--name-en", o.nameEn);
+            value(c, "--name-ru", o.nameRu);
+            value(c, "--source", o.source);
+            value(c, "--diameter", o.diameter);
+            value(c, "--char-T", o.charT);
+            value(c, "--density", o.density);
+            c->add_option("--poly", o.polys)->allow_extra_args(false);
+        }
+        if (command == "import") {
+            value(c, "--format", o.format);
+            value(c, "--clash", o.clash);
+            c->add_flag("--dry-run", o.dryRun);
+        }
+    }
+}
 
 Options ParseArgs(int argc, char** argv)
 {
     Options o;
-    if (argc < 2)
-        throw UsageError { "не указана команда" };
-    o.command = argv[1];
-    RunningCommand = o.command;
-    for (int i = 2; i < argc; ++i) {
-        const std::string a = argv[i];
-        const auto value = [&](const char* name) {
-            if (i + 1 >= argc)
-                throw UsageError { std::string("после ") + name + " нужно значение" };
-            return std::string(argv[++i]);
-        };
-        if (a == "--db")
-            o.db = value("--db");
-        else if (a == "--elements")
-            o.elements = value("--elements");
-        else if (a == "--data-dir")
-            o.dataDir = value("--data-dir");
-        else if (a == "--T")
-            o.t = value("--T");
-        else if (a == "--T-from")
-            o.tFrom = value("--T-from");
-        else if (a == "--T-to")
-            o.tTo = value("--T-to");
-        else if (a == "--T-step")
-            o.tStep = value("--T-step");
-        else if (a == "--unit")
-            o.unit = value("--unit");
-        else if (a == "--p")
-            o.pressure = value("--p");
-        else if (a == "--kind")
-            o.kind = value("--kind");
-        else if (a == "--model")
-            o.model = value("--model");
-        else if (a == "--const1")
-            o.const1 = value("--const1");
-        else if (a == "--const2")
-            o.const2 = value("--const2");
-        else if (a == "--state")
-            o.state = value("--state");
-        else if (a == "--name-en")
-            o.nameEn = value("--name-en");
-        else if (a == "--name-ru")
-            o.nameRu = value("--name-ru");
-        else if (a == "--source")
-            o.source = value("--source");
-        else if (a == "--poly")
-            o.polys.push_back(value("--poly"));
-        else if (a == "--diameter")
-            o.diameter = value("--diameter");
-        else if (a == "--char-T")
-            o.charT = value("--char-T");
-        else if (a == "--density")
-            o.density = value("--density");
-        else if (a == "--mix")
-            o.mix = value("--mix");
-        else if (a == "--atoms")
-            o.atoms = value("--atoms");
-        else if (a == "--T0")
-            o.t0 = value("--T0");
-        else if (a == "--species")
-            o.species = value("--species");
-        else if (a == "--exclude")
-            o.exclude = value("--exclude");
-        else if (a == "--min-fraction")
-            o.minFraction = value("--min-fraction");
-        else if (a == "--fit")
-            o.fit = value("--fit");
-        else if (a == "--fit-params")
-            o.fitParams = value("--fit-params");
-        else if (a == "--format")
-            o.format = value("--format");
-        else if (a == "--clash")
-            o.clash = value("--clash");
-        else if (a == "--dry-run")
-            o.dryRun = true;
-        else if (a == "--adiabatic")
-            o.adiabatic = true;
-        else if (a == "--batch")
-            o.batch = true;
-        else if (a == "--extrapolate")
-            o.extrapolate = true;
-        else if (a == "--log")
-            o.logarithm = true;
-        else if (a == "--boiling")
-            o.boiling = true;
-        else if (a == "--calorie")
-            o.calorie = true;
-        else if (a == "--celsius")
-            o.celsius = true;
-        else if (a.size() > 2 && a[0] == '-' && a[1] == '-')
-            throw UsageError { "неизвестный параметр " + a };
-        else
-            o.positional.push_back(a);
+    // What follows "--" is positional whatever it looks like (an expression may start with '-').
+    std::vector<std::string> args(argv + 1, argv + argc);
+    std::vector<std::string> rest;
+    if (const auto dashes = std::find(args.begin(), args.end(), "--"); dashes != args.end()) {
+        rest.assign(dashes + 1, args.end());
+        args.erase(dashes, args.end());
     }
+    if (!args.empty())
+        RunningCommand = IsCommand(args[0]) ? args[0] : "";
+    if (!args.empty() && args[0] == "help") {
+        o.help = true;
+        if (args.size() > 1 && IsCommand(args[1]))
+            o.command = args[1];
+        return o;
+    }
+    CLI::App app("", "termika-cli");
+    DeclareOptions(app, o);
+    std::vector<std::string> reversed(args.rbegin(), args.rend()); // CLI11 takes them from the back
+    try {
+        app.parse(reversed);
+    } catch (const CLI::ArgumentMismatch& e) {
+        // "--T: 1 required TEXT missing": an option at the end without its value.
+        const std::string what = e.what();
+        throw UsageError { "после " + what.substr(0, what.find(':')) + " нужно значение" };
+    } catch (const CLI::ParseError& e) {
+        throw UsageError { e.what() };
+    }
+    for (CLI::App* c : app.get_subcommands())
+        o.command = c->get_name();
+    // The command comes first; anything the program itself does not take is a fault.
+    if (const auto extras = app.remaining(); !extras.empty()) {
+        if (extras[0].rfind("-", 0) == 0)
+            throw UsageError { "неизвестный параметр " + extras[0] + " (сначала команда, затем её параметры)" };
+        throw UsageError { "неизвестная команда " + extras[0] };
+    }
+    if (o.command.empty()) {
+        if (o.help || o.version)
+            return o;
+        throw UsageError { "не указана команда" };
+    }
+    for (const std::string& extra : app.get_subcommand(o.command)->remaining())
+        throw UsageError { "неизвестный параметр " + extra
+            + (extra.rfind("--", 0) == 0 ? "" : " (аргумент, начинающийся с -, пишут после --)") };
+    o.positional.insert(o.positional.end(), rest.begin(), rest.end());
     return o;
 }
 
@@ -331,14 +412,19 @@ DatabaseMask ParseDatabases(const Options& o, const DatabaseSet& set)
     return mask;
 }
 
-// A temperature typed in the current unit, in kelvins.
+// A temperature typed in the current unit, in kelvins; one at or below absolute zero is a fault of
+// the command line in every command.
 double Kelvins(const std::string& text, const char* option)
 {
+    double T;
     try {
-        return static_cast<double>(StrToReal(text) + TempOffset);
+        T = static_cast<double>(StrToReal(text) + TempOffset);
     } catch (const Error&) {
         throw UsageError { std::string("не число после ") + option + ": " + text };
     }
+    if (!(T > 0))
+        throw UsageError { WinToUtf8(NotAboveZeroText()) + " (" + option + ")" };
+    return T;
 }
 
 void Print(const std::string& utf8)
@@ -477,7 +563,7 @@ int Vapour(const Options& o, const DatabaseSet& set, DatabaseMask dbs, char sep)
         throw Error(W("Среди найденных веществ нет газа того же состава, что ") + name);
     if (!PairUsable(*gas, *cond))
         throw Error(W("Газ того же состава носит то же имя ") + name + W(": выражение не различит их"));
-    Print(WinToUtf8(W("пар: ") + gas->Name) + "\n");
+    const std::string vapourLine = WinToUtf8(W("пар: ") + gas->Name) + "\n";
 
     if (o.boiling) {
         if (o.t || o.tFrom || o.tTo || o.tStep || o.logarithm)
@@ -495,6 +581,7 @@ int Vapour(const Options& o, const DatabaseSet& set, DatabaseMask dbs, char sep)
             throw Error(W("Давление ") + RealToStrG(7, p, sep) + W(" не достигается в общем интервале полиномов ")
                 + RealToStrF1(std::max(gas->MinT(), cond->MinT()) - static_cast<double>(TempOffset), sep) + "..."
                 + RealToStrF1(std::min(gas->MaxT(), cond->MaxT()) - static_cast<double>(TempOffset), sep));
+        Print(vapourLine);
         Print(WinToUtf8(RealToStrG(7, static_cast<long double>(*T) - TempOffset, sep)) + "\n");
         return 0;
     }
@@ -502,6 +589,7 @@ int Vapour(const Options& o, const DatabaseSet& set, DatabaseMask dbs, char sep)
         throw UsageError { "--p только вместе с --boiling" };
     const auto e = VapourExpression(*gas, *cond, unit, o.logarithm);
     e->CheckError(); // a name the language cannot read
+    Print(vapourLine);
     return PrintValues(o, { e.get() }, { VapourLineName(*cond, unit, o.logarithm) }, sep);
 }
 
@@ -698,9 +786,8 @@ std::vector<double> RangeTemperatures(const Options& o, double maxRows, const ch
         throw UsageError { "не число после --T-step: " + *o.tStep };
     }
     if (!(step > 0) || to < from || (to - from) / step > maxRows)
-        throw UsageError { std::string("шаг должен быть положительным, начало не больше конца, строк не больше ") + rowsText };
-    if (!(from > 0))
-        throw UsageError { WinToUtf8(NotAboveZeroText()) + " (--T-from)" };
+        throw UsageError { std::string("шаг должен быть положительным, начало не больше конца, строк не больше ")
+            + rowsText };
     std::vector<double> temperatures;
     const auto count = static_cast<long>(std::floor((to - from) / step + 1e-9)) + 1;
     for (long i = 0; i < count; ++i)
@@ -733,8 +820,6 @@ int ReactionCommand(const Options& o, const DatabaseSet& set, DatabaseMask dbs, 
         temperatures = RangeTemperatures(o, 1e6, "миллиона");
     } else {
         temperatures.push_back(o.t ? Kelvins(*o.t, "--T") : 298.15);
-        if (!(temperatures.back() > 0))
-            throw UsageError { WinToUtf8(NotAboveZeroText()) + " (--T)" };
     }
     const auto num = [sep](long double v) { return RealToStrG(7, v, sep); };
     Print(WinToUtf8(W("реакция:\t") + r.Equation()) + "\nT\tΔCp\tΔH\tΔS\tΔG\tlgK\n");
@@ -987,8 +1072,6 @@ int EquilibriumCommand(const Options& o, const DatabaseSet& set, DatabaseMask db
     p.Candidates = candidatesFor(p.Elements);
     if (o.adiabatic) {
         const double T0 = o.t0 ? Kelvins(*o.t0, "--T0") : 298.15;
-        if (!(T0 > 0))
-            throw UsageError { WinToUtf8(NotAboveZeroText()) + " (--T0)" };
         const AdiabaticResult a = AdiabaticTemperature(mixture, T0, P, p.Candidates, o.extrapolate);
         Print(StateText(a.State, minFraction, pText, sep));
         if (a.PartialTransition)
@@ -1014,8 +1097,6 @@ int EquilibriumCommand(const Options& o, const DatabaseSet& set, DatabaseMask db
         return 0;
     }
     p.T = o.t ? Kelvins(*o.t, "--T") : 298.15;
-    if (!(p.T > 0))
-        throw UsageError { WinToUtf8(NotAboveZeroText()) + " (--T)" };
     Print(StateText(EquilibriumSolver().Solve(p), minFraction, pText, sep));
     return 0;
 }
@@ -1188,8 +1269,12 @@ int ElementCommand(const Options& o, const DatabaseSet& set, char sep)
 int Run(int argc, char** argv)
 {
     const Options o = ParseArgs(argc, argv);
-    if (o.command == "--help" || o.command == "-h" || o.command == "help") {
-        Print(kUsage);
+    if (o.version) {
+        Print("termika-cli " TERMIKA_VERSION "\n");
+        return 0;
+    }
+    if (o.help) {
+        Print(o.command.empty() ? kUsage : CommandHelp(o.command));
         return 0;
     }
     ApplyEnergyUnit(o.calorie);
@@ -1197,6 +1282,11 @@ int Run(int argc, char** argv)
         SetCelsius();
     else
         SetKelvin();
+    // Temperatures are checked before anything is printed, so that a fault leaves stdout empty.
+    for (const auto& [field, option] :
+        { std::pair { &o.t, "--T" }, { &o.tFrom, "--T-from" }, { &o.tTo, "--T-to" }, { &o.t0, "--T0" } })
+        if (*field)
+            Kelvins(**field, option);
     const char sep = DefaultDecimalSeparator();
     const DatabaseSet set = MakeDatabaseSet(o, argv[0]);
     const DatabaseMask dbs = ParseDatabases(o, set);
@@ -1209,6 +1299,12 @@ int Run(int argc, char** argv)
         const ElementSet selection = ParseElements(o.positional);
         const auto preview = PreviewSearch(set, selection, dbs);
         SearchSubstances(set, selection, dbs, FoundSubstances);
+        if (o.names) {
+            // For scripts and the shell's completion: the loaded names alone.
+            for (std::size_t i = 0; i < FoundSubstances.Count(); ++i)
+                Print(WinToUtf8(FoundSubstances.At(i).Name) + "\n");
+            return 0;
+        }
         Print(cli::FormatSearch(preview, FoundSubstances, sep));
         return 0;
     }
@@ -1254,8 +1350,8 @@ int main(int argc, char** argv)
         return Run(argc, argv);
     } catch (const UsageError& e) {
         // One line of usage; --help prints the whole.
-        std::fprintf(stderr, "termika-cli: %s\n%sПодробнее: termika-cli --help\n", EscapeControls(e.message).c_str(),
-            UsageLineOf(RunningCommand).c_str());
+        std::fprintf(stderr, "termika-cli: %s\n%sПодробнее: termika-cli %s--help\n", EscapeControls(e.message).c_str(),
+            UsageLineOf(RunningCommand).c_str(), RunningCommand.empty() ? "" : (RunningCommand + " ").c_str());
         return 2;
     } catch (const std::exception& e) {
         PrintError(e);

@@ -848,3 +848,108 @@ TEST_F(CliTest, ImportOfAMalformedFileWritesNothing)
     }
     EXPECT_EQ(bytes(), before);
 }
+
+// One rule for every command: 0 success; 1 a fault of the data or the computation (stderr, no
+// usage); 2 a fault of the command line (the message, the command's usage line, where to read
+// more). A failure never leaves a partial result on stdout.
+TEST_F(CliTest, ExitStatusesAndMessagesFollowOneRuleInEveryCommand)
+{
+    const struct {
+        const char* args;
+        int code;
+        const char* message;
+    } cases[] = {
+        // Usage: an unknown option, a missing value, a malformed value, a temperature at or below 0 K.
+        { "search H --bogus", 2, "неизвестный параметр --bogus" },
+        { "info H2O_1 --elements H,O --T 300", 2, "неизвестный параметр --T" }, // info takes no temperature
+        { "eval T --T", 2, "после --T нужно значение" },
+        { "eval T --T abc", 2, "не число после --T: abc" },
+        { "eval T --T 0", 2, "Температура должна быть выше абсолютного нуля (--T)" },
+        { "eval T --T -300 --celsius", 2, "Температура должна быть выше абсолютного нуля (--T)" },
+        { "vapour 'H2O[к]_1' --elements H,O --T -5", 2, "Температура должна быть выше абсолютного нуля (--T)" },
+        { "vapour 'H2O[к]_1' --elements H,O --unit bar", 2, "единица давления: atm, pa или mmhg, а не bar" },
+        { "phase 'Si[к]_1' 2 'Ge[к]_1' 2 --elements Si,Ge --model lens", 2, "модель: ideal, quasi или margules" },
+        { "reaction 'H2 + O2 = H2O' --elements H,O --T-from 0 --T-to 5 --T-step 1", 2,
+            "Температура должна быть выше абсолютного нуля (--T-from)" },
+        { "equilibrium --elements H,O --mix H2_1:2 --adiabatic --T0 0", 2,
+            "Температура должна быть выше абсолютного нуля (--T0)" },
+        { "equilibrium --elements H,O --mix H2_1:x", 2, "--mix: не число в H2_1:x" },
+        { "add O3 --state plasma --poly 298.15,1000,1,0,0,0,0,0,0", 2, "add требует --state gas или --state cond" },
+        { "import", 2, "import ждёт один файл" },
+        { "element Fe --elements Fe", 2, "неизвестный параметр --elements" },
+        { "eval -H2O_1.G --elements H,O", 2,
+            "неизвестный параметр -H2O_1.G (аргумент, начинающийся с -, пишут после --)" },
+        // Usage: an unknown element symbol, wherever it is given.
+        { "search H Xx", 2, "неизвестный элемент Xx" },
+        { "reaction 'H2 = H2' --elements H,Xx", 2, "неизвестный элемент Xx" },
+        { "equilibrium --elements H,Xx --mix H2_1:1", 2, "неизвестный элемент Xx" },
+        { "equilibrium --elements H --atoms Xx:1", 2, "неизвестный элемент Xx" },
+        // Data: a substance that is not among those found.
+        { "info Xy_1 --elements H,O", 1, "Вещество Xy_1 не найдено среди веществ из указанных элементов" },
+        { "eval Xy_1.Cp --elements H,O", 1, "Неизвестное вещество" },
+        { "vapour Xy_1 --elements H,O", 1, "Вещество Xy_1 не найдено среди веществ из указанных элементов" },
+        { "phase Xy_1 1 'H2O[к]_1' 1 --elements H,O", 1,
+            "Вещество Xy_1 не найдено среди веществ из указанных элементов" },
+        { "reaction 'Xy = H2' --elements H", 1, "Неизвестное вещество Xy" },
+        { "equilibrium --elements H,O --mix Xy:1", 1, "Вещество Xy не найдено среди веществ из указанных элементов" },
+        { "import /no/such/file.dat --dry-run", 1, "" },
+        // Data: a temperature no polynomial covers, where the command needs one.
+        { "equilibrium --elements H,O --mix H2_1:2,O2_1:1 --T 50000", 1,
+            "Нет вещества-кандидата с элементом H, чьи полиномы охватывают эту температуру" },
+        { "vapour 'H2O[к]_1' --elements H,O --boiling --p 1e30", 1,
+            "Давление 1E30 не достигается в общем интервале полиномов 200.0...600.0" },
+    };
+    for (const auto& c : cases) {
+        const Result r = Run(std::string(c.args) + " " + Shipped());
+        SCOPED_TRACE(c.args);
+        EXPECT_EQ(r.exitCode, c.code) << r.err;
+        EXPECT_TRUE(Has(r.err, std::string("termika-cli: ") + c.message)) << r.err;
+        EXPECT_TRUE(r.out.empty()) << r.out;
+        const std::string command = std::string(c.args).substr(0, std::string(c.args).find(' '));
+        EXPECT_EQ(Has(r.err, "Использование: termika-cli " + command + " "), c.code == 2) << r.err;
+        EXPECT_EQ(Has(r.err, "Подробнее: termika-cli " + command + " --help\n"), c.code == 2) << r.err;
+    }
+    // A value outside the polynomials, where the command can give one, is printed with its mark.
+    const Result beyond = Run("eval H2O_1.Cp --elements H,O --T 50000 " + Shipped());
+    EXPECT_EQ(beyond.exitCode, 0) << beyond.err;
+    EXPECT_TRUE(Has(beyond.out, "\t(вне интервалов полиномов)\n")) << beyond.out;
+}
+
+TEST_F(CliTest, VersionHelpOfEachCommandAndTheCommandLineConventions)
+{
+    const Result version = Run("--version");
+    EXPECT_EQ(version.exitCode, 0);
+    EXPECT_EQ(version.out, "termika-cli " TERMIKA_VERSION "\n");
+    // Each command's help: its own usage and description and the common options, nothing of the others.
+    for (const char* command :
+        { "search", "info", "eval", "vapour", "phase", "reaction", "equilibrium", "add", "import", "element" }) {
+        SCOPED_TRACE(command);
+        for (const std::string& args :
+            { std::string(command) + " --help", std::string(command) + " -h", std::string("help ") + command }) {
+            const Result r = Run(args);
+            EXPECT_EQ(r.exitCode, 0) << r.err;
+            EXPECT_TRUE(Has(r.out, std::string("Использование:\n  termika-cli ") + command + " ")) << r.out;
+            EXPECT_TRUE(Has(r.out, std::string("\n  ") + command + " ")) << r.out; // the description
+            EXPECT_TRUE(Has(r.out, "  --data-dir КАТАЛОГ")) << r.out;
+            EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n') < 40, true) << r.out;
+        }
+    }
+    // Options go after the command; the program alone takes only --help and --version.
+    Result r = Run("--db 1 search H " + DataDir());
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_TRUE(Has(r.err, "неизвестный параметр --db (сначала команда, затем её параметры)")) << r.err;
+    r = Run("");
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_TRUE(Has(r.err, "termika-cli: не указана команда\n")) << r.err;
+    // An argument that starts with '-' comes after "--"; "--name=value" and a repeated option work.
+    r = Run("eval --elements H,O --T=500 --T 300 " + Shipped() + " -- -H2O_1.G");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const Result plain = Run("eval '0-H2O_1.G' --elements H,O --T 300 " + Shipped());
+    EXPECT_EQ(r.out, plain.out);
+    // --names: the loaded substances alone, one a line, as the shell's completion reads them.
+    r = Run("search H O --db 1 --names " + Shipped());
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_TRUE(Has("\n" + r.out, "\nH2O_1\n")) << r.out;
+    EXPECT_TRUE(Has("\n" + r.out, "\nH2O[к]_1\n")) << r.out;
+    EXPECT_FALSE(Has(r.out, "\t")) << r.out;
+}
