@@ -55,7 +55,7 @@ constexpr const char* kUsage = R"(Использование:
                    [--fit ФАЙЛ [--fit-params A1,B1,A2,B2,separate]]
   termika-cli reaction УРАВНЕНИЕ --elements СИМВОЛ,... [--db СПИСОК]
                    [--T T | --T-from T1 --T-to T2 --T-step ШАГ]
-  termika-cli equilibrium --elements СИМВОЛ,... (--mix ИМЯ:МОЛЬ,... | --atoms СИМВОЛ:МОЛЬ,...)
+  termika-cli equilibrium --elements СИМВОЛ,... (--mix ИМЯ:МОЛЬ,... | --atoms СИМВОЛ:МОЛЬ,... | --batch)
                    [--db СПИСОК] [--T T | --T-from T1 --T-to T2 --T-step ШАГ | --adiabatic [--T0 T]]
                    [--p P] [--unit atm|pa|bar|mmhg] [--species ИМЯ,...] [--exclude ИМЯ,...]
                    [--min-fraction X] [--batch] [--extrapolate]
@@ -483,7 +483,12 @@ int PrintValues(const Options& o, const std::vector<Expr*>& exprs, const std::ve
     if (!(o.tFrom && o.tTo && o.tStep) || o.t)
         throw UsageError { "для таблицы нужны --T-from, --T-to и --T-step (без --T)" };
     const double from = Kelvins(*o.tFrom, "--T-from"), to = Kelvins(*o.tTo, "--T-to");
-    const double step = static_cast<double>(StrToReal(*o.tStep));
+    double step;
+    try {
+        step = static_cast<double>(StrToReal(*o.tStep));
+    } catch (const Error&) {
+        throw UsageError { "не число после --T-step: " + *o.tStep };
+    }
     if (!(step > 0) || to < from || (to - from) / step > 1e6)
         throw UsageError { "шаг должен быть положительным, начало не больше конца, строк не больше миллиона" };
     std::vector<std::vector<std::string>> rows;
@@ -1134,15 +1139,21 @@ int Add(const Options& o, const DatabaseSet& set)
         s = std::move(c);
     }
     const std::string formula = Utf8ToWin(o.positional[0]);
+    // The formula is part of the command line: a fault in it is a usage error, as an unknown
+    // element is in every other command.
     if (formula.size() > 20)
-        throw Error(W("Формула длиннее 20 символов: ") + formula);
+        throw UsageError { "Формула длиннее 20 символов: " + o.positional[0] };
     s->Formula = formula;
     s->DbIndex = 0;
     s->IndexPos = -1; // new: appended
     s->EngName = Utf8ToWin(o.nameEn.value_or("")).substr(0, 45);
     s->RusName = Utf8ToWin(o.nameRu.value_or("")).substr(0, 45);
     s->Source = Utf8ToWin(o.source.value_or(""));
-    s->Comp = ParseFormula(formula);
+    try {
+        s->Comp = ParseFormula(formula);
+    } catch (const Error& e) {
+        throw UsageError { WinToUtf8(e.what()) };
+    }
     s->Comp[10] = gas ? kStateGas : kStateCondensed;
     s->Mass = CompositionMass(s->Comp);
     if (o.polys.empty()) // the editing window cannot make one either

@@ -521,25 +521,30 @@ TEST_F(CliTest, AddRefusalsChangeNoByte)
         int code;
         const char* message; // "" when only the exit code matters
     } cases[] = {
-        { "add H2O --state gas --poly 298.15,1000,1,0,0,0,0,0,0", 1, "termika-cli: Вещество H2O_0 уже есть в пользовательской базе данных\n" },
-        { "add Xy --state gas --poly 298.15,1000,1,0,0,0,0,0,0", 1, "termika-cli: Неизвестный элемент Xy в формуле\n" },
-        { "add 'Н2О' --state gas --poly 298.15,1000,1,0,0,0,0,0,0", 1, "termika-cli: Недопустимый символ \"Н\" в формуле\n" },
-        { "add Na+ --state gas --poly 298.15,1000,1,0,0,0,0,0,0", 1, "termika-cli: Недопустимый символ \"+\" в формуле\n" },
-        { "add O3 --state gas --poly 300,200,0,0,0,0,0,0,0", 1, "termika-cli: Полином 1: Tmax должна быть больше Tmin\n" },
+        { "add H2O --state gas --poly 298.15,1000,1,0,0,0,0,0,0", 1,
+            "termika-cli: Вещество H2O_0 уже есть в пользовательской базе данных\n" },
+        // A fault in the formula is one of the command line, as an unknown element is everywhere.
+        { "add Xy --state gas --poly 298.15,1000,1,0,0,0,0,0,0", 2, "termika-cli: Неизвестный элемент Xy в формуле\n" },
+        { "add 'Н2О' --state gas --poly 298.15,1000,1,0,0,0,0,0,0", 2,
+            "termika-cli: Недопустимый символ \"Н\" в формуле\n" },
+        { "add Na+ --state gas --poly 298.15,1000,1,0,0,0,0,0,0", 2,
+            "termika-cli: Недопустимый символ \"+\" в формуле\n" },
+        { "add O3 --state gas --poly 300,200,0,0,0,0,0,0,0", 1,
+            "termika-cli: Полином 1: Tmax должна быть больше Tmin\n" },
         { "add O3 --state gas --poly 300,1000,0,0,0,0,0,0,0 --poly 900,950,0,0,0,0,0,0,0", 1,
             "termika-cli: Полином 2: Tmax должна быть больше Tmax предыдущего полинома\n" },
-        { "add O3 --state gas --poly 0,1000,0,0,0,0,0,0,0", 1, "termika-cli: Полином 1: Tmin должна быть больше 0 K\n" },
+        { "add O3 --state gas --poly 0,1000,0,0,0,0,0,0,0", 1,
+            "termika-cli: Полином 1: Tmin должна быть больше 0 K\n" },
         { "add O3 --state gas --poly 300,1000,1E39,0,0,0,0,0,0", 2, "" },
         { "add O3 --state gas --calorie --poly 300,1000,3E38,0,0,0,0,0,0", 2, "" }, // beyond single precision in joules
-        { "add O3", 2, "" },
-        { "add O3 --state gas --density 2", 2, "" },
+        { "add O3", 2, "" }, { "add O3 --state gas --density 2", 2, "" },
         { "add O3 --state gas", 2, "" }, // no polynomial
     };
     for (const auto& c : cases) {
         const Result r = Run(std::string(c.args) + " " + DataDir());
         EXPECT_EQ(r.exitCode, c.code) << c.args;
-        if (*c.message)
-            EXPECT_EQ(r.err, c.message) << c.args;
+        if (*c.message) // the message line (a usage error adds the usage below it)
+            EXPECT_EQ(r.err.substr(0, r.err.find('\n') + 1), c.message) << c.args;
         EXPECT_EQ(bytes(), before) << c.args;
     }
 }
@@ -876,6 +881,8 @@ TEST_F(CliTest, ExitStatusesAndMessagesFollowOneRuleInEveryCommand)
         { "equilibrium --elements H,O --mix H2_1:x", 2, "--mix: не число в H2_1:x" },
         { "add O3 --state plasma --poly 298.15,1000,1,0,0,0,0,0,0", 2, "add требует --state gas или --state cond" },
         { "import", 2, "import ждёт один файл" },
+        { "add Xx2 --state gas --poly 298.15,1000,1,0,0,0,0,0,0", 2, "Неизвестный элемент Xx в формуле" },
+        { "eval T --T-from 300 --T-to 400 --T-step x", 2, "не число после --T-step: x" },
         { "element Fe --elements Fe", 2, "неизвестный параметр --elements" },
         { "eval -H2O_1.G --elements H,O", 2,
             "неизвестный параметр -H2O_1.G (аргумент, начинающийся с -, пишут после --)" },
