@@ -11,6 +11,7 @@
 #include "widgets/help_viewer.h"
 #include "widgets/keypad.h"
 #include "widgets/qtext.h"
+#include "widgets/shortcuts.h"
 #include "widgets/um_events.h"
 
 #include <QApplication>
@@ -230,6 +231,7 @@ EquilibriumWindow::EquilibriumWindow(const ToolsContext& context, QWidget* paren
             SaveWorkbook(name);
     });
     connect(PictureButton, &QPushButton::clicked, this, [this] { SaveChartPicture(this, Chart, windowTitle()); });
+    AddScopedShortcut(this, QKeySequence::Save, PictureButton);
     resize(1000, 680);
 }
 

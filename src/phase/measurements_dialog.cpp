@@ -42,6 +42,7 @@ MeasurementsDialog::MeasurementsDialog(PhaseDiagramWindow* window)
     SaveButton = new QPushButton(QStringLiteral("Сохранить…"), this);
     files->addWidget(LoadButton);
     files->addWidget(SaveButton);
+    SaveButton->setShortcut(QKeySequence::Save);
     files->addStretch(1);
     top->addLayout(files);
     auto* fit = new QHBoxLayout;

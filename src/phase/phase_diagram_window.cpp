@@ -8,6 +8,7 @@
 #include "widgets/file_dialogs.h"
 #include "widgets/keypad.h"
 #include "widgets/qtext.h"
+#include "widgets/shortcuts.h"
 
 #include <QFileInfo>
 #include <QGridLayout>
@@ -117,6 +118,8 @@ PhaseDiagramWindow::PhaseDiagramWindow(TransitionChooser* chooser, const Startup
     SavePicture = new QPushButton(QStringLiteral("Сохранить рисунок…"), this);
     SavePicture->setGeometry(422, 354, 142, 20);
     connect(PrintButton, &QPushButton::clicked, this, [this] { OnPrint(); });
+    AddScopedShortcut(this, QKeySequence::Print, PrintButton);
+    AddScopedShortcut(this, QKeySequence::Save, SavePicture);
     connect(ChooseButton, &QPushButton::clicked, this, [this] { OnChooseSubstances(); });
     connect(SavePicture, &QPushButton::clicked, this, [this] { OnSavePicture(); });
     connect(Cigar, &QRadioButton::clicked, this, [this] { OnKindChanged(); });

@@ -205,25 +205,27 @@ GraphWindow::GraphWindow(const GraphContext& context, QWidget* parent)
         [this](QCPAbstractPlottable* p, int, QMouseEvent*) { ChartClickSeries(p); });
 
     // The window's menu, shown in the frame's menu bar while the window is active.
-    PrintAction = new QAction(QStringLiteral("Печатать"), this);
+    PrintAction = new QAction(QStringLiteral("Пе&чатать"), this);
+    PrintAction->setShortcut(QKeySequence::Print);
     connect(PrintAction, &QAction::triggered, this, [this] { OnPrint(); });
-    GraphMenu = new QMenu(QStringLiteral("График"), this);
-    IntervalAction = GraphMenu->addAction(QStringLiteral("интервал температур"), this, [this] { SetInterval(); });
-    LinePropertiesAction = GraphMenu->addAction(QStringLiteral("свойства линий"), this, [this] {
+    GraphMenu = new QMenu(QStringLiteral("&График"), this);
+    IntervalAction = GraphMenu->addAction(QStringLiteral("&интервал температур"), this, [this] { SetInterval(); });
+    LinePropertiesAction = GraphMenu->addAction(QStringLiteral("&свойства линий"), this, [this] {
         SelectedLine = nullptr;
         ShowLineProperties();
     });
-    AxisTitleAction = GraphMenu->addAction(QStringLiteral("заголовок оси функций"), this, [this] { OnAxisTitle(); });
+    AxisTitleAction = GraphMenu->addAction(QStringLiteral("&заголовок оси функций"), this, [this] { OnAxisTitle(); });
     FunctionFormatAction
-        = GraphMenu->addAction(QStringLiteral("формат значений оси функций"), this, [this] { OnFunctionFormat(); });
+        = GraphMenu->addAction(QStringLiteral("&формат значений оси функций"), this, [this] { OnFunctionFormat(); });
     TemperatureFormatAction = GraphMenu->addAction(
-        QStringLiteral("формат значений оси температур"), this, [this] { OnTemperatureFormat(); });
-    LegendAction = GraphMenu->addAction(QStringLiteral("показывать легенду"), this, [this] { OnLegend(); });
+        QStringLiteral("формат значений оси &температур"), this, [this] { OnTemperatureFormat(); });
+    LegendAction = GraphMenu->addAction(QStringLiteral("&показывать легенду"), this, [this] { OnLegend(); });
     LegendAction->setCheckable(true);
     LegendAction->setChecked(true);
     GraphMenu->addSeparator();
-    SavePicture = GraphMenu->addAction(QStringLiteral("Сохранить рисунок..."), this, [this] { OnSavePicture(); });
-    CopyPicture = GraphMenu->addAction(QStringLiteral("Копировать рисунок в буфер"), this,
+    SavePicture = GraphMenu->addAction(QStringLiteral("Со&хранить рисунок..."), this, [this] { OnSavePicture(); });
+    SavePicture->setShortcut(QKeySequence::Save);
+    CopyPicture = GraphMenu->addAction(QStringLiteral("&Копировать рисунок в буфер"), this,
         [this] { QApplication::clipboard()->setPixmap(Chart->toPixmap()); });
 }
 

@@ -145,17 +145,18 @@ TableWindow::TableWindow(const TableContext& context, QWidget* parent)
     Grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     Grid->setSelectionMode(QAbstractItemView::SingleSelection);
 
-    TableMenu = new QMenu(QStringLiteral("Таблица"), this);
+    TableMenu = new QMenu(QStringLiteral("&Таблица"), this);
     TemperaturesAction
-        = TableMenu->addAction(QStringLiteral("значения температуры"), this, [this] { SetTemperatures(); });
-    RenameColumnAction = TableMenu->addAction(QStringLiteral("название столбца"), this, [this] { OnRenameColumn(); });
-    DeleteColumnAction = TableMenu->addAction(QStringLiteral("удалить столбец"), this, [this] { OnDeleteColumn(); });
-    SaveTextAction = TableMenu->addAction(QStringLiteral("записать в файл"), this, [this] { OnSaveText(); });
-    DigitsAction = TableMenu->addAction(QStringLiteral("число значащих цифр..."), this, [this] { AskDigits(); });
+        = TableMenu->addAction(QStringLiteral("значения &температуры"), this, [this] { SetTemperatures(); });
+    RenameColumnAction = TableMenu->addAction(QStringLiteral("&название столбца"), this, [this] { OnRenameColumn(); });
+    DeleteColumnAction = TableMenu->addAction(QStringLiteral("&удалить столбец"), this, [this] { OnDeleteColumn(); });
+    SaveTextAction = TableMenu->addAction(QStringLiteral("&записать в файл"), this, [this] { OnSaveText(); });
+    SaveTextAction->setShortcut(QKeySequence::Save);
+    DigitsAction = TableMenu->addAction(QStringLiteral("&число значащих цифр..."), this, [this] { AskDigits(); });
     TableMenu->addSeparator();
-    CopyTable = TableMenu->addAction(QStringLiteral("Копировать таблицу в буфер"), this,
+    CopyTable = TableMenu->addAction(QStringLiteral("&Копировать таблицу в буфер"), this,
         [this] { QApplication::clipboard()->setText(ClipboardText()); });
-    SaveWorkbookAction = TableMenu->addAction(QStringLiteral("Сохранить как книгу Excel..."), this, [this] {
+    SaveWorkbookAction = TableMenu->addAction(QStringLiteral("&Сохранить как книгу Excel..."), this, [this] {
         const QString name
             = AskSaveFileName(this, QStringLiteral("Книга Excel (*.xlsx);;все файлы (*)"), QStringLiteral("xlsx"));
         if (!name.isEmpty())

@@ -1,8 +1,8 @@
 #include "shell/main_frame.h"
 
+#include "coefficients/import_window.h"
 #include "database/substance.h"
 #include "element_reference/element_window.h"
-#include "coefficients/import_window.h"
 #include "equilibrium/equilibrium_window.h"
 #include "foundation/units.h"
 #include "phase/phase_diagram_window.h"
@@ -13,6 +13,7 @@
 #include "reactions/reaction_window.h"
 #include "shell/about_box.h"
 #include "shell/element_selection_window.h"
+#include "shell/keyboard.h"
 #include "shell/search_results_window.h"
 #include "shell/welcome_window.h"
 #include "substance_info/data_editing_window.h"
@@ -51,6 +52,11 @@ MainFrame::MainFrame(Environment& env, QWidget* parent)
         if (w)
             if (auto* results = dynamic_cast<SearchResultsWindow*>(w->widget()))
                 results->FillList(); // a substance added meanwhile shows up
+        if (w && w->systemMenu())
+            // Its own menu's Ctrl+W would make the frame's "Закрыть окно" ambiguous, so neither worked.
+            for (QAction* a : w->systemMenu()->actions())
+                if (auto keys = a->shortcuts(); keys.removeAll(ActClose->shortcut()) > 0)
+                    a->setShortcuts(keys);
         MergeMenus(w);
         UpdateMenus();
     });
@@ -60,44 +66,54 @@ MainFrame::MainFrame(Environment& env, QWidget* parent)
         connect(a, &QAction::triggered, this, slot);
         return a;
     };
-    MenuFile = menuBar()->addMenu(QStringLiteral("Файл"));
-    ActImport = action(MenuFile, "Импорт коэффициентов…", [this] { OpenImport(); });
+    MenuFile = menuBar()->addMenu(QStringLiteral("&Файл"));
+    ActImport = action(MenuFile, "&Импорт коэффициентов…", [this] { OpenImport(); });
     MenuFile->addSeparator();
-    ActExit = action(MenuFile, "Выход", [this] { close(); });
-    MenuChoice = menuBar()->addMenu(QStringLiteral("Выбор веществ"));
-    ActSubstances = action(MenuChoice, "Термохимические св-ва веществ", [this] { ShowSelection(); });
-    ActElements = action(MenuChoice, "Свойства элементов", [this] { ShowElements(); });
-    MenuTools = menuBar()->addMenu(QStringLiteral("Инструменты"));
-    ActResults = action(MenuTools, "Результаты поиска", [this] { OpenResults(); });
-    ActVapour = action(MenuTools, "Давление насыщенных паров", [this] { OpenVapour(); });
-    ActCalculator = action(MenuTools, "Термодинамический калькулятор", [this] { OpenCalculator(); });
-    ActReaction = action(MenuTools, "Реакция", [this] { OpenReaction(); });
-    ActEquilibrium = action(MenuTools, "Равновесный состав", [this] { OpenEquilibrium(); });
-    MenuWindows = menuBar()->addMenu(QStringLiteral("Окна"));
-    ActCascade = action(MenuWindows, "каскадом", [this] { Mdi->cascadeSubWindows(); });
-    ActTile = action(MenuWindows, "мозаикой", [this] { TileInside(Mdi); });
+    ActExit = action(MenuFile, "&Выход", [this] { close(); });
+    ActExit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+    MenuChoice = menuBar()->addMenu(QStringLiteral("&Выбор веществ"));
+    ActSubstances = action(MenuChoice, "&Термохимические св-ва веществ", [this] { ShowSelection(); });
+    ActElements = action(MenuChoice, "&Свойства элементов", [this] { ShowElements(); });
+    MenuTools = menuBar()->addMenu(QStringLiteral("&Инструменты"));
+    ActResults = action(MenuTools, "&Результаты поиска", [this] { OpenResults(); });
+    ActVapour = action(MenuTools, "&Давление насыщенных паров", [this] { OpenVapour(); });
+    ActCalculator = action(MenuTools, "&Термодинамический калькулятор", [this] { OpenCalculator(); });
+    ActReaction = action(MenuTools, "Р&еакция", [this] { OpenReaction(); });
+    ActEquilibrium = action(MenuTools, "Р&авновесный состав", [this] { OpenEquilibrium(); });
+    MenuWindows = menuBar()->addMenu(QStringLiteral("&Окна"));
+    ActCascade = action(MenuWindows, "&каскадом", [this] { Mdi->cascadeSubWindows(); });
+    ActTile = action(MenuWindows, "&мозаикой", [this] { TileInside(Mdi); });
+    MenuWindows->addSeparator();
+    ActClose = action(MenuWindows, "&Закрыть окно", [this] { Mdi->closeActiveSubWindow(); });
+    ActClose->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_W));
+    ActCloseAll = action(MenuWindows, "Закрыть &все окна", [this] { Mdi->closeAllSubWindows(); });
     MenuWindows->addSeparator();
     connect(MenuWindows, &QMenu::aboutToShow, this, [this] {
-        // The window list: the open child windows after the two arrangement items.
+        // The window list: the open child windows after the fixed items.
         const auto actions = MenuWindows->actions();
-        for (int i = 3; i < actions.size(); ++i) {
+        for (int i = kWindowListStart; i < actions.size(); ++i) {
             MenuWindows->removeAction(actions[i]);
             actions[i]->deleteLater();
         }
         int k = 1;
         for (QMdiSubWindow* w : Mdi->subWindowList()) {
-            QAction* a = MenuWindows->addAction(QStringLiteral("%1 %2").arg(k++).arg(w->windowTitle()));
+            // The first nine get their number as the Alt letter.
+            QAction* a
+                = MenuWindows->addAction(QString::fromLatin1(k <= 9 ? "&%1 %2" : "%1 %2")
+                                             .arg(k)
+                                             .arg(w->windowTitle().replace(QLatin1Char('&'), QStringLiteral("&&"))));
+            ++k;
             a->setCheckable(true);
             a->setChecked(w == Mdi->activeSubWindow());
             connect(a, &QAction::triggered, this, [this, w] { Mdi->setActiveSubWindow(w); });
         }
     });
-    MenuSettings = menuBar()->addMenu(QStringLiteral("Настройки"));
-    ActJoule = action(MenuSettings, "джоуль", [] { SetJoule(); });
-    ActCalorie = action(MenuSettings, "калория", [] { SetCalorie(); });
+    MenuSettings = menuBar()->addMenu(QStringLiteral("&Настройки"));
+    ActJoule = action(MenuSettings, "&джоуль", [] { SetJoule(); });
+    ActCalorie = action(MenuSettings, "&калория", [] { SetCalorie(); });
     MenuSettings->addSeparator();
-    ActKelvin = action(MenuSettings, "K", [] { SetKelvin(); });
-    ActCelsius = action(MenuSettings, "°C", [] { SetCelsius(); });
+    ActKelvin = action(MenuSettings, "&K", [] { SetKelvin(); });
+    ActCelsius = action(MenuSettings, "°&C", [] { SetCelsius(); });
     for (QAction* a : { ActJoule, ActCalorie, ActKelvin, ActCelsius })
         a->setCheckable(true);
     auto* energy = new QActionGroup(this);
@@ -108,9 +124,9 @@ MainFrame::MainFrame(Environment& env, QWidget* parent)
     temperature->addAction(ActCelsius);
     ActJoule->setChecked(true);
     ActKelvin->setChecked(true);
-    MenuHelp = menuBar()->addMenu(QStringLiteral("Помощь"));
-    ActHelp = action(MenuHelp, "Вызов справки", [this] { ShowHelpTopic(0); });
-    ActAbout = action(MenuHelp, "О программе", [this] {
+    MenuHelp = menuBar()->addMenu(QStringLiteral("&Помощь"));
+    ActHelp = action(MenuHelp, "&Вызов справки\tF1", [this] { ShowHelpTopic(0); });
+    ActAbout = action(MenuHelp, "&О программе", [this] {
         About->exec();
         UpdateMenus();
     });
@@ -160,6 +176,9 @@ MainFrame::MainFrame(Environment& env, QWidget* parent)
     Help = new HelpViewer(env_.HelpDir);
     Welcome = new WelcomeWindow(
         [this] { ShowSelection(); }, [this] { ShowElements(); }, [this] { ShowHelpTopic(kHelpWelcome); }, this);
+    qApp->installEventFilter(new KeyboardFilter(
+        [this]() -> QWidget* { return Mdi->activeSubWindow() ? Mdi->activeSubWindow()->widget() : nullptr; },
+        [this](int topic) { ShowHelpTopic(topic); }, this));
     UpdateMenus();
 }
 

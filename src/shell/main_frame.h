@@ -79,8 +79,9 @@ public:
 
     // Menu items, by their captions.
     QMenu *MenuFile, *MenuChoice, *MenuTools, *MenuWindows, *MenuSettings, *MenuHelp;
-    QAction *ActImport, *ActExit, *ActSubstances, *ActElements, *ActResults, *ActVapour, *ActCalculator, *ActReaction, *ActEquilibrium, *ActCascade,
-        *ActTile, *ActJoule, *ActCalorie, *ActKelvin, *ActCelsius, *ActHelp, *ActAbout;
+    QAction *ActImport, *ActExit, *ActSubstances, *ActElements, *ActResults, *ActVapour, *ActCalculator, *ActReaction,
+        *ActEquilibrium, *ActCascade, *ActTile, *ActClose, *ActCloseAll, *ActJoule, *ActCalorie, *ActKelvin,
+        *ActCelsius, *ActHelp, *ActAbout;
     //! Tool buttons 1..7 (index 0 unused).
     QToolButton* ToolButtons[10] {};
 
@@ -96,6 +97,9 @@ public:
 
     //! Shows the menus of the active child window left of the frame's own (none for null).
     void MergeMenus(QMdiSubWindow* active);
+
+    //! Where the list of open windows starts in the "Окна" menu.
+    static constexpr int kWindowListStart = 6;
 
 private:
     QMdiSubWindow* AddChild(QWidget* w);

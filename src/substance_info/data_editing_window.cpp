@@ -242,6 +242,7 @@ DataEditingWindow::DataEditingWindow(const DatabaseSet& databases, QWidget* pare
     CancelButton->setGeometry(496, 410, 90, 26);
     SaveButton->setGeometry(594, 410, 90, 26);
     SaveButton->setAutoDefault(false);
+    SaveButton->setShortcut(QKeySequence::Save);
     CancelButton->setAutoDefault(false);
 
     connect(PhiGrid, &QTableWidget::currentCellChanged, this, [this](int row) { SelectRow(row + 1); });

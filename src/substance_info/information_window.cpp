@@ -2,9 +2,9 @@
 
 #include "database/search.h"
 #include "foundation/codepage.h"
-#include "substance_info/comparison_window.h"
 #include "foundation/numtext.h"
 #include "foundation/units.h"
+#include "substance_info/comparison_window.h"
 #include "widgets/error_report.h"
 #include "widgets/file_dialogs.h"
 #include "widgets/form_fields.h"
@@ -12,6 +12,7 @@
 #include "widgets/markup_delegate.h"
 #include "widgets/mdi_placement.h"
 #include "widgets/qtext.h"
+#include "widgets/shortcuts.h"
 #include "widgets/um_events.h"
 
 #include <QApplication>
@@ -157,23 +158,28 @@ void InformationWindow::BuildControls()
     Table->setItemDelegate(new MarkupDelegate(Table));
     Table->setContextMenuPolicy(Qt::CustomContextMenu);
     TableMenu = new QMenu(this);
-    QMenu* save = TableMenu->addMenu(QStringLiteral("Сохранить в файл в формате"));
-    connect(save->addAction(QStringLiteral("Книга Excel ")), &QAction::triggered, this, [this] {
+    QMenu* save = TableMenu->addMenu(QStringLiteral("&Сохранить в файл в формате"));
+    connect(save->addAction(QStringLiteral("Книга &Excel ")), &QAction::triggered, this, [this] {
         const QString name
             = AskSaveFileName(this, QStringLiteral("Книга Excel (*.xlsx);;все файлы (*)"), QStringLiteral("xlsx"));
         if (!name.isEmpty())
             SaveWorkbook(name);
     });
-    connect(save->addAction(QStringLiteral("Текстовый файл")), &QAction::triggered, this, [this] {
+    const auto saveText = [this] {
         const QString name
             = AskSaveFileName(this, QStringLiteral("текстовый файл (*.txt);;все файлы (*)"), QStringLiteral("txt"));
         if (!name.isEmpty())
             SaveText(name);
-    });
-    connect(TableMenu->addAction(QStringLiteral("Скопировать в буфер")), &QAction::triggered, this,
+    };
+    connect(save->addAction(QStringLiteral("&Текстовый файл")), &QAction::triggered, this, saveText);
+    connect(TableMenu->addAction(QStringLiteral("С&копировать в буфер")), &QAction::triggered, this,
         [this] { QApplication::clipboard()->setText(ClipboardAll()); });
-    connect(TableMenu->addAction(QStringLiteral("Скопировать выделенное в буфер")), &QAction::triggered, this,
-        [this] { QApplication::clipboard()->setText(ClipboardSelected()); });
+    const auto copySelected = [this] { QApplication::clipboard()->setText(ClipboardSelected()); };
+    connect(TableMenu->addAction(QStringLiteral("Скопировать в&ыделенное в буфер")), &QAction::triggered, this,
+        copySelected);
+    // The grid's own keys: its copy keeps the layout of the menu's, and Ctrl+S writes the text file.
+    AddScopedShortcut(Table, QKeySequence::Copy, copySelected);
+    AddScopedShortcut(Table, QKeySequence::Save, saveText);
     connect(Table, &QWidget::customContextMenuRequested, this,
         [this](const QPoint& p) { TableMenu->popup(Table->viewport()->mapToGlobal(p)); });
 

@@ -43,8 +43,9 @@
 #include <exception>
 #include <map>
 #include <random>
-#include <tuple>
+#include <set>
 #include <thread>
+#include <tuple>
 #include <unistd.h>
 
 using namespace termika;
@@ -211,7 +212,13 @@ private:
             if (t->isActive() && t->interval() > 0) { // started (again) since the last action
                 t->stop();
                 due_[t] = performed_ + std::max(1, t->interval() / kActionMs);
-                QObject::connect(t, &QObject::destroyed, this, [this, t] { due_.erase(t); }, Qt::UniqueConnection);
+                // Once a timer: Qt::UniqueConnection does not work with a lambda (it made no
+                // connection at all, and a timer gone with its window stayed due).
+                if (watched_.insert(t).second)
+                    QObject::connect(t, &QObject::destroyed, this, [this, t] {
+                        due_.erase(t);
+                        watched_.erase(t);
+                    });
             }
         }
         std::vector<QTimer*> fire;
@@ -551,6 +558,7 @@ private:
 
     std::mt19937_64 rng_;
     std::map<QTimer*, long> due_; // the action at which each stopped timer fires
+    std::set<QTimer*> watched_; // timers whose end is watched
     long actions_;
     long performed_ = 0;
     bool done_ = false;

@@ -35,21 +35,23 @@
 
 #include <QAction>
 #include <QCheckBox>
-#include <QScrollBar>
+#include <QClipboard>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
-#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QSignalSpy>
 #include <QTableWidget>
 #include <QTimer>
 #include <QToolButton>
-#include <QtTest>
-#include <map>
 #include <QWindow>
+#include <QtTest>
 #include <filesystem>
+#include <map>
 #include <memory>
 
 using namespace termika;
@@ -87,10 +89,67 @@ class ShellTest : public QObject {
         env_->Settings = ini_.get();
         env_->Databases = DatabaseSet(dir_->Path());
         env_->DataDir = TERMIKA_SOURCE_DATA_DIR; // the shipped element files
+        env_->HelpDir = QStringLiteral(TERMIKA_SOURCE_DATA_DIR "/help");
         frame_ = std::make_unique<MainFrame>(*env_);
     }
 
     ElementSelectionWindow& Selection() { return *frame_->Selection; }
+
+    // A caption as shown: the Alt letter's marker dropped, a doubled one kept as one.
+    static QString Visible(const QAction* a)
+    {
+        QString text = a->text();
+        return text.replace(QStringLiteral("&&"), QStringLiteral("\x01"))
+            .remove(QLatin1Char('&'))
+            .replace(QLatin1Char('\x01'), QLatin1Char('&'));
+    }
+
+    // The Alt letter of a caption, lower case; a null character when it has none.
+    static QChar AltLetter(const QString& text)
+    {
+        for (int i = 0; i + 1 < text.size(); ++i) {
+            if (text[i] != QLatin1Char('&'))
+                continue;
+            if (text[i + 1] != QLatin1Char('&'))
+                return text[i + 1].toLower();
+            ++i;
+        }
+        return {};
+    }
+
+    // Every item of these actions and of their submenus has an Alt letter its neighbours do not share.
+    static void CheckAltLetters(const QList<QAction*>& actions, const QString& where)
+    {
+        QSet<QChar> used;
+        for (QAction* a : actions) {
+            if (a->isSeparator())
+                continue;
+            const QChar letter = AltLetter(a->text());
+            QVERIFY2(letter.isLetterOrNumber(), qPrintable(where + QStringLiteral(": ") + a->text()));
+            QVERIFY2(!used.contains(letter), qPrintable(where + QStringLiteral(": ") + a->text()));
+            used.insert(letter);
+            if (a->menu())
+                CheckAltLetters(a->menu()->actions(), where + QStringLiteral(" > ") + Visible(a));
+        }
+    }
+
+    // After a modal dialog the offscreen platform leaves the frame inactive, as no window manager would.
+    void ActivateFrame()
+    {
+        frame_->activateWindow();
+        QApplication::setActiveWindow(frame_.get());
+        QVERIFY(QTest::qWaitForWindowActive(frame_.get()));
+        QCOMPARE(QApplication::activeWindow(), frame_.get());
+    }
+
+    // Presses a key where the user's focus is (the frame when nothing has it).
+    void Press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier, const QString& text = {})
+    {
+        QWidget* at = QApplication::focusWidget();
+        if (!at || !at->window()->isVisible()) // the offscreen platform may leave it in a closed dialog
+            at = frame_.get();
+        QTest::sendKeyEvent(QTest::Click, at, Qt::Key(key), text, modifiers);
+    }
 
     QStringList Column(QTableWidget* grid, int column)
     {
@@ -146,7 +205,7 @@ private slots:
         // Menus and their items in order, with their captions.
         QStringList menus;
         for (QAction* a : frame_->menuBar()->actions())
-            menus << a->text();
+            menus << Visible(a);
         QCOMPARE(menus,
             QStringList({ QStringLiteral("Файл"), QStringLiteral("Выбор веществ"), QStringLiteral("Инструменты"),
                 QStringLiteral("Окна"), QStringLiteral("Настройки"), QStringLiteral("Помощь") }));
@@ -335,7 +394,7 @@ private slots:
         const auto menus = [this] {
             QStringList out;
             for (QAction* a : frame_->menuBar()->actions())
-                out << a->text();
+                out << Visible(a);
             return out;
         };
         QTimer::singleShot(0, this, [this] { QTest::mouseClick(frame_->Interval->NextButton, Qt::LeftButton); });
@@ -562,7 +621,7 @@ private slots:
         e->SetText("T");
         PlotExpression(frame_->ForGraphs(), "", std::move(e));
         QCOMPARE(frame_->Children().size(), 5);
-        QTRY_COMPARE(frame_->menuBar()->actions().first()->text(), QStringLiteral("Печатать"));
+        QTRY_COMPARE(Visible(frame_->menuBar()->actions().first()), QStringLiteral("Печатать"));
         frame_.reset();
         QVERIFY(errors_.isEmpty());
     }
@@ -632,6 +691,129 @@ private slots:
         }
         BroadcastToChildren(frame_->Mdi, UM_RECALC, 0, 0);
         QCOMPARE(log, QStringList({ "a:466", "b:466", "c:466" }));
+    }
+
+    void everyMenuAndItemHasAnAltLetter()
+    {
+        MakeFrame();
+        frame_->show();
+        QVERIFY(QTest::qWaitForWindowActive(frame_.get()));
+        SearchThroughTheWindow({ 1, 8 });
+        frame_->OpenCalculator();
+        // A graph window's menus stand in the bar while it is active.
+        QTimer::singleShot(0, this, [this] { QTest::mouseClick(frame_->Interval->NextButton, Qt::LeftButton); });
+        auto e = std::make_unique<Expr>(FoundSubstances);
+        e->SetText("T");
+        PlotExpression(frame_->ForGraphs(), "", std::move(e));
+        QTRY_COMPARE(Visible(frame_->menuBar()->actions().first()), QStringLiteral("Печатать"));
+        emit frame_->MenuWindows->aboutToShow(); // the list of open windows
+        QCOMPARE(frame_->MenuWindows->actions().size(), MainFrame::kWindowListStart + 3);
+        CheckAltLetters(frame_->menuBar()->actions(), QStringLiteral("menu bar"));
+        if (QTest::currentTestFailed())
+            return;
+        InformationWindow* info = OpenInformationWindow(FoundSubstances.At(0), frame_->Mdi);
+        CheckAltLetters(info->TableMenu->actions(), QStringLiteral("information window"));
+        if (QTest::currentTestFailed())
+            return;
+        QSet<QChar> bar; // the table window's menu beside the frame's
+        for (QAction* a : frame_->menuBar()->actions())
+            if (a->menu() && a->menu()->parent() == frame_.get())
+                bar.insert(AltLetter(a->text()));
+        TableWindow table(frame_->ForTables());
+        CheckAltLetters(table.MenuBarActions(), QStringLiteral("table window"));
+        for (QAction* a : table.MenuBarActions())
+            QVERIFY(!bar.contains(AltLetter(a->text())));
+
+        // Driven from the keyboard: Alt+Ф opens "Файл", then И its first item, the import window.
+        frame_->Mdi->closeAllSubWindows();
+        QTRY_COMPARE(frame_->Children().size(), 0);
+        ActivateFrame();
+        Press(0x0424, Qt::AltModifier, QStringLiteral("ф"));
+        QTRY_VERIFY(frame_->MenuFile->isVisible());
+        QTest::sendKeyEvent(QTest::Click, frame_->MenuFile, Qt::Key(0x0418), QStringLiteral("и"), Qt::NoModifier);
+        QTRY_COMPARE(frame_->Children().size(), 1);
+        QVERIFY(frame_->Children().front()->windowTitle().startsWith(QStringLiteral("Импорт")));
+    }
+
+    void f1OpensTheHelpOfTheWindowTheUserIsIn()
+    {
+        MakeFrame();
+        frame_->show();
+        QVERIFY(QTest::qWaitForWindowActive(frame_.get()));
+        Press(Qt::Key_F1); // nothing open: the contents
+        QCOMPARE(frame_->Help->CurrentPage(), QStringLiteral("index.html"));
+        SearchThroughTheWindow({ 1, 8 });
+        QTRY_VERIFY(frame_->Mdi->activeSubWindow());
+        ActivateFrame(); // the selection window has gone
+        Press(Qt::Key_F1);
+        QCOMPARE(frame_->Help->CurrentPage(), QStringLiteral("3100.html")); // the search results
+        frame_->OpenCalculator();
+        Press(Qt::Key_F1);
+        QCOMPARE(frame_->Help->CurrentPage(), QStringLiteral("3400.html"));
+        frame_->OpenReaction();
+        Press(Qt::Key_F1);
+        QCOMPARE(frame_->Help->CurrentPage(), QStringLiteral("3500.html"));
+        frame_->OpenVapour();
+        Press(Qt::Key_F1);
+        QCOMPARE(frame_->Help->CurrentPage(), QStringLiteral("4300.html"));
+        // A modal dialog over them answers for itself.
+        QString inDialog;
+        WhenModal(this, [this, &inDialog](QWidget* modal) {
+            QTest::keyClick(modal->focusWidget() ? modal->focusWidget() : modal, Qt::Key_F1);
+            inDialog = frame_->Help->CurrentPage();
+            qobject_cast<QDialog*>(modal)->reject();
+        });
+        frame_->ShowElements();
+        QCOMPARE(inDialog, QStringLiteral("8100.html"));
+    }
+
+    void keysCloseWindowsCopyGridsAndReachTheActiveWindowsItems()
+    {
+        MakeFrame();
+        frame_->show();
+        QVERIFY(QTest::qWaitForWindowActive(frame_.get()));
+        SearchThroughTheWindow({ 1, 8 });
+        ActivateFrame();
+        auto* results = dynamic_cast<SearchResultsWindow*>(frame_->Children().front()->widget());
+        QVERIFY(results);
+        // Ctrl+C in a grid: the selected rows, tabs between cells, names without their markup.
+        results->SubstanceTable->setFocus();
+        results->SubstanceTable->setCurrentCell(0, 0);
+        results->SubstanceTable->selectRow(0);
+        QApplication::clipboard()->clear();
+        QTest::keyClick(results->SubstanceTable, Qt::Key_C, Qt::ControlModifier);
+        const QString copied = QApplication::clipboard()->text();
+        QCOMPARE(copied.count(QLatin1Char('\n')), 1);
+        QCOMPARE(copied.split(QLatin1Char('\t')).size(), results->SubstanceTable->columnCount());
+        QVERIFY2(copied.startsWith(MarkupToPlain(results->SubstanceTable->item(0, 0)->text()) + QLatin1Char('\t')),
+            qPrintable(copied));
+        QVERIFY2(!copied.contains(QLatin1Char('<')), qPrintable(copied));
+
+        // Ctrl+S reaches "Сохранить рисунок..." of the active graph window.
+        QTimer::singleShot(0, this, [this] { QTest::mouseClick(frame_->Interval->NextButton, Qt::LeftButton); });
+        auto e = std::make_unique<Expr>(FoundSubstances);
+        e->SetText("T");
+        PlotExpression(frame_->ForGraphs(), "", std::move(e));
+        QTRY_COMPARE(Visible(frame_->menuBar()->actions().first()), QStringLiteral("Печатать"));
+        auto* graph = dynamic_cast<GraphWindow*>(frame_->Mdi->activeSubWindow()->widget());
+        QVERIFY(graph);
+        ActivateFrame(); // the interval dialog has gone
+        QSignalSpy saved(graph->SavePicture, &QAction::triggered);
+        WhenModal(this, [](QWidget* modal) { qobject_cast<QDialog*>(modal)->reject(); });
+        Press(Qt::Key_S, Qt::ControlModifier);
+        QCOMPARE(saved.count(), 1);
+
+        // Ctrl+W closes the active window, "Закрыть все окна" the rest, Ctrl+Q the program.
+        frame_->OpenCalculator();
+        ActivateFrame(); // the file chooser has gone
+        const auto before = frame_->Children().size();
+        Press(Qt::Key_W, Qt::ControlModifier);
+        QTRY_COMPARE(frame_->Children().size(), before - 1);
+        QVERIFY(!frame_->Children().isEmpty());
+        frame_->ActCloseAll->trigger();
+        QTRY_COMPARE(frame_->Children().size(), 0);
+        Press(Qt::Key_Q, Qt::ControlModifier);
+        QTRY_VERIFY(!frame_->isVisible());
     }
 
     void helpTopics()
