@@ -6,6 +6,7 @@
 #include "shell/application.h"
 #include "shell/main_frame.h"
 #include "shell/welcome_window.h"
+#include "widgets/file_dialogs.h"
 #include "widgets/qtext.h"
 
 #include <QApplication>
@@ -59,12 +60,15 @@ int main(int argc, char** argv)
 
     int code;
     {
+        LoadDialogFolders(ini);
         auto frame = std::make_unique<MainFrame>(env);
-        frame->showMaximized();
+        frame->ShowAsLastTime(ini);
         frame->Welcome->show();
         frame->Welcome->raise();
         frame->Welcome->activateWindow();
         code = QApplication::exec();
+        frame->RememberGeometry(ini);
+        SaveDialogFolders(ini);
     } // the frame and its windows are gone; rec3size is back in the settings
 
     SaveSettings(ini, env.Startup);

@@ -7,9 +7,10 @@
 #include "widgets/help_viewer.h"
 #include "widgets/qtext.h"
 
+#include "widgets/file_dialogs.h"
 #include <QComboBox>
 #include <QCoreApplication>
-#include <QFileDialog>
+
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -142,8 +143,9 @@ void ImportWindow::WaitForPlan()
 
 void ImportWindow::OnChooseFile()
 {
-    const QString path = QFileDialog::getOpenFileName(this, QStringLiteral("Файл коэффициентов"), FileEdit->text(),
-        QStringLiteral("Коэффициенты (*.dat *.inp *.txt *.thermo *.therm);;все файлы (*)"));
+    const QString path = AskOpenFileName(this, QStringLiteral("Файл коэффициентов"),
+        QStringLiteral("Коэффициенты (*.dat *.inp *.txt *.thermo *.therm);;все файлы (*)"), QStringLiteral("import"),
+        FileEdit->text());
     if (!path.isEmpty())
         Open(path);
 }

@@ -11,7 +11,6 @@
 
 #include <QCheckBox>
 #include <QFile>
-#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -79,8 +78,8 @@ MeasurementsDialog::MeasurementsDialog(PhaseDiagramWindow* window)
     connect(FitButton, &QPushButton::clicked, this, [this] { OnFit(); });
     connect(CloseButton, &QPushButton::clicked, this, [this] { hide(); });
     connect(LoadButton, &QPushButton::clicked, this, [this] {
-        const QString name = QFileDialog::getOpenFileName(
-            this, QStringLiteral("Измеренные точки"), QString(), QStringLiteral("текстовый файл (*.txt);;все файлы (*)"));
+        const QString name = AskOpenFileName(this, QStringLiteral("Измеренные точки"),
+            QStringLiteral("текстовый файл (*.txt);;все файлы (*)"), QStringLiteral("measurements"));
         if (!name.isEmpty())
             Load(name);
     });

@@ -199,6 +199,28 @@ QList<QMdiSubWindow*> MainFrame::Children() const
     return Mdi->subWindowList();
 }
 
+namespace {
+constexpr const char* kFrameSection = "Frame";
+constexpr const char* kGeometryKey = "Geometry";
+} // namespace
+
+void MainFrame::ShowAsLastTime(const IniFile& ini)
+{
+    // Qt's own record of the frame, base64: it brings back a frame left on a screen that has
+    // gone onto one that is there.
+    const QByteArray saved
+        = QByteArray::fromBase64(QByteArray::fromStdString(ini.ReadString(kFrameSection, kGeometryKey, "")));
+    if (!saved.isEmpty() && restoreGeometry(saved))
+        show();
+    else
+        showMaximized();
+}
+
+void MainFrame::RememberGeometry(IniFile& ini) const
+{
+    ini.WriteString(kFrameSection, kGeometryKey, saveGeometry().toBase64().toStdString());
+}
+
 GraphContext MainFrame::ForGraphs()
 {
     return { Mdi, GraphTarget, Interval, LineProperties, &env_.Graph };

@@ -95,6 +95,12 @@ public:
     //! The child windows of the frame.
     QList<QMdiSubWindow*> Children() const;
 
+    //! Shows the frame where it was when the program last ended ([Frame] Geometry of the
+    //! settings), or maximised the first time.
+    void ShowAsLastTime(const IniFile& ini);
+    //! Keeps the frame's size, position and maximised state for the next run.
+    void RememberGeometry(IniFile& ini) const;
+
     //! Shows the menus of the active child window left of the frame's own (none for null).
     void MergeMenus(QMdiSubWindow* active);
 

@@ -1,8 +1,61 @@
 #include "widgets/file_dialogs.h"
 
+#include "foundation/settings.h"
+
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QUrl>
+#include <map>
 
 namespace termika {
+
+namespace {
+constexpr const char* kFoldersSection = "Folders";
+
+std::map<QString, QString>& Folders()
+{
+    static std::map<QString, QString> folders;
+    return folders;
+}
+
+// Starts the chooser where its kind chose last, and remembers where it chooses now.
+void FollowFolder(QFileDialog& dialog, const QString& kind)
+{
+    if (const QString last = LastFolder(kind); !last.isEmpty())
+        dialog.setDirectory(last);
+    QObject::connect(
+        &dialog, &QFileDialog::fileSelected, &dialog, [kind](const QString& file) { RememberFolder(kind, file); });
+}
+} // namespace
+
+QString LastFolder(const QString& kind)
+{
+    const auto at = Folders().find(kind);
+    return at != Folders().end() && QFileInfo(at->second).isDir() ? at->second : QString();
+}
+
+void RememberFolder(const QString& kind, const QString& fileName)
+{
+    if (!fileName.isEmpty())
+        Folders()[kind] = QFileInfo(fileName).absolutePath();
+}
+
+void LoadDialogFolders(const IniFile& ini)
+{
+    Folders().clear();
+    for (const char* kind : { "txt", "xlsx", "png", "import", "measurements" }) {
+        const QUrl url = QUrl::fromEncoded(QByteArray::fromStdString(ini.ReadString(kFoldersSection, kind, "")));
+        if (url.isLocalFile())
+            Folders()[QString::fromLatin1(kind)] = url.toLocalFile();
+    }
+}
+
+void SaveDialogFolders(IniFile& ini)
+{
+    for (const auto& [kind, folder] : Folders())
+        ini.WriteString(kFoldersSection, kind.toStdString(), QUrl::fromLocalFile(folder).toEncoded().toStdString());
+}
 
 std::unique_ptr<QFileDialog> MakeSaveDialog(QWidget* parent, const QString& filter, const QString& suffix)
 {
@@ -14,6 +67,7 @@ std::unique_ptr<QFileDialog> MakeSaveDialog(QWidget* parent, const QString& filt
     // every desktop; a native one may add the suffix only after its own check.
     dialog->setDefaultSuffix(suffix);
     dialog->setOption(QFileDialog::DontUseNativeDialog);
+    FollowFolder(*dialog, suffix);
     return dialog;
 }
 
@@ -65,9 +119,19 @@ std::unique_ptr<QFileDialog> MakeSaveDialog(QWidget* parent, const QList<FileTyp
     dialog->setFileMode(QFileDialog::AnyFile);
     dialog->setDefaultSuffix(types.value(0).Suffix);
     dialog->setOption(QFileDialog::DontUseNativeDialog);
+    FollowFolder(*dialog, types.value(0).Suffix);
     return dialog;
 }
 
 QString AskSaveFileName(QWidget* parent, const QList<FileType>& types) { return Run(*MakeSaveDialog(parent, types)); }
+
+QString AskOpenFileName(
+    QWidget* parent, const QString& caption, const QString& filter, const QString& kind, const QString& start)
+{
+    const QString name
+        = QFileDialog::getOpenFileName(parent, caption, start.isEmpty() ? LastFolder(kind) : start, filter);
+    RememberFolder(kind, name);
+    return name;
+}
 
 } // namespace termika

@@ -11,6 +11,8 @@ class QWidget;
 
 namespace termika {
 
+class IniFile;
+
 //! A modal save chooser with the filter ("текстовый файл (*.txt);;все файлы (*)") and default suffix.
 std::unique_ptr<QFileDialog> MakeSaveDialog(QWidget* parent, const QString& filter, const QString& suffix);
 
@@ -25,5 +27,18 @@ struct FileType {
 };
 std::unique_ptr<QFileDialog> MakeSaveDialog(QWidget* parent, const QList<FileType>& types);
 QString AskSaveFileName(QWidget* parent, const QList<FileType>& types);
+
+//! An open chooser starting in `start`, or where the chooser of this kind chose last.
+QString AskOpenFileName(
+    QWidget* parent, const QString& caption, const QString& filter, const QString& kind, const QString& start = {});
+
+//! The folder a chooser of this kind chose a file in last ("" when none): save choosers are of the
+//! kind of their first suffix ("txt", "xlsx", "png"), open choosers name theirs.
+QString LastFolder(const QString& kind);
+void RememberFolder(const QString& kind, const QString& fileName);
+//! The last folders in the settings file, section [Folders], a key a kind, the folder as a file
+//! URL (plain ASCII, whatever the folder's name); read at start-up, written at exit.
+void LoadDialogFolders(const IniFile& ini);
+void SaveDialogFolders(IniFile& ini);
 
 } // namespace termika

@@ -3,6 +3,7 @@
 
 #include "database/search.h"
 #include "element_reference/element_window.h"
+#include "equilibrium/equilibrium_window.h"
 #include "fixture_db.h"
 #include "foundation/codepage.h"
 #include "foundation/units.h"
@@ -12,7 +13,6 @@
 #include "plots/line_properties_dialog.h"
 #include "plots/table_window.h"
 #include "plots/target_chooser.h"
-#include "equilibrium/equilibrium_window.h"
 #include "reactions/reaction_window.h"
 #include "shell/about_box.h"
 #include "shell/application.h"
@@ -28,6 +28,7 @@
 #include "tools/vapour_pressure_window.h"
 #include "when_modal.h"
 #include "widgets/error_report.h"
+#include "widgets/file_dialogs.h"
 #include "widgets/help_viewer.h"
 #include "widgets/keypad.h"
 #include "widgets/markup_delegate.h"
@@ -36,6 +37,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -50,7 +52,9 @@
 #include <QToolButton>
 #include <QWindow>
 #include <QtTest>
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <memory>
 
@@ -814,6 +818,62 @@ private slots:
         QTRY_COMPARE(frame_->Children().size(), 0);
         Press(Qt::Key_Q, Qt::ControlModifier);
         QTRY_VERIFY(!frame_->isVisible());
+    }
+
+    void theFramesPlaceAndTheChoosersFoldersComeBackNextRun()
+    {
+        MakeFrame();
+        ini_->WriteInteger("database", "rec3size", 36); // a key of before, which must stay as it is
+        frame_->ShowAsLastTime(*ini_); // the first run: maximised
+        QVERIFY(frame_->isMaximized());
+        frame_->showNormal();
+        frame_->setGeometry(120, 90, 800, 600);
+        QTRY_COMPARE(frame_->geometry().size(), QSize(800, 600));
+        const QRect was = frame_->geometry();
+        frame_->RememberGeometry(*ini_);
+        // A folder with a Cyrillic name and a blank, chosen in a save chooser of tables.
+        const std::filesystem::path folder = dir_->Path() / "мои таблицы";
+        std::filesystem::create_directory(folder);
+        const QString table = QString::fromStdString((folder / "cp.txt").string());
+        {
+            auto chooser
+                = MakeSaveDialog(frame_.get(), QStringLiteral("текстовый файл (*.txt)"), QStringLiteral("txt"));
+            WhenModal(this, [table](QWidget* modal) {
+                auto* files = qobject_cast<QFileDialog*>(modal);
+                files->selectFile(table);
+                static_cast<QDialog*>(files)->accept();
+            });
+            QCOMPARE(chooser->exec(), int(QDialog::Accepted));
+        }
+        QCOMPARE(LastFolder(QStringLiteral("txt")), QString::fromStdString(folder.string()));
+        SaveDialogFolders(*ini_);
+        ini_->UpdateFile();
+        frame_.reset();
+        RememberFolder(QStringLiteral("txt"), QStringLiteral("/tmp/elsewhere.txt")); // gone with the run
+
+        // The next run.
+        std::ifstream in(dir_->Path() / "termika.ini", std::ios::binary);
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        QVERIFY2(text.find("[Folders]") != std::string::npos, text.c_str());
+        QVERIFY2(std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }),
+            text.c_str()); // the folder's name as an ASCII URL, whatever the code page
+        IniFile next(dir_->Path() / "termika.ini");
+        QCOMPARE(next.ReadInteger("database", "rec3size", 0), 36);
+        LoadDialogFolders(next);
+        QCOMPARE(MakeSaveDialog(nullptr, QStringLiteral("текстовый файл (*.txt)"), QStringLiteral("txt"))
+                     ->directory()
+                     .absolutePath(),
+            QString::fromStdString(folder.string()));
+        QCOMPARE(LastFolder(QStringLiteral("xlsx")), QString()); // a kind never used starts where Qt starts it
+        MainFrame again(*env_);
+        again.ShowAsLastTime(next);
+        QVERIFY(!again.isMaximized());
+        QTRY_COMPARE(again.geometry(), was);
+        // A settings value that is not Qt's record falls back to the first run's.
+        next.WriteString("Frame", "Geometry", "not a geometry");
+        MainFrame spoilt(*env_);
+        spoilt.ShowAsLastTime(next);
+        QVERIFY(spoilt.isMaximized());
     }
 
     void helpTopics()
