@@ -9,8 +9,8 @@
 #include "database/formula.h"
 #include "database/new_substance.h"
 #include "database/search.h"
-#include "equilibrium/equilibrium.h"
 #include "element_reference/element_texts.h"
+#include "equilibrium/equilibrium.h"
 #include "expression/expr.h"
 #include "foundation/codepage.h"
 #include "foundation/elements_table.h"
@@ -24,6 +24,7 @@
 #include "plots/table_file.h"
 #include "reactions/reaction.h"
 #include "tools/vapour_model.h"
+#include "version.h"
 
 #include <algorithm>
 #include <cfloat>

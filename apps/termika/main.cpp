@@ -6,6 +6,7 @@
 #include "shell/application.h"
 #include "shell/main_frame.h"
 #include "shell/welcome_window.h"
+#include "version.h"
 #include "widgets/file_dialogs.h"
 #include "widgets/qtext.h"
 
@@ -27,6 +28,8 @@ int main(int argc, char** argv)
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Справочник термодинамических свойств индивидуальных веществ"));
     parser.addHelpOption();
+    QApplication::setApplicationVersion(QStringLiteral(TERMIKA_VERSION));
+    parser.addVersionOption();
     const QCommandLineOption dataDirOption(QStringLiteral("data-dir"),
         QStringLiteral("Каталог с файлами баз данных, элементов и справки."), QStringLiteral("DIR"));
     parser.addOption(dataDirOption);

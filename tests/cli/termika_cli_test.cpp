@@ -1,6 +1,7 @@
 // Runs termika-cli as a user would, on databases the tests write.
 
 #include "fixture_db.h"
+#include "version.h"
 
 #include <algorithm>
 #include <cmath>

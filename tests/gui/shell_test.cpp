@@ -44,6 +44,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -671,6 +672,18 @@ private slots:
         QCOMPARE(lines[11], QStringLiteral("Для этого  нажмите  кнопку \"Справочник по элементам\","));
         AboutBox about;
         QCOMPARE(about.windowTitle(), QStringLiteral("О программе"));
+        // The box keeps its size; its link shows the licence and the credits of libraries and data.
+        QCOMPARE(about.size(), QSize(330, 200));
+        QVERIFY(QRect(QPoint(), about.size()).contains(about.LicenceLink->geometry()));
+        QString shown;
+        WhenModal(this, [&shown](QWidget* modal) {
+            shown = modal->findChild<QPlainTextEdit*>()->toPlainText();
+            qobject_cast<QDialog*>(modal)->accept();
+        });
+        emit about.LicenceLink->linkActivated(QStringLiteral("#"));
+        for (const char* part : { "GPL-3.0-or-later", "QCustomPlot", "Qt 6", "NASA/TP-2002-211556", "GRI-Mech 3.0",
+                 "Blue Obelisk", "pymatgen" })
+            QVERIFY2(shown.contains(QString::fromUtf8(part)), part);
     }
 
     void broadcastReachesEveryChildInOrder()
