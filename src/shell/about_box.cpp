@@ -33,6 +33,7 @@ AboutBox::AboutBox(QWidget* parent)
     // Beside the mark of the beta, where the box has room: the licence and the credits.
     LicenceLink = new QLabel(QStringLiteral("<a href=\"#\">Лицензия и данные…</a>"), this);
     LicenceLink->setGeometry(10, 118, 170, 20);
+    LicenceLink->setAlignment(Qt::AlignLeft | Qt::AlignTop); // on the line of "бета-версия"
     connect(LicenceLink, &QLabel::linkActivated, this, [this] {
         QDialog text(this);
         text.setWindowTitle(QStringLiteral("Лицензия и источники данных"));
