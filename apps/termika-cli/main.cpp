@@ -27,14 +27,16 @@
 #include "version.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cfloat>
 #include <clocale>
 #include <cmath>
-#include <memory>
 #include <cstdio>
 #include <exception>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -50,7 +52,7 @@ constexpr const char* kUsage = R"(Использование:
   termika-cli eval ВЫРАЖЕНИЕ... [--elements СИМВОЛ,...] [--db СПИСОК]
                    [--T T | --T-from T1 --T-to T2 --T-step ШАГ]
   termika-cli vapour ИМЯ --elements СИМВОЛ,... [--db СПИСОК] [--unit atm|pa|mmhg] [--log]
-                   [--T T | --T-from T1 --T-to T2 --T-step ШАГ] [--boiling [--p P]]
+                   [--T T | --T-from T1 --T-to T2 --T-step ШАГ] [--boiling [--p P]] [--all-forms]
   termika-cli phase ИМЯ1 K1 ИМЯ2 K2 --elements СИМВОЛ,... [--db СПИСОК] [--kind cigar|eutectic]
                    [--model ideal|quasi|margules] [--const1 A1,B1,A2,B2] [--const2 A1,B1,A2,B2]
                    [--fit ФАЙЛ [--fit-params A1,B1,A2,B2,separate]]
@@ -79,7 +81,11 @@ constexpr const char* kUsage = R"(Использование:
             H2O[к]_1): первая строка — газ того же состава, затем давление при T
             (по умолчанию 298.15 K) или таблица; единица --unit (по умолчанию pa),
             --log — десятичный логарифм; --boiling — температура, при которой давление
-            равно 1 атм (или P в выбранной единице)
+            равно 1 атм (или P в выбранной единице); --all-forms — общее давление всех
+            газов, состав которых кратен составу вещества (S2…S8 над серой, Na2 над
+            натрием): первая строка — "пар:" и их имена через ", "; с одним --T за
+            значением строки "# ИМЯ<TAB>парциальное давление"; форма вне интервала своих
+            полиномов при этой T не учитывается
   phase     фазовая диаграмма двух конденсированных веществ, каждое при переходе от полинома K
             к K+1: строки "#" с видом, веществами, интервалом температур (и эвтектикой), затем
             "серия x T" для точек серии 1 (нижняя фаза, эвтектическая линия) и серии 2;
@@ -210,91 +216,88 @@ struct Options {
     bool calorie = false;
     bool celsius = false;
     bool names = false;
+    bool allForms = false;
     bool help = false;
     bool version = false;
 };
 
-// Each command takes the options its usage lists and the common ones; an option given twice keeps
+// Put before a word that starts with '-' and no name, so that the parser keeps it as a word.
+constexpr char kMark = '\x01';
+
+// The command takes the options its usage lists and the common ones; an option given twice keeps
 // its last value (--poly collects them all).
-void DeclareOptions(CLI::App& app, Options& o)
+void DeclareOptions(CLI::App& c, const std::string& command, Options& o)
 {
-    const auto value = [](CLI::App* c, const char* name, std::optional<std::string>& field) {
-        c->add_option_function<std::string>(name, [&field, name](const std::string& v) {
+    // `text`: a free text, which may well start with "--".
+    const auto value = [&c](const char* name, std::optional<std::string>& field, bool text = false) {
+        c.add_option_function<std::string>(name, [&field, name, text](const std::string& v) {
              // The parser would take the next option as the value of one left without it.
-             if (v.size() > 2 && v.rfind("--", 0) == 0)
+             if (!text && v.size() > 2 && v.rfind("--", 0) == 0)
                  throw UsageError { std::string("после ") + name + " нужно значение" };
-             field = v;
+             field = !v.empty() && v[0] == kMark ? v.substr(1) : v;
          })->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
     };
-    const auto temperatures = [&](CLI::App* c) {
-        value(c, "--T", o.t);
-        value(c, "--T-from", o.tFrom);
-        value(c, "--T-to", o.tTo);
-        value(c, "--T-step", o.tStep);
-    };
-    app.set_help_flag();
-    app.allow_extras();
-    app.add_flag("--help,-h", o.help);
-    app.add_flag("--version", o.version);
-    for (const char* name : kCommands) {
-        CLI::App* c = app.add_subcommand(name);
-        c->set_help_flag();
-        c->allow_extras();
-        c->add_flag("--help,-h", o.help);
-        c->add_option("args", o.positional);
-        value(c, "--db", o.db);
-        value(c, "--data-dir", o.dataDir);
-        c->add_flag("--calorie", o.calorie);
-        c->add_flag("--celsius", o.celsius);
-        const std::string command = name;
-        if (command != "search" && command != "add" && command != "import" && command != "element")
-            value(c, "--elements", o.elements);
-        if (command == "search")
-            c->add_flag("--names", o.names);
-        if (command == "eval" || command == "vapour" || command == "reaction" || command == "equilibrium")
-            temperatures(c);
-        if (command == "vapour" || command == "equilibrium") {
-            value(c, "--unit", o.unit);
-            value(c, "--p", o.pressure);
-        }
-        if (command == "vapour") {
-            c->add_flag("--log", o.logarithm);
-            c->add_flag("--boiling", o.boiling);
-        }
-        if (command == "phase") {
-            value(c, "--kind", o.kind);
-            value(c, "--model", o.model);
-            value(c, "--const1", o.const1);
-            value(c, "--const2", o.const2);
-            value(c, "--fit", o.fit);
-            value(c, "--fit-params", o.fitParams);
-        }
-        if (command == "equilibrium") {
-            value(c, "--mix", o.mix);
-            value(c, "--atoms", o.atoms);
-            value(c, "--T0", o.t0);
-            value(c, "--species", o.species);
-            value(c, "--exclude", o.exclude);
-            value(c, "--min-fraction", o.minFraction);
-            c->add_flag("--adiabatic", o.adiabatic);
-            c->add_flag("--batch", o.batch);
-            c->add_flag("--extrapolate", o.extrapolate);
-        }
-        if (command == "add") {
-            value(c, "--state", o.state);
-            value(c, "--name-en", o.nameEn);
-            value(c, "--name-ru", o.nameRu);
-            value(c, "--source", o.source);
-            value(c, "--diameter", o.diameter);
-            value(c, "--char-T", o.charT);
-            value(c, "--density", o.density);
-            c->add_option("--poly", o.polys)->allow_extra_args(false);
-        }
-        if (command == "import") {
-            value(c, "--format", o.format);
-            value(c, "--clash", o.clash);
-            c->add_flag("--dry-run", o.dryRun);
-        }
+    c.set_help_flag();
+    c.allow_extras();
+    c.add_flag("--help,-h", o.help);
+    c.add_option("args", o.positional);
+    value("--db", o.db);
+    value("--data-dir", o.dataDir, true);
+    c.add_flag("--calorie", o.calorie);
+    c.add_flag("--celsius", o.celsius);
+    // search takes it only to say that its elements come without it.
+    if (command != "add" && command != "import" && command != "element")
+        value("--elements", o.elements);
+    if (command == "search")
+        c.add_flag("--names", o.names);
+    if (command == "eval" || command == "vapour" || command == "reaction" || command == "equilibrium") {
+        value("--T", o.t);
+        value("--T-from", o.tFrom);
+        value("--T-to", o.tTo);
+        value("--T-step", o.tStep);
+    }
+    if (command == "vapour" || command == "equilibrium") {
+        value("--unit", o.unit);
+        value("--p", o.pressure);
+    }
+    if (command == "vapour") {
+        c.add_flag("--log", o.logarithm);
+        c.add_flag("--boiling", o.boiling);
+        c.add_flag("--all-forms", o.allForms);
+    }
+    if (command == "phase") {
+        value("--kind", o.kind);
+        value("--model", o.model);
+        value("--const1", o.const1);
+        value("--const2", o.const2);
+        value("--fit", o.fit, true);
+        value("--fit-params", o.fitParams);
+    }
+    if (command == "equilibrium") {
+        value("--mix", o.mix);
+        value("--atoms", o.atoms);
+        value("--T0", o.t0);
+        value("--species", o.species);
+        value("--exclude", o.exclude);
+        value("--min-fraction", o.minFraction);
+        c.add_flag("--adiabatic", o.adiabatic);
+        c.add_flag("--batch", o.batch);
+        c.add_flag("--extrapolate", o.extrapolate);
+    }
+    if (command == "add") {
+        value("--state", o.state);
+        value("--name-en", o.nameEn, true);
+        value("--name-ru", o.nameRu, true);
+        value("--source", o.source, true);
+        value("--diameter", o.diameter);
+        value("--char-T", o.charT);
+        value("--density", o.density);
+        c.add_option("--poly", o.polys)->allow_extra_args(false);
+    }
+    if (command == "import") {
+        value("--format", o.format);
+        value("--clash", o.clash);
+        c.add_flag("--dry-run", o.dryRun);
     }
 }
 
@@ -308,17 +311,33 @@ Options ParseArgs(int argc, char** argv)
         rest.assign(dashes + 1, args.end());
         args.erase(dashes, args.end());
     }
-    if (!args.empty())
-        RunningCommand = IsCommand(args[0]) ? args[0] : "";
-    if (!args.empty() && args[0] == "help") {
-        o.help = true;
-        if (args.size() > 1 && IsCommand(args[1]))
+    // The command comes first, then its own arguments: a command's name among them is an argument.
+    if (args.empty())
+        throw UsageError { "не указана команда" };
+    const std::string& first = args[0];
+    const bool help = first == "help" || first == "--help" || first == "-h";
+    if (help || first == "--version") {
+        o.help = help;
+        o.version = !help;
+        if (args.size() > 2 || (args.size() == 2 && !(help && IsCommand(args[1]))))
+            throw UsageError { (IsCommand(args[1]) ? "лишний аргумент " : "неизвестная команда ") + args[1] };
+        if (args.size() == 2)
             o.command = args[1];
         return o;
     }
-    CLI::App app("", "termika-cli");
-    DeclareOptions(app, o);
-    std::vector<std::string> reversed(args.rbegin(), args.rend()); // CLI11 takes them from the back
+    if (!IsCommand(first))
+        throw UsageError { first.rfind("-", 0) == 0
+                ? "неизвестный параметр " + first + " (сначала команда, затем её параметры)"
+                : "неизвестная команда " + first };
+    RunningCommand = o.command = first;
+    CLI::App app("", "termika-cli " + first);
+    DeclareOptions(app, first, o);
+    // A word that starts with '-' but no name (the arrow "->" of an equation written without quotes)
+    // is an argument: marked so that the parser keeps it in its place among the others.
+    for (std::string& a : args)
+        if (a.size() > 1 && a[0] == '-' && a[1] != '-' && !std::isalnum(static_cast<unsigned char>(a[1])))
+            a.insert(a.begin(), kMark);
+    std::vector<std::string> reversed(args.rbegin(), args.rend() - 1); // CLI11 takes them from the back
     try {
         app.parse(reversed);
     } catch (const CLI::ArgumentMismatch& e) {
@@ -328,22 +347,12 @@ Options ParseArgs(int argc, char** argv)
     } catch (const CLI::ParseError& e) {
         throw UsageError { e.what() };
     }
-    for (CLI::App* c : app.get_subcommands())
-        o.command = c->get_name();
-    // The command comes first; anything the program itself does not take is a fault.
-    if (const auto extras = app.remaining(); !extras.empty()) {
-        if (extras[0].rfind("-", 0) == 0)
-            throw UsageError { "неизвестный параметр " + extras[0] + " (сначала команда, затем её параметры)" };
-        throw UsageError { "неизвестная команда " + extras[0] };
-    }
-    if (o.command.empty()) {
-        if (o.help || o.version)
-            return o;
-        throw UsageError { "не указана команда" };
-    }
-    for (const std::string& extra : app.get_subcommand(o.command)->remaining())
+    for (const std::string& extra : app.remaining())
         throw UsageError { "неизвестный параметр " + extra
             + (extra.rfind("--", 0) == 0 ? "" : " (аргумент, начинающийся с -, пишут после --)") };
+    for (std::string& a : o.positional)
+        if (!a.empty() && a[0] == kMark)
+            a.erase(a.begin());
     o.positional.insert(o.positional.end(), rest.begin(), rest.end());
     return o;
 }
@@ -466,51 +475,81 @@ void PrintError(const std::exception& e)
     FailedAt(e.ErrorText, e.Text, e.Position);
 }
 
-// The value of each expression at --T (298.15 K by default), one a line, marked when a polynomial
-// was used outside its interval; or, with --T-from, --T-to and --T-step, a table: the temperature
-// column, then a column an expression headed by its name.
-int PrintValues(const Options& o, const std::vector<Expr*>& exprs, const std::vector<std::string>& names, char sep)
+// The temperatures of --T-from, --T-to and --T-step in kelvins, at most `maxRows` of them.
+std::vector<double> RangeTemperatures(const Options& o, double maxRows, const char* rowsText)
 {
-    const bool table = o.tFrom || o.tTo || o.tStep;
-    if (!table) {
-        const double T = o.t ? Kelvins(*o.t, "--T") : 298.15;
-        for (Expr* e : exprs) {
-            e->T = T;
-            const long double v = e->Evaluate();
-            Print(WinToUtf8(RealToStrG(7, v, sep)) + (e->InRange ? "" : "\t(вне интервалов полиномов)") + "\n");
-        }
-        return 0;
-    }
     if (!(o.tFrom && o.tTo && o.tStep) || o.t)
         throw UsageError { "для таблицы нужны --T-from, --T-to и --T-step (без --T)" };
     const double from = Kelvins(*o.tFrom, "--T-from"), to = Kelvins(*o.tTo, "--T-to");
-    double step;
+    double step = 0;
     try {
-        step = static_cast<double>(StrToReal(*o.tStep));
+        step = StrToReal(*o.tStep);
     } catch (const Error&) {
         throw UsageError { "не число после --T-step: " + *o.tStep };
     }
-    if (!(step > 0) || to < from || (to - from) / step > 1e6)
-        throw UsageError { "шаг должен быть положительным, начало не больше конца, строк не больше миллиона" };
+    if (!(step > 0) || to < from || (to - from) / step > maxRows)
+        throw UsageError { std::string("шаг должен быть положительным, начало не больше конца, строк не больше ")
+            + rowsText };
+    std::vector<double> temperatures;
+    const auto count = static_cast<long>(std::floor((to - from) / step + 1e-9)) + 1;
+    for (long i = 0; i < count; ++i)
+        temperatures.push_back(static_cast<double>(from + static_cast<long double>(i) * step));
+    return temperatures;
+}
+
+// A table over --T-from, --T-to and --T-step: the temperature column, then a column a name, the
+// cells of a row from `cells` at its temperature [K].
+// `head` (UTF-8) goes first, once the whole table is made.
+void PrintTable(const Options& o, const std::vector<std::string>& names,
+    const std::function<std::vector<std::string>(double)>& cells, char sep, const std::string& head = {})
+{
     std::vector<std::vector<std::string>> rows;
     std::vector<std::string> header { "T, " + TrimText(TempUnitName) };
     header.insert(header.end(), names.begin(), names.end());
     rows.push_back(header);
-    const auto count = static_cast<long>(std::floor((to - from) / step + 1e-9)) + 1;
-    for (long i = 0; i < count; ++i) {
-        const long double T = from + static_cast<long double>(i) * step;
-        std::vector<std::string> row { RealToStrF3(static_cast<double>(T - TempOffset), sep) };
-        for (Expr* e : exprs) {
-            e->T = static_cast<double>(T);
-            try {
-                row.push_back(RealToStrG(7, e->Evaluate(), sep));
-            } catch (const Error&) {
-                row.push_back(W("ошибка"));
-            }
-        }
+    for (const double T : RangeTemperatures(o, 1e6, "миллиона")) {
+        std::vector<std::string> row { RealToStrF3(T - static_cast<double>(TempOffset), sep) };
+        const auto more = cells(T);
+        row.insert(row.end(), more.begin(), more.end());
         rows.push_back(std::move(row));
     }
-    Print(WinToUtf8(TableText(rows, sep, "\n")));
+    Print(head + WinToUtf8(TableText(rows, sep, "\n")));
+}
+
+// The value of each expression at --T (298.15 K by default), one a line, marked when a polynomial
+// was used outside its interval; or, with --T-from, --T-to and --T-step, a table: the temperature
+// column, then a column an expression headed by its name.
+// `head` (UTF-8) goes first, once everything after it is computed: a failure prints nothing.
+int PrintValues(const Options& o, const std::vector<Expr*>& exprs, const std::vector<std::string>& names, char sep,
+    const std::string& head = {})
+{
+    const bool table = o.tFrom || o.tTo || o.tStep;
+    if (!table) {
+        const double T = o.t ? Kelvins(*o.t, "--T") : 298.15;
+        std::string out = head;
+        for (Expr* e : exprs) {
+            e->T = T;
+            const long double v = e->Evaluate();
+            out += WinToUtf8(RealToStrG(7, v, sep)) + (e->InRange ? "" : "\t(вне интервалов полиномов)") + "\n";
+        }
+        Print(out);
+        return 0;
+    }
+    PrintTable(
+        o, names,
+        [&](double T) {
+            std::vector<std::string> row;
+            for (Expr* e : exprs) {
+                e->T = T;
+                try {
+                    row.push_back(RealToStrG(7, e->Evaluate(), sep));
+                } catch (const Error&) {
+                    row.push_back(W("ошибка"));
+                }
+            }
+            return row;
+        },
+        sep, head);
     return 0;
 }
 
@@ -550,6 +589,82 @@ PressureUnit ParseUnit(const Options& o)
     throw UsageError { "единица давления: atm, pa или mmhg, а не " + *o.unit };
 }
 
+// --p, or 1 atm in the unit.
+long double BoilingPressure(const Options& o, PressureUnit unit)
+{
+    if (o.t || o.tFrom || o.tTo || o.tStep || o.logarithm)
+        throw UsageError { "--boiling не сочетается с --T, --T-from, --T-to, --T-step и --log" };
+    if (!o.pressure)
+        return unit == PressureUnit::Pascal ? 101325 : unit == PressureUnit::MillimetreHg ? 760 : 1;
+    try {
+        return StrToReal(*o.pressure);
+    } catch (const Error&) {
+        throw UsageError { "не число после --p: " + *o.pressure };
+    }
+}
+
+// The total over every gas whose composition is a whole multiple of the condensed substance's,
+// each left out where its polynomials do not reach.
+int VapourOfAllForms(const Options& o, const Substance& cond, PressureUnit unit, char sep)
+{
+    const auto forms = VapourForms(FoundSubstances, cond);
+    if (forms.empty())
+        throw Error(W("Среди найденных веществ нет газа, состав которого кратен составу ") + cond.Name);
+    std::string names;
+    for (const VapourForm& f : forms)
+        names += (names.empty() ? "" : ", ") + f.Gas->Name;
+    const std::string vapourLine = WinToUtf8(W("пар: ") + names) + "\n";
+    const auto celsius = [&](double T) { return RealToStrF1(T - static_cast<double>(TempOffset), sep); };
+
+    if (o.boiling) {
+        const long double p = BoilingPressure(o, unit);
+        const auto T = BoilingTemperatureOfForms(forms, cond, p, unit);
+        if (!T) {
+            const auto [lo, hi] = FormsRange(forms, cond);
+            throw Error(W("Давление ") + RealToStrG(7, p, sep) + W(" не достигается в интервале полиномов ")
+                + celsius(lo) + "..." + celsius(hi));
+        }
+        Print(vapourLine);
+        Print(WinToUtf8(RealToStrG(7, static_cast<long double>(*T) - TempOffset, sep)) + "\n");
+        return 0;
+    }
+    if (o.pressure)
+        throw UsageError { "--p только вместе с --boiling" };
+    if (o.tFrom || o.tTo || o.tStep) {
+        PrintTable(
+            o, { TotalLineName(cond, unit, o.logarithm) },
+            [&](double T) {
+                const FormsVapour v = VapourOfForms(forms, cond, T);
+                try {
+                    return std::vector<std::string> {
+                        v.AnyCovered ? RealToStrG(7, PressureFromLn(v.LnTotal, unit, o.logarithm), sep) : W("ошибка")
+                    };
+                } catch (const Error&) {
+                    return std::vector<std::string> { W("ошибка") };
+                }
+            },
+            sep, vapourLine);
+        return 0;
+    }
+    const double T = o.t ? Kelvins(*o.t, "--T") : 298.15;
+    const FormsVapour v = VapourOfForms(forms, cond, T);
+    if (!v.AnyCovered)
+        throw Error(W("Ни у одной формы пара нет полинома при ") + celsius(T));
+    bool inRange = v.CondensedInRange;
+    for (const auto& part : v.Parts)
+        inRange = inRange && part.Covered;
+    const std::string total = RealToStrG(7, PressureFromLn(v.LnTotal, unit, o.logarithm), sep);
+    Print(vapourLine);
+    Print(WinToUtf8(total) + (inRange ? "" : "\t(вне интервалов полиномов)") + "\n");
+    if (o.t) // each form's partial pressure, in the same unit
+        for (const auto& part : v.Parts)
+            Print(WinToUtf8("# " + part.Form.Gas->Name + "\t"
+                      + (part.Covered ? RealToStrG(7, PressureFromLn(part.LnPressure, unit, o.logarithm), sep)
+                                      : W("вне интервала полиномов")))
+                + "\n");
+    return 0;
+}
+
 int Vapour(const Options& o, const DatabaseSet& set, DatabaseMask dbs, char sep)
 {
     if (o.positional.size() != 1)
@@ -564,6 +679,8 @@ int Vapour(const Options& o, const DatabaseSet& set, DatabaseMask dbs, char sep)
         throw Error(W("Вещество ") + name + W(" не найдено среди веществ из указанных элементов"));
     if (cond->IsGas())
         throw Error(W("Вещество ") + name + W(" не конденсированное"));
+    if (o.allForms)
+        return VapourOfAllForms(o, *cond, unit, sep);
     const Substance* gas = FindGasPartner(FoundSubstances, *cond);
     if (!gas)
         throw Error(W("Среди найденных веществ нет газа того же состава, что ") + name);
@@ -572,16 +689,7 @@ int Vapour(const Options& o, const DatabaseSet& set, DatabaseMask dbs, char sep)
     const std::string vapourLine = WinToUtf8(W("пар: ") + gas->Name) + "\n";
 
     if (o.boiling) {
-        if (o.t || o.tFrom || o.tTo || o.tStep || o.logarithm)
-            throw UsageError { "--boiling не сочетается с --T, --T-from, --T-to, --T-step и --log" };
-        long double p = unit == PressureUnit::Pascal ? 101325 : unit == PressureUnit::MillimetreHg ? 760 : 1;
-        if (o.pressure) {
-            try {
-                p = StrToReal(*o.pressure);
-            } catch (const Error&) {
-                throw UsageError { "не число после --p: " + *o.pressure };
-            }
-        }
+        const long double p = BoilingPressure(o, unit);
         const auto T = BoilingTemperature(*gas, *cond, p, unit);
         if (!T)
             throw Error(W("Давление ") + RealToStrG(7, p, sep) + W(" не достигается в общем интервале полиномов ")
@@ -595,8 +703,7 @@ int Vapour(const Options& o, const DatabaseSet& set, DatabaseMask dbs, char sep)
         throw UsageError { "--p только вместе с --boiling" };
     const auto e = VapourExpression(*gas, *cond, unit, o.logarithm);
     e->CheckError(); // a name the language cannot read
-    Print(vapourLine);
-    return PrintValues(o, { e.get() }, { VapourLineName(*cond, unit, o.logarithm) }, sep);
+    return PrintValues(o, { e.get() }, { VapourLineName(*cond, unit, o.logarithm) }, sep, vapourLine);
 }
 
 // The points of the two series in the order the diagram keeps them (by composition).
@@ -777,28 +884,6 @@ int Phase(const Options& o, const DatabaseSet& set, DatabaseMask dbs, char sep)
             out += std::to_string(s + 1) + "\t" + num(x) + "\t" + temp(T) + "\n";
     Print(out);
     return 0;
-}
-
-// The temperatures of --T-from, --T-to and --T-step in kelvins, at most `maxRows` of them.
-std::vector<double> RangeTemperatures(const Options& o, double maxRows, const char* rowsText)
-{
-    if (!(o.tFrom && o.tTo && o.tStep) || o.t)
-        throw UsageError { "для таблицы нужны --T-from, --T-to и --T-step (без --T)" };
-    const double from = Kelvins(*o.tFrom, "--T-from"), to = Kelvins(*o.tTo, "--T-to");
-    double step = 0;
-    try {
-        step = StrToReal(*o.tStep);
-    } catch (const Error&) {
-        throw UsageError { "не число после --T-step: " + *o.tStep };
-    }
-    if (!(step > 0) || to < from || (to - from) / step > maxRows)
-        throw UsageError { std::string("шаг должен быть положительным, начало не больше конца, строк не больше ")
-            + rowsText };
-    std::vector<double> temperatures;
-    const auto count = static_cast<long>(std::floor((to - from) / step + 1e-9)) + 1;
-    for (long i = 0; i < count; ++i)
-        temperatures.push_back(static_cast<double>(from + static_cast<long double>(i) * step));
-    return temperatures;
 }
 
 // The balanced equation, the functions at a temperature or over a range, the K = 1 temperatures.

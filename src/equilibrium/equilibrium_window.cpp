@@ -231,7 +231,7 @@ EquilibriumWindow::EquilibriumWindow(const ToolsContext& context, QWidget* paren
             SaveWorkbook(name);
     });
     connect(PictureButton, &QPushButton::clicked, this, [this] { SaveChartPicture(this, Chart, windowTitle()); });
-    AddScopedShortcut(this, QKeySequence::Save, PictureButton);
+    AddScopedShortcut(this, QKeySequence::Save, SaveButton); // the answer; its picture has a button
     resize(1000, 680);
 }
 

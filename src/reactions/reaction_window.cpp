@@ -11,6 +11,7 @@
 #include "widgets/help_viewer.h"
 #include "widgets/keypad.h"
 #include "widgets/qtext.h"
+#include "widgets/shortcuts.h"
 #include "widgets/um_events.h"
 
 #include <QApplication>
@@ -223,6 +224,7 @@ ReactionWindow::ReactionWindow(const ToolsContext& context, QWidget* parent)
         if (!name.isEmpty())
             SaveWorkbook(name);
     });
+    AddScopedShortcut(this, QKeySequence::Save, SaveButton);
     connect(GraphButton, &QPushButton::clicked, this, [this] { Send(true); });
     connect(TableButton, &QPushButton::clicked, this, [this] { Send(false); });
     OnEquationChanged();

@@ -60,7 +60,7 @@ QString AboutBox::LicenceText()
                           "Свободная программа: её можно распространять и изменять на условиях GNU General Public "
                           "License версии 3 или (по вашему выбору) любой более поздней версии (GPL-3.0-or-later). "
                           "Программа распространяется без каких-либо гарантий. Текст лицензии — в файле "
-                          "/usr/share/doc/termika/copyright или LICENSE исходных текстов.\n\n")
+                          "/usr/share/common-licenses/GPL-3 (Debian) или LICENSE исходных текстов.\n\n")
         + QString::fromUtf8(notice.readAll());
 }
 

@@ -159,7 +159,7 @@ void InformationWindow::BuildControls()
     Table->setContextMenuPolicy(Qt::CustomContextMenu);
     TableMenu = new QMenu(this);
     QMenu* save = TableMenu->addMenu(QStringLiteral("&Сохранить в файл в формате"));
-    connect(save->addAction(QStringLiteral("Книга &Excel ")), &QAction::triggered, this, [this] {
+    connect(save->addAction(QStringLiteral("&Книга Excel ")), &QAction::triggered, this, [this] {
         const QString name
             = AskSaveFileName(this, QStringLiteral("Книга Excel (*.xlsx);;все файлы (*)"), QStringLiteral("xlsx"));
         if (!name.isEmpty())

@@ -5,7 +5,9 @@
 #include "foundation/numtext.h"
 #include "foundation/units.h"
 
+#include <algorithm>
 #include <cmath>
+#include <map>
 
 namespace termika {
 namespace {
@@ -34,6 +36,88 @@ namespace {
         const long double phiGas = gas.CalcPhi(gas.PolyIndex(T, &inRange), w);
         const long double phiCond = condensed.CalcPhi(condensed.PolyIndex(T, &inRange), w);
         return (phiGas - phiCond) / GasConst;
+    }
+
+    // The first change of sign of f on a fine scan of [lo, hi], then bisection down to the last
+    // bits. f is NaN where it is not defined: no bracket spans such a point.
+    template <typename F> std::optional<double> FirstCrossing(double lo, double hi, F f)
+    {
+        constexpr int kSteps = 400;
+        double a = lo;
+        long double fa = f(a);
+        if (fa == 0)
+            return a;
+        for (int k = 1; k <= kSteps; ++k) {
+            const double b = k == kSteps ? hi : lo + (hi - lo) * k / kSteps;
+            const long double fb = f(b);
+            if (fb == 0)
+                return b;
+            if (!std::isnan(fa) && !std::isnan(fb) && (fa < 0) != (fb < 0)) {
+                double l = a, u = b;
+                long double fl = fa;
+                bool defined = true;
+                for (int it = 0; it < 200 && u - l > 1e-12 * u; ++it) {
+                    const double m = l / 2 + u / 2;
+                    const long double fm = f(m);
+                    if (std::isnan(fm)) {
+                        defined = false;
+                        break;
+                    }
+                    if ((fm < 0) == (fl < 0)) {
+                        l = m;
+                        fl = fm;
+                    } else {
+                        u = m;
+                    }
+                }
+                if (defined)
+                    return l / 2 + u / 2;
+            }
+            a = b;
+            fa = fb;
+        }
+        return std::nullopt;
+    }
+
+    // The atoms of each element, whatever the order of the pairs.
+    std::map<int, int> Atoms(const Composition& c)
+    {
+        std::map<int, int> atoms;
+        for (std::size_t k = 0; k < 10 && c[k] != 0; k += 2)
+            atoms[c[k]] += c[k + 1];
+        return atoms;
+    }
+
+    // N when `gas` holds N times the atoms of `condensed` (N ≥ 1), else 0.
+    int Multiple(const Composition& gas, const Composition& condensed)
+    {
+        const auto g = Atoms(gas), c = Atoms(condensed);
+        if (g.size() != c.size() || c.empty())
+            return 0;
+        int n = 0;
+        for (const auto& [element, count] : c) {
+            const auto at = g.find(element);
+            if (at == g.end() || count <= 0 || at->second % count != 0)
+                return 0;
+            const int m = at->second / count;
+            if (m < 1 || (n != 0 && m != n))
+                return 0;
+            n = m;
+        }
+        return n;
+    }
+
+    std::string UnitSuffix(PressureUnit unit, bool logarithm)
+    {
+        switch (unit) {
+        case PressureUnit::Pascal:
+            return W(logarithm ? ", Па)" : "), Па");
+        case PressureUnit::MillimetreHg:
+            return W(logarithm ? ", мм.рт.ст)" : "), мм.рт.ст");
+        case PressureUnit::Atmosphere:
+            break;
+        }
+        return W(logarithm ? ", атм)" : "), атм");
     }
 
 } // namespace
@@ -81,16 +165,7 @@ std::string VapourExpressionText(const std::string& b, PressureUnit unit, bool l
 
 std::string VapourLineName(const Substance& condensed, PressureUnit unit, bool logarithm)
 {
-    std::string name = (logarithm ? "log P(" : "P(") + CutQualifier(condensed.Name);
-    switch (unit) {
-    case PressureUnit::Pascal:
-        return name + W(logarithm ? ", Па)" : "), Па");
-    case PressureUnit::MillimetreHg:
-        return name + W(logarithm ? ", мм.рт.ст)" : "), мм.рт.ст");
-    case PressureUnit::Atmosphere:
-        break;
-    }
-    return name + W(logarithm ? ", атм)" : "), атм");
+    return (logarithm ? "log P(" : "P(") + CutQualifier(condensed.Name) + UnitSuffix(unit, logarithm);
 }
 
 std::unique_ptr<Expr> VapourExpression(
@@ -156,40 +231,179 @@ std::optional<double> BoilingTemperature(
     const double lo = std::max(gas.MinT(), condensed.MinT()), hi = std::min(gas.MaxT(), condensed.MaxT());
     if (!(hi > lo) || !(lo > 0))
         return std::nullopt;
-    const auto f = [&](double T) {
+    return FirstCrossing(lo, hi, [&](double T) {
         bool inRange = true;
         return LnPressureAtm(gas, condensed, T, inRange) - target;
-    };
-    // The first change of sign on a fine scan, then bisection down to the last bits.
-    constexpr int kSteps = 400;
-    double a = lo;
-    long double fa = f(a);
-    if (fa == 0)
-        return a;
-    for (int k = 1; k <= kSteps; ++k) {
-        const double b = k == kSteps ? hi : lo + (hi - lo) * k / kSteps;
-        const long double fb = f(b);
-        if (fb == 0)
-            return b;
-        if ((fa < 0) != (fb < 0)) {
-            double l = a, u = b;
-            long double fl = fa;
-            for (int it = 0; it < 200 && u - l > 1e-12 * u; ++it) {
-                const double m = l / 2 + u / 2;
-                const long double fm = f(m);
-                if ((fm < 0) == (fl < 0)) {
-                    l = m;
-                    fl = fm;
-                } else {
-                    u = m;
-                }
-            }
-            return l / 2 + u / 2;
-        }
-        a = b;
-        fa = fb;
+    });
+}
+
+std::vector<VapourForm> VapourForms(const SubstanceList& list, const Substance& condensed)
+{
+    std::vector<VapourForm> forms;
+    for (std::size_t i = 0; i < list.Count(); ++i) {
+        const Substance& s = list.At(i);
+        if (!s.IsGas() || s.PolyCount < 1)
+            continue;
+        if (const int n = Multiple(s.Comp, condensed.Comp); n > 0)
+            forms.push_back({ &s, n });
     }
-    return std::nullopt;
+    std::stable_sort(forms.begin(), forms.end(), [](const VapourForm& a, const VapourForm& b) { return a.N < b.N; });
+    return forms;
+}
+
+long double FormsVapour::Share(const Part& p) const
+{
+    return p.Covered && AnyCovered ? std::exp(p.LnPressure - LnTotal) : 0;
+}
+
+FormsVapour VapourOfForms(const std::vector<VapourForm>& forms, const Substance& condensed, double T)
+{
+    FormsVapour v;
+    const double w = T / 10000;
+    const long double phiCond = condensed.CalcPhi(condensed.PolyIndex(T, &v.CondensedInRange), w);
+    long double most = -INFINITY;
+    for (const VapourForm& f : forms) {
+        FormsVapour::Part p { f };
+        p.Covered = f.Gas->PolyCount > 0 && T >= f.Gas->MinT() && T <= f.Gas->MaxT();
+        if (p.Covered) {
+            p.LnPressure = (f.Gas->CalcPhi(f.Gas->PolyIndex(T), w) - f.N * phiCond) / GasConst;
+            most = std::max(most, p.LnPressure);
+            v.AnyCovered = true;
+        }
+        v.Parts.push_back(p);
+    }
+    if (!v.AnyCovered)
+        return v;
+    // Summed relative to the largest, so that no exponential overflows on the way.
+    long double sum = 0, massSum = 0;
+    for (const auto& p : v.Parts)
+        if (p.Covered) {
+            const long double x = std::exp(p.LnPressure - most);
+            sum += x;
+            massSum += x * p.Form.Gas->Mass;
+        }
+    v.LnTotal = most + std::log(sum);
+    v.MeanMass = massSum / sum;
+    return v;
+}
+
+std::pair<double, double> FormsRange(const std::vector<VapourForm>& forms, const Substance& condensed)
+{
+    if (condensed.PolyCount < 1 || forms.empty())
+        return { 1, 0 };
+    double lo = INFINITY, hi = -INFINITY;
+    for (const VapourForm& f : forms) {
+        lo = std::min(lo, f.Gas->MinT());
+        hi = std::max(hi, f.Gas->MaxT());
+    }
+    return { std::max(lo, condensed.MinT()), std::min(hi, condensed.MaxT()) };
+}
+
+std::optional<double> BoilingTemperatureOfForms(
+    const std::vector<VapourForm>& forms, const Substance& condensed, long double pressure, PressureUnit unit)
+{
+    const auto [lo, hi] = FormsRange(forms, condensed);
+    if (!(pressure > 0) || !(hi > lo) || !(lo > 0))
+        return std::nullopt;
+    const long double target = std::log(pressure) - LnUnitsPerAtm(unit);
+    return FirstCrossing(lo, hi, [&](double T) {
+        const FormsVapour v = VapourOfForms(forms, condensed, T);
+        return v.AnyCovered ? v.LnTotal - target : static_cast<long double>(NAN);
+    });
+}
+
+std::string FormBaseText(const VapourForm& form, const Substance& condensed)
+{
+    if (form.N == 1)
+        return VapourBaseText(*form.Gas, condensed);
+    return "(" + form.Gas->Name + W(".Ф") + "-" + std::to_string(form.N) + "*" + condensed.Name + W(".Ф)") + "/R";
+}
+
+std::string TotalExpressionText(
+    const std::vector<VapourForm>& forms, const Substance& condensed, PressureUnit unit, bool logarithm)
+{
+    std::string sum;
+    for (const VapourForm& f : forms)
+        sum += (sum.empty() ? "" : "+") + ("EXP(" + FormBaseText(f, condensed) + ")");
+    if (logarithm) // ln of the total, then as for one gas
+        return VapourExpressionText("LN(" + sum + ")", unit, true);
+    switch (unit) {
+    case PressureUnit::Pascal:
+        return "101325*(" + sum + ")";
+    case PressureUnit::MillimetreHg:
+        return "760*(" + sum + ")";
+    case PressureUnit::Atmosphere:
+        break;
+    }
+    return sum;
+}
+
+FormsReading VapourRecalculateForms(const Substance* condensed, const std::vector<VapourForm>& forms,
+    const std::string& temperature, PressureUnit unit, bool logarithm, char separator)
+{
+    FormsReading r;
+    r.Total = { VapourReading::State::NoData, W("нет данных"), false };
+    for (const VapourForm& f : forms)
+        r.Rows.push_back({ f.Gas->Name, "", "" });
+    if (!condensed || forms.empty() || condensed->PolyCount < 1)
+        return r;
+    double T = 0;
+    try {
+        T = static_cast<double>(StrToReal(temperature) + TempOffset);
+    } catch (const Error&) {
+        return r;
+    }
+    if (!(T > 0))
+        return r;
+    const FormsVapour v = VapourOfForms(forms, *condensed, T);
+    if (!v.AnyCovered)
+        return r;
+    try {
+        bool inRange = v.CondensedInRange;
+        for (std::size_t k = 0; k < v.Parts.size(); ++k) {
+            const auto& part = v.Parts[k];
+            inRange = inRange && part.Covered;
+            r.Rows[k].Pressure = part.Covered
+                ? RealToStrG(5, PressureFromLn(part.LnPressure, unit, logarithm), separator)
+                : W("вне интервала");
+            r.Rows[k].Share = part.Covered ? RealToStrF1(100 * static_cast<double>(v.Share(part)), separator) : "";
+        }
+        r.Total = { VapourReading::State::Value, RealToStrG(5, PressureFromLn(v.LnTotal, unit, logarithm), separator),
+            inRange };
+    } catch (const std::exception&) {
+        r.Total = { VapourReading::State::Error, "Error", false };
+    }
+    return r;
+}
+
+std::unique_ptr<Expr> TotalExpression(
+    const std::vector<VapourForm>& forms, const Substance& condensed, PressureUnit unit, bool logarithm)
+{
+    std::vector<const Substance*> used { &condensed };
+    for (const VapourForm& f : forms)
+        used.push_back(f.Gas);
+    auto e = std::make_unique<Expr>(used);
+    e->SetText(TotalExpressionText(forms, condensed, unit, logarithm));
+    return e;
+}
+
+std::unique_ptr<Expr> FormExpression(
+    const VapourForm& form, const Substance& condensed, PressureUnit unit, bool logarithm)
+{
+    auto e = std::make_unique<Expr>(std::vector<const Substance*> { form.Gas, &condensed });
+    e->SetText(VapourExpressionText(FormBaseText(form, condensed), unit, logarithm));
+    return e;
+}
+
+std::string FormLineName(const VapourForm& form, const Substance&, PressureUnit unit, bool logarithm)
+{
+    return (logarithm ? "log P(" : "P(") + form.Gas->Name + UnitSuffix(unit, logarithm);
+}
+
+std::string TotalLineName(const Substance& condensed, PressureUnit unit, bool logarithm)
+{
+    return (logarithm ? "log P(" : "P(") + CutQualifier(condensed.Name) + W(", все формы")
+        + UnitSuffix(unit, logarithm);
 }
 
 } // namespace termika

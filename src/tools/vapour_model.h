@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace termika {
 
@@ -51,5 +52,72 @@ VapourReading VapourRecalculate(const Substance* condensed, const Substance* gas
 //! range both substances' polynomials cover; nothing when it does not reach it there.
 std::optional<double> BoilingTemperature(
     const Substance& gas, const Substance& condensed, long double pressure, PressureUnit unit);
+
+//! A gas whose composition is a whole multiple N of the condensed substance's: the partner above
+//! for N = 1, S2 over S[к] for N = 2, Li3Cl3 over LiCl[к] for N = 3.
+struct VapourForm {
+    const Substance* Gas = nullptr;
+    int N = 1;
+};
+//! Every such gas of the list (element pairs compared in any order), by N, then in list order.
+std::vector<VapourForm> VapourForms(const SubstanceList& list, const Substance& condensed);
+
+//! The vapour of every form at one temperature. A form whose polynomials do not cover T is left
+//! out of the total (Covered false); the condensed substance's own are used as they are.
+struct FormsVapour {
+    struct Part {
+        VapourForm Form;
+        bool Covered = false;
+        long double LnPressure = 0; //!< ln(p / 1 atm), p = exp((Ф_N − N·Ф_cond)/R)
+    };
+    std::vector<Part> Parts;
+    bool AnyCovered = false;
+    long double LnTotal = 0; //!< ln(Σ p / 1 atm) over the covered forms
+    long double MeanMass = 0; //!< [g/mol] of the vapour, Σ p·M / Σ p
+    bool CondensedInRange = true;
+    //! The share of a covered part in the total (0 for one left out).
+    long double Share(const Part& p) const;
+};
+FormsVapour VapourOfForms(const std::vector<VapourForm>& forms, const Substance& condensed, double T);
+
+//! The range where the total is defined: the condensed substance's polynomials and those of at
+//! least one form; lo > hi when there is none.
+std::pair<double, double> FormsRange(const std::vector<VapourForm>& forms, const Substance& condensed);
+
+//! The temperature [K] at which the total pressure of the forms is `pressure` in `unit` (the
+//! same bracketing as for one gas), within FormsRange; nothing when it is not reached there.
+std::optional<double> BoilingTemperatureOfForms(
+    const std::vector<VapourForm>& forms, const Substance& condensed, long double pressure, PressureUnit unit);
+
+//! "(S2_1.Ф-2*S[к]_1.Ф)/R": ln of one form's partial pressure in atmospheres.
+std::string FormBaseText(const VapourForm& form, const Substance& condensed);
+//! The total as an expression of the calculator language, in a unit or as a decimal logarithm:
+//! "101325*(EXP(b1)+EXP(b2))". A form is extrapolated there beyond its polynomials, and the
+//! expression says so, where the reading leaves it out.
+std::string TotalExpressionText(
+    const std::vector<VapourForm>& forms, const Substance& condensed, PressureUnit unit, bool logarithm);
+//! That expression over exactly the forms and the condensed substance, compiled.
+std::unique_ptr<Expr> TotalExpression(
+    const std::vector<VapourForm>& forms, const Substance& condensed, PressureUnit unit, bool logarithm);
+//! One form's partial pressure, as VapourExpression is the monomer's.
+std::unique_ptr<Expr> FormExpression(
+    const VapourForm& form, const Substance& condensed, PressureUnit unit, bool logarithm);
+//! The window's reading over every form: the total as VapourRecalculate gives one gas's (InRange
+//! false when a form is left out or the condensed substance is beyond its polynomials), and a row
+//! a form: its name, its partial pressure in the unit ("вне интервала" when left out) and its
+//! share of the total in per cent.
+struct FormsReading {
+    VapourReading Total;
+    struct Row {
+        std::string Name, Pressure, Share;
+    };
+    std::vector<Row> Rows;
+};
+FormsReading VapourRecalculateForms(const Substance* condensed, const std::vector<VapourForm>& forms,
+    const std::string& temperature, PressureUnit unit, bool logarithm, char separator);
+
+//! "P(S2_1), атм" for a form, "P(S, все формы), атм" for the total.
+std::string FormLineName(const VapourForm& form, const Substance& condensed, PressureUnit unit, bool logarithm);
+std::string TotalLineName(const Substance& condensed, PressureUnit unit, bool logarithm);
 
 } // namespace termika

@@ -11,10 +11,14 @@
 #include <QCheckBox>
 #include <QFrame>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTableWidget>
 
 namespace termika {
 namespace {
@@ -27,7 +31,7 @@ VapourPressureWindow::VapourPressureWindow(const ToolsContext& context, QWidget*
 {
     ++VapourCount;
     setWindowTitle(QStringLiteral("Давление насыщенных паров - ") + QString::number(VapourCount));
-    setFixedSize(430, 250);
+    setFixedSize(430, kHeight);
     QFont bold = font();
     bold.setBold(true);
     bold.setPointSize(8);
@@ -65,14 +69,33 @@ VapourPressureWindow::VapourPressureWindow(const ToolsContext& context, QWidget*
     }
     UnitRadios[0]->setChecked(true);
     LogarithmCheck = new QCheckBox(QStringLiteral("десятичный логарифм давления"), this);
-    LogarithmCheck->setGeometry(10, 214, 410, 22);
+    LogarithmCheck->setGeometry(10, 214, 235, 22);
     LogarithmCheck->setChecked(true);
+    AllFormsCheck = new QCheckBox(QStringLiteral("все формы пара"), this);
+    AllFormsCheck->setGeometry(250, 214, 170, 22);
+    AllFormsCheck->setToolTip(QStringLiteral("Общее давление всех газов, состав которых кратен составу вещества "
+                                             "(S2 … S8 над серой, Na2 над натрием)"));
+    FormsTable = new QTableWidget(0, 3, this);
+    FormsTable->setGeometry(10, 244, 410, 166);
+    FormsTable->verticalHeader()->hide();
+    FormsTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    FormsTable->setSelectionBehavior(QAbstractItemView::SelectRows);
+    FormsTable->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    FormsTable->hide();
 
     connect(SubstanceButton, &QPushButton::clicked, this, [this] { OnChooseSubstance(); });
     connect(GraphButton, &QPushButton::clicked, this, [this] { SendToGraphOrTable(true); });
     connect(TableButton, &QPushButton::clicked, this, [this] { SendToGraphOrTable(false); });
     connect(group, &QButtonGroup::idClicked, this, [this] { Recalculate(); });
     connect(LogarithmCheck, &QCheckBox::toggled, this, [this] { Recalculate(); });
+    connect(AllFormsCheck, &QCheckBox::toggled, this, [this](bool on) {
+        // The window grows by the table of forms and gives the room back without it.
+        setFixedSize(430, on ? kHeightWithForms : kHeight);
+        FormsTable->setVisible(on);
+        if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
+            sub->adjustSize();
+        Recalculate();
+    });
     connect(TemperatureEdit, &QLineEdit::textChanged, this, [this] { Recalculate(); });
     TemperatureEdit->setText(ToQ(StandardTemperatureText(DecimalSeparator())));
     Recalculate();
@@ -104,6 +127,7 @@ void VapourPressureWindow::SetSubstance(const Substance* condensed)
 {
     CondensedForm = condensed;
     GasForm = condensed ? FindGasPartner(FoundSubstances, *condensed) : nullptr;
+    Forms = condensed ? VapourForms(FoundSubstances, *condensed) : std::vector<VapourForm>();
     if (condensed)
         SubstanceButton->setText(ToQ(CutQualifier(condensed->Name)));
     Recalculate();
@@ -111,8 +135,26 @@ void VapourPressureWindow::SetSubstance(const Substance* condensed)
 
 void VapourPressureWindow::Recalculate()
 {
-    const VapourReading r = VapourRecalculate(CondensedForm, GasForm, TemperatureEdit->text().toStdString(), Unit(),
-        LogarithmCheck->isChecked(), DecimalSeparator());
+    VapourReading r;
+    if (AllFormsCheck->isChecked()) {
+        const FormsReading all = VapourRecalculateForms(CondensedForm, Forms, TemperatureEdit->text().toStdString(),
+            Unit(), LogarithmCheck->isChecked(), DecimalSeparator());
+        r = all.Total;
+        const QString unit = UnitRadios[static_cast<int>(Unit())]->text();
+        FormsTable->setHorizontalHeaderLabels({ QStringLiteral("форма"),
+            (LogarithmCheck->isChecked() ? QStringLiteral("lg p, ") : QStringLiteral("p, ")) + unit,
+            QStringLiteral("доля, %") });
+        FormsTable->setRowCount(static_cast<int>(all.Rows.size()));
+        for (int k = 0; k < FormsTable->rowCount(); ++k) {
+            const auto& row = all.Rows[static_cast<std::size_t>(k)];
+            int c = 0;
+            for (const std::string& text : { row.Name, row.Pressure, row.Share })
+                FormsTable->setItem(k, c++, new QTableWidgetItem(ToQ(text)));
+        }
+    } else {
+        r = VapourRecalculate(CondensedForm, GasForm, TemperatureEdit->text().toStdString(), Unit(),
+            LogarithmCheck->isChecked(), DecimalSeparator());
+    }
     PressureEdit->setText(ToQ(r.Text));
     QColor colour(0, 0, 255);
     if (r.Kind == VapourReading::State::Error)
@@ -126,10 +168,49 @@ void VapourPressureWindow::Recalculate()
 
 void VapourPressureWindow::SendToGraphOrTable(bool toGraph)
 {
+    if (AllFormsCheck->isChecked()) {
+        if (!CondensedForm || Forms.empty())
+            return;
+        QMenu menu(this);
+        menu.addAction(QStringLiteral("&общее давление"))->setData(-1);
+        for (std::size_t k = 0; k < Forms.size(); ++k)
+            // Numbered for their Alt letters, as the frame's window list is.
+            menu.addAction(QString::fromLatin1(k < 9 ? "&%1 %2" : "%1 %2")
+                               .arg(k + 1)
+                               .arg(ToQ(Forms[k].Gas->Name).replace(QLatin1Char('&'), QStringLiteral("&&"))))
+                ->setData(static_cast<int>(k));
+        QPushButton* button = toGraph ? GraphButton : TableButton;
+        if (QAction* chosen = menu.exec(button->mapToGlobal(QPoint(0, button->height()))))
+            SendForm(toGraph, chosen->data().toInt());
+        return;
+    }
     if (!CondensedForm || !GasForm || !PairUsable(*GasForm, *CondensedForm))
         return; // nothing that could be drawn ("Error" is shown)
     auto e = VapourExpression(*GasForm, *CondensedForm, Unit(), LogarithmCheck->isChecked());
     const std::string name = VapourLineName(*CondensedForm, Unit(), LogarithmCheck->isChecked());
+    if (toGraph)
+        PlotExpression(context_.Graphs, name, std::move(e));
+    else
+        TabulateExpression(context_.Tables, name, std::move(e));
+}
+
+void VapourPressureWindow::SendForm(bool toGraph, int form)
+{
+    if (!CondensedForm || form >= static_cast<int>(Forms.size()) || form < -1)
+        return;
+    const bool logarithm = LogarithmCheck->isChecked();
+    std::unique_ptr<Expr> e;
+    std::string name;
+    if (form < 0) {
+        e = TotalExpression(Forms, *CondensedForm, Unit(), logarithm);
+        name = TotalLineName(*CondensedForm, Unit(), logarithm);
+    } else {
+        const VapourForm& f = Forms[static_cast<std::size_t>(form)];
+        e = FormExpression(f, *CondensedForm, Unit(), logarithm);
+        name = FormLineName(f, *CondensedForm, Unit(), logarithm);
+    }
+    if (!e->ErrorText.empty())
+        return; // a name the language cannot read (a user's own substance): nothing to draw
     if (toGraph)
         PlotExpression(context_.Graphs, name, std::move(e));
     else

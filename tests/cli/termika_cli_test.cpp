@@ -887,6 +887,14 @@ TEST_F(CliTest, ExitStatusesAndMessagesFollowOneRuleInEveryCommand)
         { "element Fe --elements Fe", 2, "неизвестный параметр --elements" },
         { "eval -H2O_1.G --elements H,O", 2,
             "неизвестный параметр -H2O_1.G (аргумент, начинающийся с -, пишут после --)" },
+        // Faults found after a first line was ready: still nothing on stdout.
+        { "vapour 'H2O[к]_1' --elements H,O --T-from 300", 2,
+            "для таблицы нужны --T-from, --T-to и --T-step (без --T)" },
+        { "vapour 'H2O[к]_1' --elements H,O --T 300 --T-from 300 --T-to 400 --T-step 10", 2, "для таблицы нужны" },
+        { "eval 1 '1/(T-300)' --T 300", 1, "" },
+        // A command's name among another's arguments is an argument.
+        { "search H O element Fe", 2, "неизвестный элемент element" },
+        { "import search --dry-run", 1, "" },
         // Usage: an unknown element symbol, wherever it is given.
         { "search H Xx", 2, "неизвестный элемент Xx" },
         { "reaction 'H2 = H2' --elements H,Xx", 2, "неизвестный элемент Xx" },
@@ -954,6 +962,18 @@ TEST_F(CliTest, VersionHelpOfEachCommandAndTheCommandLineConventions)
     ASSERT_EQ(r.exitCode, 0) << r.err;
     const Result plain = Run("eval '0-H2O_1.G' --elements H,O --T 300 " + Shipped());
     EXPECT_EQ(r.out, plain.out);
+    r = Run("help frob");
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_TRUE(Has(r.err, "termika-cli: неизвестная команда frob\n")) << r.err;
+    r = Run("eval 1 element --elements H " + Shipped()); // an expression, not the element command
+    EXPECT_EQ(r.exitCode, 1) << r.err;
+    EXPECT_TRUE(Has(r.err, "termika-cli: Неизвестная константа\n  element\n")) << r.err;
+    // The reaction's arrow may stand alone, and a free text may start with "--".
+    r = Run("reaction CH4 + O2 '->' CO2 + H2O --elements C,H,O " + Shipped());
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_TRUE(Has(r.out, "CH4_1 + 2O2_1 = CO2_1 + 2H2O_1")) << r.out;
+    r = Run("add Ar --state gas --name-ru '--аргон--' --poly 298.15,1000,1,0,0,0,0,0,0 " + DataDir());
+    EXPECT_EQ(r.exitCode, 0) << r.err;
     // --names: the loaded substances alone, one a line, as the shell's completion reads them.
     r = Run("search H O --db 1 --names " + Shipped());
     ASSERT_EQ(r.exitCode, 0) << r.err;

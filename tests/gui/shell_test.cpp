@@ -32,12 +32,14 @@
 #include "widgets/help_viewer.h"
 #include "widgets/keypad.h"
 #include "widgets/markup_delegate.h"
+#include "widgets/shortcuts.h"
 #include "widgets/um_events.h"
 
 #include <QAction>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QFileDialog>
+#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -831,6 +833,30 @@ private slots:
         QTRY_COMPARE(frame_->Children().size(), 0);
         Press(Qt::Key_Q, Qt::ControlModifier);
         QTRY_VERIFY(!frame_->isVisible());
+    }
+
+    // Two child windows of one frame with the same key: each answers while the focus is inside it.
+    void aScopedShortcutBelongsToTheWindowWithTheFocus()
+    {
+        QWidget top;
+        auto* layout = new QHBoxLayout(&top);
+        QLineEdit* edits[2];
+        int pressed[2] = { 0, 0 };
+        for (int k = 0; k < 2; ++k) {
+            auto* child = new QWidget(&top);
+            edits[k] = new QLineEdit(child);
+            layout->addWidget(child);
+            AddScopedShortcut(child, QKeySequence::Save, [&pressed, k] { ++pressed[k]; });
+        }
+        top.show();
+        QApplication::setActiveWindow(&top);
+        QVERIFY(QTest::qWaitForWindowActive(&top));
+        for (int k : { 0, 1, 1 }) {
+            edits[k]->setFocus();
+            QTest::keyClick(edits[k], Qt::Key_S, Qt::ControlModifier);
+        }
+        QCOMPARE(pressed[0], 1);
+        QCOMPARE(pressed[1], 2);
     }
 
     void theFramesPlaceAndTheChoosersFoldersComeBackNextRun()

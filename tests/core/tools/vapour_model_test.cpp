@@ -3,10 +3,13 @@
 #include "fixture_db.h"
 #include "foundation/codepage.h"
 #include "foundation/errors.h"
+#include "foundation/numtext.h"
 #include "foundation/units.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
+#include <stdexcept>
+#include <tuple>
 
 using namespace termika;
 using namespace termika::testing;
@@ -198,4 +201,218 @@ TEST_F(VapourTest, BoilingTemperature)
         ASSERT_TRUE(low) << liquidShort;
         EXPECT_NEAR(*low, 40000 / (100 - kR * std::log(0.1)), 1e-4);
     }
+}
+
+namespace {
+
+// A dimer W2 of the fixture's W, stored with its pairs in the other order, Cp twice W's (so that
+// ΔCp = 0 and the closed form stays exact): ΔH = 60000, ΔS = 150 from two W[к].
+constexpr Composition kW2 { 8, 2, 1, 4, 0, 0, 0, 0, 0, 0, kStateGas, 0 };
+constexpr Composition kW3 { 1, 6, 8, 3, 0, 0, 0, 0, 0, 0, kStateGas, 0 };
+
+std::unique_ptr<Substance> Dimer(double tmax = 1000)
+{
+    auto s = std::make_unique<GasSubstance>();
+    s->Name = W("W2_1");
+    s->PolyCount = 1;
+    s->Poly(1) = ConstantCpPoly(200, tmax, 100, 298.15, -20000, 350);
+    s->Comp = kW2;
+    s->Mass = 36;
+    return s;
+}
+
+double LnP2(double T)
+{
+    return -60000 / (kR * T) + 150 / kR;
+}
+
+} // namespace
+
+TEST_F(VapourTest, EveryFormOfTheSameElementRatio)
+{
+    list.Add(Dimer());
+    // Not forms: another ratio (W with one O more), and a condensed multiple.
+    list.Add(Made<GasSubstance>("WO_1", 0, 0, Composition { 1, 2, 8, 2, 0, 0, 0, 0, 0, 0, kStateGas, 0 }));
+    list.Add(Made<CondSubstance>("W2[к]_1", 0, 0, Composition { 1, 4, 8, 2, 0, 0, 0, 0, 0, 0, kStateCondensed, 0 }));
+    const auto forms = VapourForms(list, *liquid);
+    ASSERT_EQ(forms.size(), 2u);
+    EXPECT_EQ(forms[0].Gas, vapour); // the monomer; the decoy of the same name is H only
+    EXPECT_EQ(forms[0].N, 1);
+    EXPECT_EQ(forms[1].Gas->Name, W("W2_1"));
+    EXPECT_EQ(forms[1].N, 2);
+    EXPECT_TRUE(VapourForms(list, *lonely).empty());
+
+    // Partial pressures, total, shares and mean molar mass against the closed forms.
+    const_cast<Substance*>(vapour)->Mass = 18;
+    for (const double T : { 350.0, 400.0, 600.0 }) {
+        const FormsVapour v = VapourOfForms(forms, *liquid, T);
+        ASSERT_TRUE(v.AnyCovered);
+        const double p1 = std::exp(LnP(T)), p2 = std::exp(LnP2(T));
+        EXPECT_NEAR(v.Parts[0].LnPressure, LnP(T), 1e-5) << T;
+        EXPECT_NEAR(v.Parts[1].LnPressure, LnP2(T), 1e-5) << T;
+        EXPECT_NEAR(v.LnTotal, std::log(p1 + p2), 1e-5) << T;
+        EXPECT_NEAR(v.Share(v.Parts[1]), p2 / (p1 + p2), 1e-5) << T;
+        EXPECT_NEAR(v.MeanMass, (18 * p1 + 36 * p2) / (p1 + p2), 1e-4) << T;
+    }
+    // At 400 K both forms give 1 atm: the total is 2, the boiling point at 1 atm lies below, where
+    // p1 + p2 = 1 (found here by bisection of the closed forms).
+    EXPECT_NEAR(std::exp(VapourOfForms(forms, *liquid, 400).LnTotal), 2, 1e-4);
+    double lo = 300, hi = 400;
+    for (int i = 0; i < 100; ++i) {
+        const double m = (lo + hi) / 2;
+        (std::exp(LnP(m)) + std::exp(LnP2(m)) < 1 ? lo : hi) = m;
+    }
+    const auto boiling = BoilingTemperatureOfForms(forms, *liquid, 1, PressureUnit::Atmosphere);
+    ASSERT_TRUE(boiling);
+    EXPECT_NEAR(*boiling, lo, 1e-4);
+    EXPECT_LT(*boiling, *BoilingTemperature(*vapour, *liquid, 1, PressureUnit::Atmosphere) - 1);
+    // The monomer alone is the partner's answer.
+    EXPECT_NEAR(*BoilingTemperatureOfForms({ forms[0] }, *liquid, 101325, PressureUnit::Pascal),
+        *BoilingTemperature(*vapour, *liquid, 101325, PressureUnit::Pascal), 1e-9);
+}
+
+TEST_F(VapourTest, AFormBeyondItsPolynomialsIsLeftOut)
+{
+    auto dimer = Dimer(350); // known only up to 350 K
+    const VapourForm monomer { vapour, 1 }, shortDimer { dimer.get(), 2 };
+    const FormsVapour at400 = VapourOfForms({ monomer, shortDimer }, *liquid, 400);
+    EXPECT_TRUE(at400.Parts[0].Covered);
+    EXPECT_FALSE(at400.Parts[1].Covered);
+    EXPECT_EQ(at400.Share(at400.Parts[1]), 0);
+    EXPECT_NEAR(at400.LnTotal, LnP(400), 1e-5); // the monomer alone
+    const FormsVapour at340 = VapourOfForms({ monomer, shortDimer }, *liquid, 340);
+    EXPECT_NEAR(at340.LnTotal, std::log(std::exp(LnP(340)) + std::exp(LnP2(340))), 1e-5);
+    // With only the short form, nothing is defined beyond 350 K, and the range says so.
+    EXPECT_FALSE(VapourOfForms({ shortDimer }, *liquid, 400).AnyCovered);
+    EXPECT_EQ(FormsRange({ shortDimer }, *liquid), (std::pair<double, double>(200, 350)));
+    EXPECT_FALSE(BoilingTemperatureOfForms({ shortDimer }, *liquid, 1, PressureUnit::Atmosphere)); // 400 K
+    EXPECT_FALSE(BoilingTemperatureOfForms({}, *liquid, 1, PressureUnit::Atmosphere));
+}
+
+TEST_F(VapourTest, TotalAndFormExpressions)
+{
+    list.Add(Dimer());
+    const auto forms = VapourForms(list, *liquid);
+    EXPECT_EQ(FormBaseText(forms[1], *liquid), W("(W2_1.Ф-2*W[к]_1.Ф)/R"));
+    // Each text compiled over the list gives the reading's numbers, in every unit and as logarithms.
+    const FormsVapour v = VapourOfForms(forms, *liquid, 450);
+    for (const auto unit : { PressureUnit::Pascal, PressureUnit::MillimetreHg, PressureUnit::Atmosphere })
+        for (const bool logarithm : { false, true }) {
+            const auto total = TotalExpression(forms, *liquid, unit, logarithm); // not the decoy W_1
+            ASSERT_EQ(total->ErrorText, "") << total->Text;
+            total->T = 450;
+            EXPECT_NEAR(static_cast<double>(total->Evaluate()),
+                static_cast<double>(PressureFromLn(v.LnTotal, unit, logarithm)),
+                1e-6 * std::abs(static_cast<double>(PressureFromLn(v.LnTotal, unit, logarithm))))
+                << total->Text;
+        }
+    EXPECT_EQ(TotalLineName(*liquid, PressureUnit::Atmosphere, false), W("P(W, все формы), атм"));
+    EXPECT_EQ(FormLineName(forms[1], *liquid, PressureUnit::Pascal, true), W("log P(W2_1, Па)"));
+}
+
+TEST_F(VapourTest, TheWindowsReadingOverEveryForm)
+{
+    auto dimer = Dimer(), shortDimer = Dimer(350);
+    const std::vector<VapourForm> forms { { vapour, 1 }, { dimer.get(), 2 } };
+    // At 400 K each form gives 1 atm: the total is 2 atm, each half of it.
+    FormsReading r = VapourRecalculateForms(liquid, forms, "400", PressureUnit::Atmosphere, false, ',');
+    EXPECT_EQ(r.Total.Kind, VapourReading::State::Value);
+    EXPECT_EQ(r.Total.Text, "2");
+    EXPECT_TRUE(r.Total.InRange);
+    ASSERT_EQ(r.Rows.size(), 2u);
+    EXPECT_EQ(r.Rows[1].Name, W("W2_1"));
+    EXPECT_EQ(r.Rows[0].Pressure, "1");
+    EXPECT_EQ(r.Rows[1].Share, "50,0");
+    r = VapourRecalculateForms(liquid, forms, "400", PressureUnit::Pascal, true, '.');
+    EXPECT_EQ(r.Total.Text, RealToStrG(5, std::log10(2 * 101325.0L), '.'));
+    // A form beyond its polynomials: left out of the total, which is then marked.
+    r = VapourRecalculateForms(
+        liquid, { { vapour, 1 }, { shortDimer.get(), 2 } }, "400", PressureUnit::Atmosphere, false, '.');
+    EXPECT_EQ(r.Total.Text, "1");
+    EXPECT_FALSE(r.Total.InRange);
+    EXPECT_EQ(r.Rows[1].Pressure, W("вне интервала"));
+    EXPECT_EQ(r.Rows[1].Share, "");
+    // No temperature, no substance, no form: no data, the rows named and empty.
+    for (const auto& [cond, text] :
+        { std::pair { liquid, "" }, { liquid, "abc" }, { liquid, "-300" }, { nullptr, "400" } }) {
+        r = VapourRecalculateForms(cond, forms, text, PressureUnit::Atmosphere, false, '.');
+        EXPECT_EQ(r.Total.Kind, VapourReading::State::NoData) << text;
+        EXPECT_EQ(r.Rows.size(), 2u);
+        EXPECT_EQ(r.Rows[0].Pressure, "");
+    }
+    EXPECT_EQ(VapourRecalculateForms(liquid, {}, "400", PressureUnit::Atmosphere, false, '.').Total.Kind,
+        VapourReading::State::NoData);
+    // Beyond every form's polynomials (the fixture's end at 1000 K): no data.
+    EXPECT_EQ(VapourRecalculateForms(liquid, forms, "1500", PressureUnit::Pascal, false, '.').Total.Kind,
+        VapourReading::State::NoData);
+}
+
+namespace {
+
+const SubstanceList& ShippedDatabase()
+{
+    static SubstanceList list;
+    if (list.Count() == 0)
+        LoadWholeDatabase(TERMIKA_SOURCE_DATA_DIR, DatabaseMask(0b0010), list);
+    return list;
+}
+
+const Substance& Shipped(const char* name)
+{
+    const Substance* s = ShippedDatabase().FindByName(W(name));
+    if (!s)
+        throw std::runtime_error(std::string("no ") + name);
+    return *s;
+}
+
+// ln(p/atm) of one form, from the Gibbs energies: −(G_N − N·G_cond)/(R·T).
+double LnPartial(const Substance& gas, int n, const Substance& cond, double T)
+{
+    const double w = T / 10000;
+    const double g = gas.CalcG(gas.PolyIndex(T), w), gc = cond.CalcG(cond.PolyIndex(T), w);
+    return -(g - n * gc) / (kR * T);
+}
+
+} // namespace
+
+TEST(VapourForms, ShippedSulfurAlkaliMetalsAndWater)
+{
+    const SubstanceList& db = ShippedDatabase();
+    // Sulfur evaporates as S2 … S8: at its normal boiling point, 717.8 K, they add up to nearly
+    // 1 atm, where S alone is some 1e-7 atm.
+    const Substance& sulfur = Shipped("S[к]_1");
+    const auto forms = VapourForms(db, sulfur);
+    ASSERT_EQ(forms.size(), 8u);
+    double total = 0;
+    for (int n = 1; n <= 8; ++n) {
+        const Substance& gas = Shipped(n == 1 ? "S_1" : ("S" + std::to_string(n) + "_1").c_str());
+        EXPECT_EQ(forms[static_cast<std::size_t>(n - 1)].Gas, &gas);
+        EXPECT_EQ(forms[static_cast<std::size_t>(n - 1)].N, n);
+        total += std::exp(LnPartial(gas, n, sulfur, 717.8));
+    }
+    const FormsVapour v = VapourOfForms(forms, sulfur, 717.8);
+    EXPECT_NEAR(std::exp(v.LnTotal), total, 1e-6 * total);
+    EXPECT_NEAR(total, 0.92, 0.05);
+    EXPECT_LT(std::exp(v.Parts[0].LnPressure), 1e-6);
+    const auto boiling = BoilingTemperatureOfForms(forms, sulfur, 1, PressureUnit::Atmosphere);
+    ASSERT_TRUE(boiling);
+    EXPECT_NEAR(*boiling, 720, 5); // 0.92 atm at 717.8 K: a few kelvins above it
+    // Sodium and potassium boil a little lower with their dimers than their atoms alone would.
+    for (const auto& [name, atom, known] : { std::tuple { "Na[к]_1", "Na_1", 1156.0 }, { "K[к]_1", "K_1", 1032.0 } }) {
+        const Substance& metal = Shipped(name);
+        const auto metalForms = VapourForms(db, metal);
+        ASSERT_EQ(metalForms.size(), 2u) << name;
+        const auto all = BoilingTemperatureOfForms(metalForms, metal, 1, PressureUnit::Atmosphere);
+        const auto alone = BoilingTemperature(Shipped(atom), metal, 1, PressureUnit::Atmosphere);
+        ASSERT_TRUE(all && alone) << name;
+        EXPECT_NEAR(*all, known, 5) << name;
+        EXPECT_LT(*all, *alone - 3) << name;
+    }
+    // Water has no other form of its composition: nothing changes.
+    const Substance& water = Shipped("H2O[к]_1");
+    const auto waterForms = VapourForms(db, water);
+    ASSERT_EQ(waterForms.size(), 1u);
+    EXPECT_EQ(waterForms[0].Gas, &Shipped("H2O_1"));
+    EXPECT_EQ(*BoilingTemperatureOfForms(waterForms, water, 1, PressureUnit::Atmosphere),
+        *BoilingTemperature(Shipped("H2O_1"), water, 1, PressureUnit::Atmosphere));
 }
