@@ -3,8 +3,9 @@
 
 #include "database/search.h"
 #include "database/substance.h"
-#include "phase/solver.h"
 #include "fixture_db.h"
+#include "phase/solver.h"
+#include "tools/vapour_model.h"
 
 #include <benchmark/benchmark.h>
 
@@ -169,5 +170,47 @@ void BM_PhaseEutectic(benchmark::State& s) { PhaseBench(s, "NaCl[\xEA]_1", 1, "K
 BENCHMARK(BM_PhaseIdealCigar)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PhaseQuasiCigar)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PhaseEutectic)->Unit(benchmark::kMicrosecond);
+
+// Sulfur over its eight gaseous forms: the forms found, the total at one temperature (what the
+// window does on every keystroke), and the boiling point at 1 atm.
+const SubstanceList& ShippedSulfur()
+{
+    static SubstanceList list;
+    if (list.Count() == 0) {
+        ElementSet set;
+        set.set(16);
+        SearchSubstances(DatabaseSet(TERMIKA_SOURCE_DATA_DIR), set, DatabaseMask(0b0010), list);
+    }
+    return list;
+}
+
+void BM_VapourFormsOfSulfur(benchmark::State& state)
+{
+    const Substance& sulfur = *ShippedSulfur().FindByName("S[\xEA]_1");
+    for (auto _ : state)
+        benchmark::DoNotOptimize(VapourForms(ShippedSulfur(), sulfur));
+}
+BENCHMARK(BM_VapourFormsOfSulfur);
+
+void BM_VapourTotalOfSulfur(benchmark::State& state)
+{
+    const Substance& sulfur = *ShippedSulfur().FindByName("S[\xEA]_1");
+    const auto forms = VapourForms(ShippedSulfur(), sulfur);
+    double T = 700;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(VapourOfForms(forms, sulfur, T));
+        T = T < 800 ? T + 0.1 : 700;
+    }
+}
+BENCHMARK(BM_VapourTotalOfSulfur);
+
+void BM_VapourBoilingOfSulfur(benchmark::State& state)
+{
+    const Substance& sulfur = *ShippedSulfur().FindByName("S[\xEA]_1");
+    const auto forms = VapourForms(ShippedSulfur(), sulfur);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(BoilingTemperatureOfForms(forms, sulfur, 1, PressureUnit::Atmosphere));
+}
+BENCHMARK(BM_VapourBoilingOfSulfur)->Unit(benchmark::kMicrosecond);
 
 } // namespace

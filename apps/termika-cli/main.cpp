@@ -631,8 +631,8 @@ int VapourOfAllForms(const Options& o, const Substance& cond, PressureUnit unit,
     if (o.pressure)
         throw UsageError { "--p только вместе с --boiling" };
     if (o.tFrom || o.tTo || o.tStep) {
-        PrintTable(
-            o, { TotalLineName(cond, unit, o.logarithm) },
+        PrintTable( // laid out as for one gas
+            o, { VapourLineName(cond, unit, o.logarithm) },
             [&](double T) {
                 const FormsVapour v = VapourOfForms(forms, cond, T);
                 try {

@@ -4,6 +4,7 @@
 #include "foundation/units.h"
 #include "tools/calc_model.h"
 #include "tools/substance_chooser.h"
+#include "widgets/grid.h"
 #include "widgets/keypad.h"
 #include "widgets/qtext.h"
 
@@ -75,11 +76,14 @@ VapourPressureWindow::VapourPressureWindow(const ToolsContext& context, QWidget*
     AllFormsCheck->setGeometry(250, 214, 170, 22);
     AllFormsCheck->setToolTip(QStringLiteral("Общее давление всех газов, состав которых кратен составу вещества "
                                              "(S2 … S8 над серой, Na2 над натрием)"));
-    FormsTable = new QTableWidget(0, 3, this);
+    FormsTable = new QTableWidget(this);
     FormsTable->setGeometry(10, 244, 410, 166);
-    FormsTable->verticalHeader()->hide();
-    FormsTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    FormsTable->setSelectionBehavior(QAbstractItemView::SelectRows);
+    QFont plain = font();
+    plain.setBold(false);
+    FormsTable->setFont(plain);
+    // Eight rows (sulfur's S … S8) without a scroll bar.
+    SetUpGrid(FormsTable, { QStringLiteral("форма"), QStringLiteral("p"), QStringLiteral("доля, %") }, {}, 17,
+        QAbstractItemView::ContiguousSelection, true);
     FormsTable->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     FormsTable->hide();
 

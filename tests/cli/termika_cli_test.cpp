@@ -981,3 +981,67 @@ TEST_F(CliTest, VersionHelpOfEachCommandAndTheCommandLineConventions)
     EXPECT_TRUE(Has("\n" + r.out, "\nH2O[к]_1\n")) << r.out;
     EXPECT_FALSE(Has(r.out, "\t")) << r.out;
 }
+
+// --all-forms: the forms on the first line, the total, each form's share after a single --T, a
+// form beyond its polynomials left out and said so; without other forms, the answer of before.
+TEST_F(CliTest, VapourOverEveryGaseousForm)
+{
+    Result r = Run("vapour 'S[к]_1' --elements S --all-forms --T 717.8 --unit atm " + Shipped());
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    std::istringstream lines(r.out);
+    std::string line;
+    std::getline(lines, line);
+    EXPECT_EQ(line, "пар: S_1, S2_1, S3_1, S4_1, S5_1, S6_1, S7_1, S8_1");
+    std::getline(lines, line);
+    const double total = std::stod(line);
+    EXPECT_NEAR(total, 0.92, 0.05);
+    double sum = 0;
+    int forms = 0;
+    while (std::getline(lines, line)) {
+        ASSERT_EQ(line.rfind("# S", 0), 0u) << line;
+        sum += std::stod(line.substr(line.find('\t') + 1));
+        ++forms;
+    }
+    EXPECT_EQ(forms, 8);
+    EXPECT_NEAR(sum, total, 1e-6 * total);
+    // The boiling point over all forms, and a table with the same first line and no form lines.
+    r = Run("vapour 'S[к]_1' --elements S --all-forms --boiling " + Shipped());
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const double boiling = std::stod(r.out.substr(r.out.find('\n') + 1));
+    EXPECT_NEAR(boiling, 720, 5);
+    r = Run("vapour 'S[к]_1' --elements S --all-forms --T-from 700 --T-to 720 --T-step 10 --unit atm " + Shipped());
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_TRUE(Has(r.out, "\nT, K\t\tP(S), атм\n700.000\t\t")) << r.out;
+    EXPECT_FALSE(Has(r.out, "# S")) << r.out;
+    // Water has no other form: the same answer as without the option.
+    for (const char* tail : { "--boiling", "--T 350", "--T-from 300 --T-to 400 --T-step 50 --log" }) {
+        const Result all = Run(std::string("vapour 'H2O[к]_1' --elements H,O --all-forms ") + tail + " " + Shipped());
+        const Result one = Run(std::string("vapour 'H2O[к]_1' --elements H,O ") + tail + " " + Shipped());
+        ASSERT_EQ(all.exitCode, 0) << all.err;
+        // The lines after "пар:", but for the form's own line after a single --T.
+        const std::string values = all.out.substr(all.out.find('\n'), all.out.find("\n# ") - all.out.find('\n') + 1);
+        EXPECT_EQ(values, one.out.substr(one.out.find('\n'))) << tail;
+    }
+
+    // A dimer known only up to 400 K over a condensed substance known to 1000 K.
+    const auto poly = [](float tmax, double cp, double h, double s) {
+        return std::vector<PolyRec> { ConstantCpPoly(298.15f, tmax, cp, 298.15, h, s) };
+    };
+    WriteDatabase(dir.Path(), 1,
+        { { "Zn(к)", { { 30, 1 } }, kStateCondensed, "", "", 0, 0, poly(1000, 25, 0, 40) },
+            { "Zn", { { 30, 1 } }, kStateGas, "", "", 0, 0, poly(1000, 25, 130000, 160) },
+            { "Zn2", { { 30, 2 } }, kStateGas, "", "", 0, 0, poly(400, 50, 150000, 220) } });
+    r = Run("vapour 'Zn[к]_1' --elements Zn --all-forms --T 500 " + DataDir());
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_TRUE(Has(r.out, "пар: Zn_1, Zn2_1\n")) << r.out;
+    EXPECT_TRUE(Has(r.out, "\t(вне интервалов полиномов)\n")) << r.out;
+    EXPECT_TRUE(Has(r.out, "# Zn2_1\tвне интервала полиномов\n")) << r.out;
+    const Result monomer = Run("vapour 'Zn[к]_1' --elements Zn --T 500 " + DataDir());
+    EXPECT_EQ(r.out.substr(r.out.find('\n') + 1, r.out.find('\t') - r.out.find('\n') - 1),
+        monomer.out.substr(monomer.out.find('\n') + 1, monomer.out.size() - monomer.out.find('\n') - 2)); // Zn alone
+    // Nowhere a form's polynomials reach: a fault of the data, nothing printed.
+    r = Run("vapour 'Zn[к]_1' --elements Zn --all-forms --T 2000 " + DataDir());
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.out.empty()) << r.out;
+    EXPECT_TRUE(Has(r.err, "Ни у одной формы пара нет полинома при 2000.0")) << r.err;
+}

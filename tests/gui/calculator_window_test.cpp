@@ -25,6 +25,7 @@
 #include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -384,6 +385,75 @@ private slots:
         QTest::mouseClick(w->GraphButton, Qt::LeftButton);
         QCOMPARE(Graphs().size(), 1);
         QCOMPARE(WinToUtf8(Graphs().front()->Lines[0]->Name), std::string("log P(W, мм.рт.ст)"));
+    }
+
+    // "все формы пара": the total over the monomer and a dimer, a row each, the window grown by
+    // the table; the graph of one form chosen from the menu by its number.
+    void vapourOverEveryForm()
+    {
+        auto dimer = std::make_unique<GasSubstance>(); // 1 atm at 400 K too, as the monomer
+        dimer->Name = W("W2_1");
+        dimer->PolyCount = 1;
+        dimer->Poly(1) = ConstantCpPoly(200, 1000, 100, 298.15, -20000, 350);
+        dimer->Comp = Composition { 8, 2, 1, 4, 0, 0, 0, 0, 0, 0, kStateGas, 0 };
+        FoundSubstances.Add(std::move(dimer));
+        VapourPressureWindow* w = Open<VapourPressureWindow>();
+        w->SetSubstance(FoundSubstances.FindByName(W("W[к]_1")));
+        w->TemperatureEdit->setText(QStringLiteral("400"));
+        QTest::mouseClick(w->UnitRadios[2], Qt::LeftButton, {}, QPoint(8, w->UnitRadios[2]->height() / 2));
+        w->LogarithmCheck->setChecked(false);
+        // Off by default: the gas of the same composition alone, in the window's own size.
+        QVERIFY(!w->AllFormsCheck->isChecked());
+        QVERIFY(w->FormsTable->isHidden());
+        QCOMPARE(w->size(), QSize(430, VapourPressureWindow::kHeight));
+        QCOMPARE(w->PressureEdit->text(), QStringLiteral("1"));
+        w->AllFormsCheck->setChecked(true);
+        QCOMPARE(w->PressureEdit->text(), QStringLiteral("2"));
+        QCOMPARE(TextColour(w->PressureEdit), QColor(0, 0, 0));
+        QCOMPARE(w->size(), QSize(430, VapourPressureWindow::kHeightWithForms));
+        QVERIFY(w->FormsTable->isVisible());
+        QCOMPARE(w->FormsTable->rowCount(), 2);
+        QCOMPARE(w->FormsTable->item(1, 0)->text(), QStringLiteral("W2_1"));
+        QCOMPARE(w->FormsTable->item(1, 1)->text(), QStringLiteral("1"));
+        QCOMPARE(w->FormsTable->item(1, 2)->text(), QStringLiteral("50,0"));
+        QCOMPARE(w->FormsTable->horizontalHeaderItem(1)->text(), QStringLiteral("p, атмосфера"));
+        // Beyond the polynomials (1000 K): blue, as for one gas.
+        w->TemperatureEdit->setText(QStringLiteral("1200"));
+        QCOMPARE(TextColour(w->PressureEdit), QColor(0, 0, 255));
+        w->TemperatureEdit->setText(QStringLiteral("400"));
+        // "График": a menu of the total and each form; its "2" sends the dimer's partial pressure.
+        QStringList offered;
+        QTimer::singleShot(0, this, [this, &offered] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (!menu)
+                return;
+            for (QAction* a : menu->actions())
+                offered << a->text();
+            WhenModal(this, [this](QWidget*) { QTest::mouseClick(setX_->NextButton, Qt::LeftButton); });
+            QTest::keyClick(menu, Qt::Key_2);
+        });
+        QTest::mouseClick(w->GraphButton, Qt::LeftButton);
+        QCOMPARE(offered,
+            QStringList({ QStringLiteral("&общее давление"), QStringLiteral("&1 W_1"), QStringLiteral("&2 W2_1") }));
+        QCOMPARE(Graphs().size(), 1);
+        QCOMPARE(WinToUtf8(Graphs().front()->Lines[0]->Name), std::string("P(W2_1), атм"));
+        // The total to a table: a live expression that gives the read-out.
+        WhenModal(this, [this](QWidget*) { QTest::mouseClick(setX2_->OkButton, Qt::LeftButton); });
+        w->SendForm(false, -1);
+        TableWindow* t = nullptr;
+        for (QMdiSubWindow* sub : mdi_->subWindowList())
+            if (auto* table = dynamic_cast<TableWindow*>(sub->widget()))
+                t = table;
+        QVERIFY(t);
+        QCOMPARE(t->Grid->horizontalHeaderItem(1)->text(), QStringLiteral("P(W, все формы), атм"));
+        Expr* total = t->Data.Column(1)->Expression.get();
+        total->T = 400;
+        QVERIFY(std::fabs(static_cast<double>(total->Evaluate()) - 2) < 1e-4);
+        // Off again: the window of before.
+        w->AllFormsCheck->setChecked(false);
+        QCOMPARE(w->PressureEdit->text(), QStringLiteral("1"));
+        QCOMPARE(w->size(), QSize(430, VapourPressureWindow::kHeight));
+        QVERIFY(w->FormsTable->isHidden());
     }
 
     void vapourWithoutPartner()
