@@ -39,9 +39,11 @@ namespace {
     }
 
     // The first change of sign of f on a fine scan of [lo, hi], then bisection down to the last
-    // bits. f is NaN where it is not defined: no bracket spans such a point.
+    // bits. f is NaN where it is not defined: no bracket spans such a point. A bracket that closes
+    // on a jump of f (where a vapour form's polynomials begin) and not on a root is passed over.
     template <typename F> std::optional<double> FirstCrossing(double lo, double hi, F f)
     {
+        constexpr long double kRootTolerance = 1e-2; // in ln p: 1 % of the pressure
         constexpr int kSteps = 400;
         double a = lo;
         long double fa = f(a);
@@ -70,8 +72,9 @@ namespace {
                         u = m;
                     }
                 }
-                if (defined)
-                    return l / 2 + u / 2;
+                const double root = l / 2 + u / 2;
+                if (defined && std::abs(f(root)) <= kRootTolerance)
+                    return root;
             }
             a = b;
             fa = fb;
@@ -240,12 +243,18 @@ std::optional<double> BoilingTemperature(
 std::vector<VapourForm> VapourForms(const SubstanceList& list, const Substance& condensed)
 {
     std::vector<VapourForm> forms;
+    std::vector<std::string> taken; // the formulas taken: S2 of database 0 and of database 1 are one gas
     for (std::size_t i = 0; i < list.Count(); ++i) {
         const Substance& s = list.At(i);
         if (!s.IsGas() || s.PolyCount < 1)
             continue;
-        if (const int n = Multiple(s.Comp, condensed.Comp); n > 0)
+        const std::string formula = s.Name.substr(0, s.Name.rfind('_'));
+        if (std::find(taken.begin(), taken.end(), formula) != taken.end())
+            continue; // the first in the list, as for the gas of the same composition
+        if (const int n = Multiple(s.Comp, condensed.Comp); n > 0) {
             forms.push_back({ &s, n });
+            taken.push_back(formula);
+        }
     }
     std::stable_sort(forms.begin(), forms.end(), [](const VapourForm& a, const VapourForm& b) { return a.N < b.N; });
     return forms;

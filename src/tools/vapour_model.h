@@ -59,7 +59,8 @@ struct VapourForm {
     const Substance* Gas = nullptr;
     int N = 1;
 };
-//! Every such gas of the list (element pairs compared in any order), by N, then in list order.
+//! Every such gas of the list (element pairs compared in any order), by N, then in list order; of
+//! one formula in several databases (S2_0, S2_1) only the first, as it is one gas.
 std::vector<VapourForm> VapourForms(const SubstanceList& list, const Substance& condensed);
 
 //! The vapour of every form at one temperature. A form whose polynomials do not cover T is left

@@ -4,6 +4,7 @@
 #include "foundation/units.h"
 #include "tools/calc_model.h"
 #include "tools/substance_chooser.h"
+#include "widgets/error_report.h"
 #include "widgets/grid.h"
 #include "widgets/keypad.h"
 #include "widgets/qtext.h"
@@ -213,8 +214,10 @@ void VapourPressureWindow::SendForm(bool toGraph, int form)
         e = FormExpression(f, *CondensedForm, Unit(), logarithm);
         name = FormLineName(f, *CondensedForm, Unit(), logarithm);
     }
-    if (!e->ErrorText.empty())
-        return; // a name the language cannot read (a user's own substance): nothing to draw
+    if (!e->ErrorText.empty()) { // a name the language cannot read (a user's own substance)
+        ReportError(this, ToQ(e->ErrorText + ": " + e->Text));
+        return;
+    }
     if (toGraph)
         PlotExpression(context_.Graphs, name, std::move(e));
     else

@@ -419,6 +419,7 @@ private slots:
         QCOMPARE(w->FormsTable->horizontalHeaderItem(1)->text(), QStringLiteral("p, атмосфера"));
         // Beyond the polynomials (1000 K): blue, as for one gas.
         w->TemperatureEdit->setText(QStringLiteral("1200"));
+        QCOMPARE(w->PressureEdit->text(), QStringLiteral("нет данных")); // no form reaches it
         QCOMPARE(TextColour(w->PressureEdit), QColor(0, 0, 255));
         w->TemperatureEdit->setText(QStringLiteral("400"));
         // "График": a menu of the total and each form; its "2" sends the dimer's partial pressure.

@@ -241,6 +241,19 @@ TEST_F(VapourTest, EveryFormOfTheSameElementRatio)
     EXPECT_EQ(forms[1].Gas->Name, W("W2_1"));
     EXPECT_EQ(forms[1].N, 2);
     EXPECT_TRUE(VapourForms(list, *lonely).empty());
+    // One formula in two databases is one gas: the first counts.
+    list.Add(Made<GasSubstance>("W_0", 0, 200, kW));
+    auto again = Dimer();
+    again->Name = W("W2_0");
+    list.Add(std::move(again));
+    EXPECT_EQ(VapourForms(list, *liquid).size(), 2u);
+    // Over a condensed W2 the dimer is the gas of its own composition; the monomer is no form.
+    const Substance& pair = list.Add(
+        Made<CondSubstance>("W4[к]_1", 0, 0, Composition { 1, 4, 8, 2, 0, 0, 0, 0, 0, 0, kStateCondensed, 0 }));
+    const auto ofPair = VapourForms(list, pair);
+    ASSERT_EQ(ofPair.size(), 1u);
+    EXPECT_EQ(ofPair[0].Gas->Name, W("W2_1"));
+    EXPECT_EQ(ofPair[0].N, 1);
 
     // Partial pressures, total, shares and mean molar mass against the closed forms.
     const_cast<Substance*>(vapour)->Mass = 18;
@@ -287,6 +300,14 @@ TEST_F(VapourTest, AFormBeyondItsPolynomialsIsLeftOut)
     EXPECT_EQ(FormsRange({ shortDimer }, *liquid), (std::pair<double, double>(200, 350)));
     EXPECT_FALSE(BoilingTemperatureOfForms({ shortDimer }, *liquid, 1, PressureUnit::Atmosphere)); // 400 K
     EXPECT_FALSE(BoilingTemperatureOfForms({}, *liquid, 1, PressureUnit::Atmosphere));
+    // A dimer that begins at 700 K with a pressure far above the target: the total jumps over
+    // 1000 atm there (the monomer gives 174 atm at 700 K), so no temperature boils at 1000 atm,
+    // and the jump is no boiling point.
+    auto late = Dimer();
+    late->Poly(1) = ConstantCpPoly(700, 1000, 100, 298.15, -80000, 350);
+    EXPECT_FALSE(BoilingTemperatureOfForms({ monomer, { late.get(), 2 } }, *liquid, 1000, PressureUnit::Atmosphere));
+    EXPECT_NEAR(*BoilingTemperatureOfForms({ monomer, { late.get(), 2 } }, *liquid, 10, PressureUnit::Atmosphere),
+        40000 / (100 - kR * std::log(10)), 1e-3); // below 700 K, the monomer alone
 }
 
 TEST_F(VapourTest, TotalAndFormExpressions)
@@ -379,7 +400,7 @@ TEST(VapourForms, ShippedSulfurAlkaliMetalsAndWater)
 {
     const SubstanceList& db = ShippedDatabase();
     // Sulfur evaporates as S2 … S8: at its normal boiling point, 717.8 K, they add up to nearly
-    // 1 atm, where S alone is some 1e-7 atm.
+    // 1 atm, where S alone is some 5e-14 atm.
     const Substance& sulfur = Shipped("S[к]_1");
     const auto forms = VapourForms(db, sulfur);
     ASSERT_EQ(forms.size(), 8u);
@@ -396,7 +417,9 @@ TEST(VapourForms, ShippedSulfurAlkaliMetalsAndWater)
     EXPECT_LT(std::exp(v.Parts[0].LnPressure), 1e-6);
     const auto boiling = BoilingTemperatureOfForms(forms, sulfur, 1, PressureUnit::Atmosphere);
     ASSERT_TRUE(boiling);
-    EXPECT_NEAR(*boiling, 720, 5); // 0.92 atm at 717.8 K: a few kelvins above it
+    // 0.92 atm at 717.8 K: a few kelvins above it, 723.937 K by a bisection of the partial
+    // pressures computed from the coefficients outside the program.
+    EXPECT_NEAR(*boiling, 723.937, 0.01);
     // Sodium and potassium boil a little lower with their dimers than their atoms alone would.
     for (const auto& [name, atom, known] : { std::tuple { "Na[к]_1", "Na_1", 1156.0 }, { "K[к]_1", "K_1", 1032.0 } }) {
         const Substance& metal = Shipped(name);
