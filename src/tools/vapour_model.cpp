@@ -110,6 +110,17 @@ namespace {
         return n;
     }
 
+    // A temperature typed in the current unit, with either decimal separator (the keypad types the
+    // locale's one), in kelvins; nothing when it is no number.
+    std::optional<double> TypedKelvins(const std::string& text)
+    {
+        try {
+            return static_cast<double>(StrToReal(text) + TempOffset);
+        } catch (const Error&) {
+            return std::nullopt;
+        }
+    }
+
     std::string UnitSuffix(PressureUnit unit, bool logarithm)
     {
         switch (unit) {
@@ -199,16 +210,8 @@ VapourReading VapourRecalculate(const Substance* condensed, const Substance* gas
     PressureUnit unit, bool logarithm, char separator)
 {
     VapourReading r { VapourReading::State::NoData, W("нет данных"), false };
-    if (!condensed)
-        return r;
-    double T = 0;
-    try {
-        // Either decimal separator, whatever the locale: the keypad types the locale's one.
-        T = static_cast<double>(StrToReal(temperature) + TempOffset);
-    } catch (const Error&) {
-        return r;
-    }
-    if (!gas)
+    const auto T = TypedKelvins(temperature);
+    if (!condensed || !T || !gas)
         return r;
     if (!PairUsable(*gas, *condensed))
         return { VapourReading::State::Error, "Error", false }; // the expression could not tell them apart
@@ -216,7 +219,7 @@ VapourReading VapourRecalculate(const Substance* condensed, const Substance* gas
         // The expression over exactly these two substances, compiled as the window sends it.
         Expr e(std::vector<const Substance*> { gas, condensed });
         e.SetText(VapourBaseText(*gas, *condensed));
-        e.T = T;
+        e.T = *T;
         const long double x = e.Evaluate();
         const long double y = PressureFromLn(x, unit, logarithm);
         return { VapourReading::State::Value, RealToStrG(5, y, separator), e.InRange };
@@ -354,17 +357,10 @@ FormsReading VapourRecalculateForms(const Substance* condensed, const std::vecto
     r.Total = { VapourReading::State::NoData, W("нет данных"), false };
     for (const VapourForm& f : forms)
         r.Rows.push_back({ f.Gas->Name, "", "" });
-    if (!condensed || forms.empty() || condensed->PolyCount < 1)
+    const auto T = TypedKelvins(temperature);
+    if (!condensed || forms.empty() || condensed->PolyCount < 1 || !T || !(*T > 0))
         return r;
-    double T = 0;
-    try {
-        T = static_cast<double>(StrToReal(temperature) + TempOffset);
-    } catch (const Error&) {
-        return r;
-    }
-    if (!(T > 0))
-        return r;
-    const FormsVapour v = VapourOfForms(forms, *condensed, T);
+    const FormsVapour v = VapourOfForms(forms, *condensed, *T);
     if (!v.AnyCovered)
         return r;
     try {
