@@ -3,6 +3,7 @@
 #include "foundation/codepage.h"
 #include "foundation/errors.h"
 #include "foundation/numtext.h"
+#include "foundation/roots.h"
 
 #include <Eigen/Dense>
 #include <algorithm>
@@ -42,46 +43,6 @@ namespace {
         if (component == 1)
             return std::log(1 - x) + up.LnGamma1 - G(job, job.Comp1, T);
         return std::log(x) + up.LnGamma2 - G(job, job.Comp2, T);
-    }
-
-    //! Bisection of f between a and b whose values differ in sign; the end with the smaller |f|.
-    template <class F> long double BisectRoot(F&& f, long double a, long double b, long double fa)
-    {
-        for (int i = 0; i < 200; ++i) {
-            const long double m = a + (b - a) / 2;
-            if (m <= std::min(a, b) || m >= std::max(a, b))
-                break;
-            const long double fm = f(m);
-            if (!Finite(fm))
-                break;
-            if ((fm < 0) == (fa < 0)) {
-                a = m;
-                fa = fm;
-            } else {
-                b = m;
-            }
-        }
-        return std::fabs(f(a)) <= std::fabs(f(b)) ? a : b;
-    }
-
-    //! The first root of f along the points at(0) … at(steps): the first change of sign between
-    //! two finite values, bisected, and accepted only with its residual within the tolerance.
-    template <class F, class At> std::optional<long double> FirstRoot(F&& f, At&& at, int steps)
-    {
-        long double prevX = at(0), prev = f(prevX);
-        for (int k = 1; k <= steps; ++k) {
-            const long double x = at(k);
-            const long double v = f(x);
-            if (Finite(prev) && Finite(v) && (prev < 0) != (v < 0)) {
-                const long double root = BisectRoot(f, prevX, x, prev);
-                if (std::fabs(f(root)) <= kResidualTolerance)
-                    return root;
-                return std::nullopt;
-            }
-            prevX = x;
-            prev = v;
-        }
-        return std::nullopt;
     }
 
     //! The Newton step of two equations in two unknowns (a, b), the Jacobian by central
@@ -195,7 +156,7 @@ namespace {
         if (!(lo < hi))
             return std::nullopt;
         return FirstRoot(
-            f, [&](int i) { return hi - (hi - lo) * i / kScanSteps; }, kScanSteps);
+            f, [&](int i) { return hi - (hi - lo) * i / kScanSteps; }, kScanSteps, kResidualTolerance, OnJump::Stop);
     }
 
 } // namespace
@@ -240,7 +201,7 @@ std::optional<long double> MargulesLiquidus(const PhaseJob& job, int component, 
         const long double start = f(at(0));
         if (!Finite(start) || start < 0)
             return std::nullopt;
-        return FirstRoot(f, at, kCompositionSteps);
+        return FirstRoot(f, at, kCompositionSteps, kResidualTolerance, OnJump::Stop);
     } catch (const Error&) {
     }
     return std::nullopt;

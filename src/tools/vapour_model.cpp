@@ -3,6 +3,7 @@
 #include "foundation/codepage.h"
 #include "foundation/errors.h"
 #include "foundation/numtext.h"
+#include "foundation/roots.h"
 #include "foundation/units.h"
 
 #include <algorithm>
@@ -38,48 +39,16 @@ namespace {
         return (phiGas - phiCond) / GasConst;
     }
 
-    // The first change of sign of f on a fine scan of [lo, hi], then bisection down to the last
-    // bits. f is NaN where it is not defined: no bracket spans such a point. A bracket that closes
-    // on a jump of f (where a vapour form's polynomials begin) and not on a root is passed over.
+    // The first root of f on a fine scan of [lo, hi]. f is NaN where it is not defined; a change
+    // of sign that is a jump of f (where a vapour form's polynomials begin) is passed over.
     template <typename F> std::optional<double> FirstCrossing(double lo, double hi, F f)
     {
-        constexpr long double kRootTolerance = 1e-2; // in ln p: 1 % of the pressure
         constexpr int kSteps = 400;
-        double a = lo;
-        long double fa = f(a);
-        if (fa == 0)
-            return a;
-        for (int k = 1; k <= kSteps; ++k) {
-            const double b = k == kSteps ? hi : lo + (hi - lo) * k / kSteps;
-            const long double fb = f(b);
-            if (fb == 0)
-                return b;
-            if (!std::isnan(fa) && !std::isnan(fb) && (fa < 0) != (fb < 0)) {
-                double l = a, u = b;
-                long double fl = fa;
-                bool defined = true;
-                for (int it = 0; it < 200 && u - l > 1e-12 * u; ++it) {
-                    const double m = l / 2 + u / 2;
-                    const long double fm = f(m);
-                    if (std::isnan(fm)) {
-                        defined = false;
-                        break;
-                    }
-                    if ((fm < 0) == (fl < 0)) {
-                        l = m;
-                        fl = fm;
-                    } else {
-                        u = m;
-                    }
-                }
-                const double root = l / 2 + u / 2;
-                if (defined && std::abs(f(root)) <= kRootTolerance)
-                    return root;
-            }
-            a = b;
-            fa = fb;
-        }
-        return std::nullopt;
+        constexpr long double kRootTolerance = 1e-2; // in ln p: 1 % of the pressure
+        const auto root = FirstRoot([&](long double T) { return f(static_cast<double>(T)); },
+            [&](int k) { return k == kSteps ? hi : lo + (hi - lo) * k / kSteps; }, kSteps, kRootTolerance,
+            OnJump::PassOver);
+        return root ? std::optional<double>(static_cast<double>(*root)) : std::nullopt;
     }
 
     // The atoms of each element, whatever the order of the pairs.
