@@ -7,6 +7,7 @@
 #include "widgets/error_report.h"
 #include "widgets/grid.h"
 #include "widgets/keypad.h"
+#include "widgets/mdi_placement.h"
 #include "widgets/qtext.h"
 
 #include <QButtonGroup>
@@ -97,8 +98,10 @@ VapourPressureWindow::VapourPressureWindow(const ToolsContext& context, QWidget*
         // The window grows by the table of forms and gives the room back without it.
         setFixedSize(430, on ? kHeightWithForms : kHeight);
         FormsTable->setVisible(on);
-        if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
+        if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) {
             sub->adjustSize();
+            PlaceInside(sub, false); // grown near the area's bottom: moved up into view
+        }
         Recalculate();
     });
     connect(TemperatureEdit, &QLineEdit::textChanged, this, [this] { Recalculate(); });

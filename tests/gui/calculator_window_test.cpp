@@ -398,6 +398,7 @@ private slots:
         dimer->Comp = Composition { 8, 2, 1, 4, 0, 0, 0, 0, 0, 0, kStateGas, 0 };
         FoundSubstances.Add(std::move(dimer));
         VapourPressureWindow* w = Open<VapourPressureWindow>();
+        w->parentWidget()->move(20, mdi_->viewport()->height() - w->parentWidget()->height() - 10); // near the bottom
         w->SetSubstance(FoundSubstances.FindByName(W("W[к]_1")));
         w->TemperatureEdit->setText(QStringLiteral("400"));
         QTest::mouseClick(w->UnitRadios[2], Qt::LeftButton, {}, QPoint(8, w->UnitRadios[2]->height() / 2));
@@ -412,6 +413,7 @@ private slots:
         QCOMPARE(TextColour(w->PressureEdit), QColor(0, 0, 0));
         QCOMPARE(w->size(), QSize(430, VapourPressureWindow::kHeightWithForms));
         QVERIFY(w->FormsTable->isVisible());
+        QVERIFY(mdi_->viewport()->rect().contains(w->parentWidget()->geometry())); // grown, still in view
         QCOMPARE(w->FormsTable->rowCount(), 2);
         QCOMPARE(w->FormsTable->item(1, 0)->text(), QStringLiteral("W2_1"));
         QCOMPARE(w->FormsTable->item(1, 1)->text(), QStringLiteral("1"));
