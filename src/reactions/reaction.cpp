@@ -224,15 +224,17 @@ private:
             ++at_;
     }
 
-    // Digits as a whole number; `scale` counts them (for a decimal fraction).
+    // Digits as a whole number; `scale` counts them (for a decimal fraction). Every 64-bit number is
+    // taken, so that a coefficient the reader made reads back from the equation it prints.
     int64_t Digits(int64_t* scale = nullptr)
     {
         Wide v = 0, s = 1;
         const int start = Caret();
         while (!AtEnd() && IsDigitChar(Cur())) {
             v = v * 10 + (Cur() - '0');
-            s *= 10;
-            if (v > INT64_MAX / 10 || s > INT64_MAX / 10)
+            if (scale)
+                s *= 10;
+            if (v > INT64_MAX || s > INT64_MAX)
                 throw ReactionError(W("Слишком длинный коэффициент"), start);
             ++at_;
         }
@@ -504,6 +506,22 @@ std::string Reaction::Equation() const
     return out;
 }
 
+namespace {
+
+// The calculator reads whole numbers up to 2^31 - 1; a larger one goes with an exponent
+// ("1.5E10"), which it reads to the same double.
+std::string CalculatorNumber(int64_t n)
+{
+    std::string digits = std::to_string(n);
+    if (n <= INT32_MAX)
+        return digits;
+    const std::string exponent = "E" + std::to_string(digits.size() - 1);
+    digits.erase(digits.find_last_not_of('0') + 1);
+    return digits.size() == 1 ? digits + exponent : digits.substr(0, 1) + "." + digits.substr(1) + exponent;
+}
+
+} // namespace
+
 std::string Reaction::FunctionText(ReactionFunction f) const
 {
     const int kind = f == ReactionFunction::Cp ? kFuncCp
@@ -520,8 +538,10 @@ std::string Reaction::FunctionText(ReactionFunction f) const
                 sum += '-';
             else if (!sum.empty())
                 sum += '+';
-            if (!(t.Coefficient == Fraction(1)))
-                sum += t.Coefficient.Text() + "*";
+            if (t.Coefficient.Den() != 1)
+                sum += CalculatorNumber(t.Coefficient.Num()) + "/" + CalculatorNumber(t.Coefficient.Den()) + "*";
+            else if (t.Coefficient.Num() != 1)
+                sum += CalculatorNumber(t.Coefficient.Num()) + "*";
             sum += t.Subject->Name + "." + FunctionName(kind);
         }
     switch (f) {

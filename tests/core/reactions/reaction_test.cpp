@@ -143,6 +143,14 @@ TEST_F(ReactionTest, ChecksGivenCoefficientsWholeDecimalAndFractions)
     for (std::size_t k = 0; k < two.Terms.size(); ++k)
         EXPECT_TRUE(back.Terms[k].Coefficient == two.Terms[k].Coefficient && back.Terms[k].Subject == two.Terms[k].Subject);
     EXPECT_EQ(WinToUtf8(Parse("CaCO3[к] = CaO[к] + CO2").Equation()), "CaCO3[к]_1 = CaO[к]_1 + CO2_0"); // unique: no 1
+    // Seventeen decimals make a numerator of eighteen digits, up to the 64-bit limit.
+    const Reaction longer = Parse("9.99999999999999999H2 + 9.99999999999999999/2O2 = 9.99999999999999999H2O");
+    EXPECT_EQ(longer.Terms[0].Coefficient, Fraction(999999999999999999, 100000000000000000));
+    EXPECT_EQ(Parse("0000000000000000000000000000002H2 + O2 = 2H2O").Terms[0].Coefficient, Fraction(2));
+    const Reaction longerBack = ParseReaction(longer.Equation(), list);
+    ASSERT_EQ(longerBack.Terms.size(), longer.Terms.size());
+    for (std::size_t k = 0; k < longer.Terms.size(); ++k)
+        EXPECT_EQ(longerBack.Terms[k].Coefficient, longer.Terms[k].Coefficient) << k;
     // A coefficient on one term makes every other one 1: then the balance is checked.
     try {
         Parse("H2 + O2 = 1H2O");
@@ -183,6 +191,9 @@ TEST_F(ReactionTest, FaultsNameTheTermAndWhereTheCaretGoes)
         { "H2 + H2_1 = H2O", "Вещество H2_1 указано дважды", 6 },
         { "0H2 + O2 = H2O", "Коэффициент должен быть больше нуля", 1 },
         { "H2 + 1/0O2 = H2O", "Деление на ноль в коэффициенте", 6 },
+        { "9223372036854775808H2 + O2 = H2O", "Слишком длинный коэффициент", 1 },
+        { "H2 + 0.1234567890123456789O2 = H2O", "Слишком длинный коэффициент", 8 },
+        { "4611686018427387904.5H2 + O2 = H2O", "Слишком длинный коэффициент", 1 },
         { "H2 + 2 = H2O", "Ожидается вещество", 8 },
         { "H2 O2 = H2O", "Ожидается «+» или «=»", 4 },
         // Balances: the whole reaction's fault, or the term that stands on the wrong side.
@@ -261,6 +272,31 @@ TEST_F(ReactionTest, ExpressionTextsGiveTheSameValuesThroughTheCalculator)
     }
     // Fractions stay exact in the text.
     EXPECT_EQ(WinToUtf8(Parse("H2 + 1/2O2 = H2O").FunctionText(ReactionFunction::H)), "H2O_1.H-H2_1.H-1/2*O2_1.H");
+}
+
+TEST_F(ReactionTest, CoefficientsBeyondTheCalculatorsWholeNumbersGoWithAnExponent)
+{
+    // The calculator's whole numbers end at 2^31 - 1; the reader takes 64-bit coefficients.
+    const struct {
+        const char* equation;
+        const char* g;
+    } cases[] = {
+        { "5000000000H2 + 2500000000O2 = 5000000000H2O", "5E9*H2O_1.G-5E9*H2_1.G-2.5E9*O2_1.G" },
+        { "2147483647H2 + 2147483647/2O2 = 2147483647H2O", "2147483647*H2O_1.G-2147483647*H2_1.G-2147483647/2*O2_1.G" },
+        { "1/4294967296H2 + 1/8589934592O2 = 1/4294967296H2O",
+            "1/4.294967296E9*H2O_1.G-1/4.294967296E9*H2_1.G-1/8.589934592E9*O2_1.G" },
+    };
+    for (const auto& c : cases) {
+        const Reaction r = Parse(c.equation);
+        const std::string g = r.FunctionText(ReactionFunction::G);
+        EXPECT_EQ(WinToUtf8(g), c.g);
+        Expr e(list);
+        e.SetText(g);
+        ASSERT_EQ(e.ErrorText, "") << c.equation;
+        e.T = 700;
+        const double value = static_cast<double>(r.At(700).G);
+        EXPECT_NEAR(static_cast<double>(e.Evaluate()), value, 1e-12 * std::fabs(value)) << c.equation;
+    }
 }
 
 TEST_F(ReactionTest, EquilibriumTemperatureOfTheDecomposition)
