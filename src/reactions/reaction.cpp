@@ -3,6 +3,7 @@
 #include "database/formula.h"
 #include "foundation/codepage.h"
 #include "foundation/elements_table.h"
+#include "foundation/roots.h"
 #include "foundation/units.h"
 
 #include <algorithm>
@@ -643,25 +644,7 @@ std::vector<double> EquilibriumTemperatures(const Reaction& r)
         if (g0 == 0 && std::isfinite(g0))
             roots.push_back(t0);
         else if (std::isfinite(g0) && std::isfinite(g1) && g1 != 0 && (g0 < 0) != (g1 < 0)) {
-            double a = t0, b = t1;
-            long double ga = g0;
-            for (int it = 0; it < 200 && b - a > 1e-7; ++it) {
-                const double m = 0.5 * (a + b);
-                const long double gm = g(m);
-                if (!std::isfinite(gm))
-                    break;
-                if (gm == 0) {
-                    a = b = m;
-                    break;
-                }
-                if ((gm < 0) == (ga < 0)) {
-                    a = m;
-                    ga = gm;
-                } else {
-                    b = m;
-                }
-            }
-            const double root = 0.5 * (a + b);
+            const auto root = static_cast<double>(BisectRoot(g, t0, t1, g0));
             const long double residual = g(root);
             // A sign change across a jump of ΔrG (polynomials that do not meet) leaves a residual
             // of the size of the jump; a true root one of the last bracket's width, or of the
