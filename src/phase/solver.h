@@ -41,8 +41,8 @@ enum class PhaseKind { Cigar = 1, Eutectic = 2 };
 struct PhaseJob {
     PhaseComponent Comp1, Comp2;
     bool QuasiRegular = false;
-    //! The consistent model of phase/margules instead: the ideal and quasi-regular ones as the
-    //! description gives them stay as they are.
+    //! The consistent model of phase/margules instead; the ideal and quasi-regular models keep
+    //! their own behaviour.
     bool Margules = false;
     PhaseKind Kind = PhaseKind::Cigar;
     int SecantT1 = 600, SecantT2 = 700; //!< [K] kept from the settings; the eutectic search brackets instead

@@ -360,7 +360,7 @@ private slots:
 
 int main(int argc, char** argv)
 {
-    qputenv("LC_ALL", "ru_RU.UTF-8"); // the decimal comma of the description's examples
+    qputenv("LC_ALL", "ru_RU.UTF-8"); // a decimal-comma locale, as Russian users have
     QApplication app(argc, argv);
     PhaseDiagramWindowTest test;
     return QTest::qExec(&test, argc, argv);
