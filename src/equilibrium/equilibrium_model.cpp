@@ -139,4 +139,49 @@ std::vector<FractionCurve> FractionCurves(const std::vector<SweepPoint>& sweep, 
     return curves;
 }
 
+SweepTables MakeSweepTables(const std::vector<SweepPoint>& sweep, double minFraction,
+    const std::string& temperatureCaption, char separator)
+{
+    std::vector<const Substance*> columns;
+    for (const SweepPoint& p : sweep) {
+        if (!p.Result)
+            continue;
+        const double total = p.Result->TotalMoles();
+        for (const EquilibriumSpecies& sp : p.Result->Species)
+            if (sp.Moles > 0 && sp.Moles >= minFraction * total
+                && std::find(columns.begin(), columns.end(), sp.Subject) == columns.end())
+                columns.push_back(sp.Subject);
+    }
+    SweepTables t;
+    std::vector<std::string> header { temperatureCaption };
+    for (const Substance* s : columns)
+        header.push_back(s->Name);
+    t.Moles.push_back(header);
+    t.Fractions.push_back(header);
+    for (const SweepPoint& p : sweep) {
+        const std::string T = RealToStrG(7, p.T - static_cast<double>(TempOffset), separator);
+        std::vector<std::string> moles { T }, fractions { T };
+        if (!p.Result) {
+            moles.push_back(W("ошибка: ") + p.Error);
+            fractions.push_back(moles.back());
+        } else {
+            for (const Substance* s : columns) {
+                const auto sp = std::find_if(p.Result->Species.begin(), p.Result->Species.end(),
+                    [s](const EquilibriumSpecies& e) { return e.Subject == s; });
+                if (sp == p.Result->Species.end()) {
+                    moles.push_back("0");
+                    fractions.push_back("0");
+                    continue;
+                }
+                const std::string mark = sp->Extrapolated ? "*" : "";
+                moles.push_back(RealToStrG(7, sp->Moles, separator) + mark);
+                fractions.push_back(sp->Gas ? RealToStrG(7, sp->GasFraction, separator) + mark : W("—"));
+            }
+        }
+        t.Moles.push_back(std::move(moles));
+        t.Fractions.push_back(std::move(fractions));
+    }
+    return t;
+}
+
 } // namespace termika

@@ -63,4 +63,16 @@ struct FractionCurve {
 };
 std::vector<FractionCurve> FractionCurves(const std::vector<SweepPoint>& sweep, double threshold);
 
+//! A sweep as two tables, amounts [mol] and gas mole fractions, each with the header
+//! `temperatureCaption` and the names of the substances that reach `minFraction` of the total
+//! somewhere (in order of first appearance), then a row per state: its temperature in the shown
+//! unit, the values (7 significant digits, 0 where a substance is absent, "—" for the gas fraction
+//! of a condensed phase, "*" after a value of a substance used outside its polynomials), or
+//! "ошибка: " and why.
+struct SweepTables {
+    std::vector<std::vector<std::string>> Moles, Fractions;
+};
+SweepTables MakeSweepTables(const std::vector<SweepPoint>& sweep, double minFraction,
+    const std::string& temperatureCaption, char separator);
+
 } // namespace termika

@@ -4,6 +4,7 @@
 #include "foundation/numtext.h"
 #include "foundation/units.h"
 #include "plots/graph_window.h"
+#include "plots/log_axis_ticker.h"
 #include "substance_info/info_model.h"
 #include "tools/calc_model.h"
 #include "widgets/error_report.h"
@@ -33,6 +34,7 @@
 #include <QVBoxLayout>
 #include <qcustomplot.h>
 
+#include <algorithm>
 #include <set>
 
 namespace termika {
@@ -45,9 +47,10 @@ constexpr double kCurveThreshold = 1e-5;
 // Amounts below this share of the total are not listed.
 constexpr double kListThreshold = 1e-12;
 
-const QColor kPalette[] = { QColor(0, 0, 200), QColor(200, 0, 0), QColor(0, 140, 0), QColor(160, 0, 160),
-    QColor(0, 150, 150), QColor(200, 120, 0), QColor(90, 90, 90), QColor(120, 60, 0), QColor(0, 90, 200),
-    QColor(200, 0, 120) };
+// Ten colours told apart at a glance (the common categorical palette of plotting libraries).
+const QColor kPalette[] = { QColor(0x1f, 0x77, 0xb4), QColor(0xff, 0x7f, 0x0e), QColor(0x2c, 0xa0, 0x2c),
+    QColor(0xd6, 0x27, 0x28), QColor(0x94, 0x67, 0xbd), QColor(0x8c, 0x56, 0x4b), QColor(0xe3, 0x77, 0xc2),
+    QColor(0x7f, 0x7f, 0x7f), QColor(0xbc, 0xbd, 0x22), QColor(0x17, 0xbe, 0xcf) };
 
 QStringList Captions()
 {
@@ -171,9 +174,7 @@ EquilibriumWindow::EquilibriumWindow(const ToolsContext& context, QWidget* paren
     Chart = new QCustomPlot(this);
     Chart->setMinimumHeight(240);
     Chart->yAxis->setScaleType(QCPAxis::stLogarithmic);
-    Chart->yAxis->setTicker(QSharedPointer<QCPAxisTickerLog>(new QCPAxisTickerLog));
-    Chart->yAxis->setNumberFormat(QStringLiteral("eb"));
-    Chart->yAxis->setNumberPrecision(0);
+    Chart->yAxis->setTicker(QSharedPointer<LogAxisTicker>::create(DecimalSeparator()));
     Chart->yAxis->setLabel(QStringLiteral("мольная доля в газе"));
     // The legend in a column of its own beside the axes: a dozen gases would hide the curves.
     auto* legendColumn = new QCPLayoutGrid;
@@ -188,6 +189,13 @@ EquilibriumWindow::EquilibriumWindow(const ToolsContext& context, QWidget* paren
     Chart->legend->setFont(small);
     Chart->legend->setRowSpacing(-3);
     Chart->legend->setVisible(false);
+    emptyNote_ = new QCPItemText(Chart);
+    emptyNote_->position->setType(QCPItemPosition::ptAxisRectRatio);
+    emptyNote_->position->setCoords(0.5, 0.5);
+    emptyNote_->setColor(Qt::gray);
+    emptyNote_->setText(QStringLiteral("График строится для интервала температур"));
+    Chart->xAxis->setVisible(false);
+    Chart->yAxis->setVisible(false);
     right->addWidget(Chart, 1);
     PictureButton = new QPushButton(QStringLiteral("Сохранить рисунок…"), this);
     auto* pictureRow = new QHBoxLayout;
@@ -453,7 +461,10 @@ void EquilibriumWindow::ShowState(int index)
 void EquilibriumWindow::DrawCurves()
 {
     Chart->clearGraphs();
-    const auto curves = FractionCurves(Points, kCurveThreshold);
+    auto curves = FractionCurves(Points, kCurveThreshold);
+    // The legend from the most abundant gas down, so that neighbours in it differ in amount.
+    const auto peak = [](const auto& c) { return c.X.empty() ? 0.0 : *std::max_element(c.X.begin(), c.X.end()); };
+    std::stable_sort(curves.begin(), curves.end(), [&](const auto& a, const auto& b) { return peak(a) > peak(b); });
     const double offset = static_cast<double>(TempOffset);
     double lo = 1;
     for (std::size_t k = 0; k < curves.size() && Points.size() > 1; ++k) {
@@ -471,10 +482,17 @@ void EquilibriumWindow::DrawCurves()
         }
         g->setData(x, y, true);
     }
-    Chart->legend->setVisible(Chart->graphCount() > 0);
-    if (Chart->graphCount() > 0) {
+    const bool drawn = Chart->graphCount() > 0;
+    Chart->legend->setVisible(drawn);
+    // One state has no curves: no axes left from an earlier range, a line saying why.
+    Chart->xAxis->setVisible(drawn);
+    Chart->yAxis->setVisible(drawn);
+    emptyNote_->setVisible(!drawn);
+    emptyNote_->setText(Points.size() > 1 ? QStringLiteral("Нет газов с долей выше порога")
+                                          : QStringLiteral("График строится для интервала температур"));
+    if (drawn) {
         Chart->rescaleAxes();
-        Chart->yAxis->setRange(std::max(lo, kCurveThreshold / 10) / 2, 1.5);
+        Chart->yAxis->setRange(std::max(lo, kCurveThreshold / 10) / 2, 1);
     }
     Chart->xAxis->setLabel(QStringLiteral("T, ") + ToQ(TrimText(TempUnitName)));
     Chart->replot();
@@ -485,11 +503,16 @@ std::vector<std::vector<std::string>> EquilibriumWindow::ShownRows() const
     const int index = StateCombo->currentIndex();
     if (index < 0 || index >= static_cast<int>(Points.size()) || !Points[static_cast<std::size_t>(index)].Result)
         return {};
-    auto rows = StateRows(*Points[static_cast<std::size_t>(index)].Result, kListThreshold, DecimalSeparator());
+    const EquilibriumResult& r = *Points[static_cast<std::size_t>(index)].Result;
+    const char sep = DecimalSeparator();
+    auto rows = StateRows(r, kListThreshold, sep);
     std::vector<std::string> header;
     for (const QString& c : Captions())
         header.push_back(FromQ(c));
     rows.insert(rows.begin(), header);
+    // The state the table belongs to, so that a copy or a sheet says where it was computed.
+    rows.insert(rows.begin(), { "p, " + W("атм"), RealToStrG(7, r.P, sep) });
+    rows.insert(rows.begin(), { "T, " + TrimText(TempUnitName), RealToStrG(7, r.T - static_cast<double>(TempOffset), sep) });
     return rows;
 }
 
@@ -505,8 +528,16 @@ void EquilibriumWindow::SaveWorkbook(const QString& fileName)
     const auto rows = ShownRows();
     if (rows.empty())
         return;
+    std::vector<WorkbookSheet> sheets { { "Состав", rows } };
+    if (Points.size() > 1) {
+        // A range: the whole sweep too, one sheet per quantity.
+        const std::string caption = "T, " + TrimText(TempUnitName);
+        SweepTables tables = MakeSweepTables(Points, kListThreshold, caption, DecimalSeparator());
+        sheets.push_back({ "Количества, моль", std::move(tables.Moles) });
+        sheets.push_back({ "Доли в газе", std::move(tables.Fractions) });
+    }
     try {
-        WriteTableWorkbook(rows, fileName.toStdString());
+        WriteWorkbook(sheets, fileName.toStdString());
     } catch (const std::exception& e) {
         ReportError(this, e);
     }

@@ -12,6 +12,7 @@
 #include <memory>
 #include <thread>
 
+class QCPItemText;
 class QCheckBox;
 class QComboBox;
 class QCustomPlot;
@@ -72,6 +73,7 @@ private:
     bool partial_ = false; //!< the adiabatic answer lies part way through a change of phase
     unsigned generation_ = 0;
     std::vector<const Substance*> candidates_;
+    QCPItemText* emptyNote_ = nullptr; //!< over an empty chart: why there are no curves
     void JoinWorker();
     void Finish();
     void DrawCurves();

@@ -53,8 +53,10 @@ int OwnTopic(const QWidget* w)
         return kHelpReaction;
     if (Is<EquilibriumWindow>(w))
         return kHelpEquilibrium;
-    if (Is<ImportWindow>(w) || Is<ComparisonWindow>(w))
+    if (Is<ImportWindow>(w))
         return kHelpImport;
+    if (Is<ComparisonWindow>(w))
+        return kHelpComparison;
     if (Is<Keypad>(w))
         return 4200;
     if (Is<VapourPressureWindow>(w))

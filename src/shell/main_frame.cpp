@@ -28,6 +28,7 @@
 
 #include <QActionGroup>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
@@ -81,7 +82,7 @@ MainFrame::MainFrame(Environment& env, QWidget* parent)
     ActReaction = action(MenuTools, "Р&еакция", [this] { OpenReaction(); });
     ActEquilibrium = action(MenuTools, "Р&авновесный состав", [this] { OpenEquilibrium(); });
     MenuWindows = menuBar()->addMenu(QStringLiteral("&Окна"));
-    ActCascade = action(MenuWindows, "&каскадом", [this] { Mdi->cascadeSubWindows(); });
+    ActCascade = action(MenuWindows, "&каскадом", [this] { CascadeInside(Mdi); });
     ActTile = action(MenuWindows, "&мозаикой", [this] { TileInside(Mdi); });
     MenuWindows->addSeparator();
     ActClose = action(MenuWindows, "&Закрыть окно", [this] { Mdi->closeActiveSubWindow(); });
@@ -173,7 +174,7 @@ MainFrame::MainFrame(Environment& env, QWidget* parent)
     About = new AboutBox(this);
     NumberPad = new Keypad(this);
     ElementReference = new ElementWindow(env_.DataDir, this);
-    Help = new HelpViewer(env_.HelpDir);
+    Help = new HelpViewer(env_.HelpDir, this);
     Welcome = new WelcomeWindow(
         [this] { ShowSelection(); }, [this] { ShowElements(); }, [this] { ShowHelpTopic(kHelpWelcome); }, this);
     qApp->installEventFilter(new KeyboardFilter(
@@ -395,6 +396,13 @@ SearchResultsWindow* MainFrame::OpenResults()
     PlaceInside(sub, false);
     UpdateMenus();
     return form;
+}
+
+void MainFrame::closeEvent(QCloseEvent* e)
+{
+    QMainWindow::closeEvent(e);
+    if (e->isAccepted())
+        Help->close(); // quitting quits, whatever help page is open
 }
 
 void MainFrame::ShowHelpTopic(int topic)

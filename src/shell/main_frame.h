@@ -107,6 +107,9 @@ public:
     //! Where the list of open windows starts in the "Окна" menu.
     static constexpr int kWindowListStart = 6;
 
+protected:
+    void closeEvent(QCloseEvent* e) override;
+
 private:
     QMdiSubWindow* AddChild(QWidget* w);
     QList<QPointer<QAction>> merged_;

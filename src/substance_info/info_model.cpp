@@ -262,38 +262,69 @@ std::optional<TableCellNumber> CellNumber(const std::string& cell)
     }
 }
 
+namespace {
+    // One sheet of a workbook; `formats` are the workbook's number formats by their pattern.
+    void WriteSheet(lxw_workbook* book, lxw_worksheet* sheet, std::map<std::string, lxw_format*>& formats,
+        const std::vector<std::vector<std::string>>& rows, const std::vector<std::vector<std::string>>* shown,
+        bool utf8Header)
+    {
+        for (std::size_t r = 0; r < rows.size(); ++r)
+            for (std::size_t c = 0; c < rows[r].size(); ++c) {
+                const auto row = static_cast<lxw_row_t>(r);
+                const auto col = static_cast<lxw_col_t>(c);
+                // The first row holds the column names: text even when a name reads as a number ("007").
+                if (auto number = r > 0 ? CellNumber(rows[r][c]) : std::nullopt) {
+                    if (shown && r < shown->size() && c < (*shown)[r].size())
+                        if (const auto looks = CellNumber((*shown)[r][c]))
+                            number->Format = looks->Format;
+                    lxw_format*& format = formats[number->Format];
+                    if (!format) {
+                        format = workbook_add_format(book);
+                        format_set_num_format(format, number->Format.c_str());
+                    }
+                    worksheet_write_number(sheet, row, col, number->Value, format);
+                    continue;
+                }
+                std::string text = r == 0 && utf8Header ? rows[r][c] : WinToUtf8(rows[r][c]);
+                std::erase(text, '\r');
+                worksheet_write_string(sheet, row, col, text.c_str(), nullptr);
+            }
+    }
+
+    void CloseWorkbook(lxw_workbook* book, const std::string& utf8Path)
+    {
+        const lxw_error err = workbook_close(book);
+        if (err != LXW_NO_ERROR)
+            throw Error(W("Не удалось записать файл ") + PathForMessage(utf8Path) + ": " + lxw_strerror(err));
+    }
+} // namespace
+
 void WriteTableWorkbook(const std::vector<std::vector<std::string>>& rows, const std::string& utf8Path,
     const std::vector<std::vector<std::string>>* shown, bool utf8Header)
 {
     lxw_workbook* book = workbook_new(utf8Path.c_str());
     if (!book)
         throw Error(W("Не удалось создать файл ") + PathForMessage(utf8Path));
-    lxw_worksheet* sheet = workbook_add_worksheet(book, nullptr);
     std::map<std::string, lxw_format*> formats; // owned by the workbook
-    for (std::size_t r = 0; r < rows.size(); ++r)
-        for (std::size_t c = 0; c < rows[r].size(); ++c) {
-            const auto row = static_cast<lxw_row_t>(r);
-            const auto col = static_cast<lxw_col_t>(c);
-            // The first row holds the column names: text even when a name reads as a number ("007").
-            if (auto number = r > 0 ? CellNumber(rows[r][c]) : std::nullopt) {
-                if (shown && r < shown->size() && c < (*shown)[r].size())
-                    if (const auto looks = CellNumber((*shown)[r][c]))
-                        number->Format = looks->Format;
-                lxw_format*& format = formats[number->Format];
-                if (!format) {
-                    format = workbook_add_format(book);
-                    format_set_num_format(format, number->Format.c_str());
-                }
-                worksheet_write_number(sheet, row, col, number->Value, format);
-                continue;
-            }
-            std::string text = r == 0 && utf8Header ? rows[r][c] : WinToUtf8(rows[r][c]);
-            std::erase(text, '\r');
-            worksheet_write_string(sheet, row, col, text.c_str(), nullptr);
+    WriteSheet(book, workbook_add_worksheet(book, nullptr), formats, rows, shown, utf8Header);
+    CloseWorkbook(book, utf8Path);
+}
+
+void WriteWorkbook(const std::vector<WorkbookSheet>& sheets, const std::string& utf8Path)
+{
+    lxw_workbook* book = workbook_new(utf8Path.c_str());
+    if (!book)
+        throw Error(W("Не удалось создать файл ") + PathForMessage(utf8Path));
+    std::map<std::string, lxw_format*> formats;
+    for (const WorkbookSheet& s : sheets) {
+        lxw_worksheet* sheet = workbook_add_worksheet(book, s.Name.c_str());
+        if (!sheet) {
+            workbook_close(book);
+            throw Error(W("Не удалось создать лист книги: ") + Utf8ToWin(s.Name));
         }
-    const lxw_error err = workbook_close(book);
-    if (err != LXW_NO_ERROR)
-        throw Error(W("Не удалось записать файл ") + PathForMessage(utf8Path) + ": " + lxw_strerror(err));
+        WriteSheet(book, sheet, formats, s.Rows, nullptr, false);
+    }
+    CloseWorkbook(book, utf8Path);
 }
 
 } // namespace termika

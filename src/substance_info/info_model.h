@@ -80,4 +80,13 @@ std::optional<TableCellNumber> CellNumber(const std::string& cell);
 void WriteTableWorkbook(const std::vector<std::vector<std::string>>& rows, const std::string& utf8Path,
     const std::vector<std::vector<std::string>>* shown = nullptr, bool utf8Header = false);
 
+//! A named sheet of a workbook: its name in UTF-8 (at most 31 characters, none of []:*?/\) and its
+//! rows, written as by WriteTableWorkbook.
+struct WorkbookSheet {
+    std::string Name;
+    std::vector<std::vector<std::string>> Rows;
+};
+//! A workbook of several sheets in their order; throws Error naming the file or the sheet.
+void WriteWorkbook(const std::vector<WorkbookSheet>& sheets, const std::string& utf8Path);
+
 } // namespace termika

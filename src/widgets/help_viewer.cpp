@@ -1,6 +1,9 @@
 #include "widgets/help_viewer.h"
 
+#include <QApplication>
 #include <QFileInfo>
+#include <QKeySequence>
+#include <QShortcut>
 #include <QTextBrowser>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -19,16 +22,35 @@ HelpViewer::HelpViewer(const QString& helpDir, QWidget* parent)
     browser_->setOpenLinks(true);
     browser_->setSearchPaths({ helpDir_ });
     resize(640, 560);
+    setAttribute(Qt::WA_QuitOnClose, false);
+    for (const QKeySequence& key : { QKeySequence(Qt::Key_Escape), QKeySequence(QKeySequence::Close) })
+        connect(new QShortcut(key, this), &QShortcut::activated, this, &QWidget::close);
 }
 
 void HelpViewer::ShowTopic(int topic)
 {
+    QString anchor;
+    if (topic == kHelpComparison) {
+        topic = kHelpImport;
+        anchor = QStringLiteral("compare");
+    }
     const QString page = topic == 0 ? QStringLiteral("index.html") : QString::number(topic) + QStringLiteral(".html");
     const QString path = helpDir_ + QLatin1Char('/') + page;
-    if (QFileInfo::exists(path))
-        browser_->setSource(QUrl::fromLocalFile(path));
-    else
+    if (QFileInfo::exists(path)) {
+        QUrl url = QUrl::fromLocalFile(path);
+        url.setFragment(anchor);
+        browser_->setSource(url);
+    } else {
         browser_->setHtml(QStringLiteral("<p>Страница справки не найдена: %1</p>").arg(path.toHtmlEscaped()));
+    }
+    // A modal dialog blocks every other window: over one the help is modal too, else it would
+    // open behind the frame and take no input.
+    const QWidget* modal = QApplication::activeModalWidget();
+    const Qt::WindowModality wanted = modal && modal != this ? Qt::ApplicationModal : Qt::NonModal;
+    if (windowModality() != wanted) {
+        hide(); // the modality of a shown window cannot change
+        setWindowModality(wanted);
+    }
     show();
     raise();
     activateWindow();

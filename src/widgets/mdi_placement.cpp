@@ -1,34 +1,74 @@
 #include "widgets/mdi_placement.h"
 
+#include "shell/window_layout.h"
+
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QScrollBar>
 #include <QStyle>
-#include <cmath>
-#include <QMdiSubWindow>
 #include <algorithm>
+#include <cmath>
 
 namespace termika {
 
 namespace {
 
-    // The viewport as it will be once the window is in it: a window taller (wider) than the
-    // viewport brings a vertical (horizontal) scroll bar that narrows it.
-    QSize Room(QMdiArea* area, QSize window)
-    {
-        QSize view = area->viewport()->size();
-        const int bar = area->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, area);
-        if (window.height() > view.height() && !area->verticalScrollBar()->isVisible())
-            view.rwidth() -= bar;
-        if (window.width() > view.width() && !area->horizontalScrollBar()->isVisible())
-            view.rheight() -= bar;
-        return view;
-    }
+// The viewport as it will be once the window is in it: a window taller (wider) than the
+// viewport brings a vertical (horizontal) scroll bar that narrows it.
+QSize Room(QMdiArea* area, QSize window)
+{
+    QSize view = area->viewport()->size();
+    const int bar = area->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, area);
+    if (window.height() > view.height() && !area->verticalScrollBar()->isVisible())
+        view.rwidth() -= bar;
+    if (window.width() > view.width() && !area->horizontalScrollBar()->isVisible())
+        view.rheight() -= bar;
+    return view;
+}
 
-    QPoint Inside(QPoint p, QSize window, QSize view)
-    {
-        return { std::clamp(p.x(), 0, std::max(0, view.width() - window.width())),
-            std::clamp(p.y(), 0, std::max(0, view.height() - window.height())) };
+QPoint Inside(QPoint p, QSize window, QSize view)
+{
+    return { std::clamp(p.x(), 0, std::max(0, view.width() - window.width())),
+        std::clamp(p.y(), 0, std::max(0, view.height() - window.height())) };
+}
+
+bool IsFixed(const QMdiSubWindow* w)
+{
+    return w->minimumSize() == w->maximumSize()
+        || (w->widget() && w->widget()->minimumSize() == w->widget()->maximumSize());
+}
+
+// The least size at which every control of the window shows.
+QSize Least(const QMdiSubWindow* w)
+{
+    return w->minimumSizeHint().expandedTo(w->minimumSize());
+}
+
+LayoutWindow Described(const QMdiSubWindow* w)
+{
+    const QSize least = Least(w), now = w->size();
+    return { least.width(), least.height(), now.width(), now.height(), IsFixed(w) };
+}
+
+QList<QMdiSubWindow*> Arranged(QMdiArea* area, QMdiArea::WindowOrder order)
+{
+    QList<QMdiSubWindow*> windows;
+    for (QMdiSubWindow* w : area->subWindowList(order))
+        if (w->isVisible() && !w->isMinimized())
+            windows << w;
+    for (QMdiSubWindow* w : windows)
+        if (w->isMaximized())
+            w->showNormal();
+    return windows;
+}
+
+void Apply(const QList<QMdiSubWindow*>& windows, const std::vector<WindowBox>& boxes)
+{
+    for (int k = 0; k < windows.size(); ++k) {
+        const WindowBox& b = boxes[static_cast<std::size_t>(k)];
+        windows[k]->setGeometry(b.X, b.Y, b.W, b.H);
     }
+}
 
 } // namespace
 
@@ -37,6 +77,14 @@ void PlaceInside(QMdiSubWindow* sub, bool centre)
     QMdiArea* area = sub ? sub->mdiArea() : nullptr;
     if (!area || sub->isMaximized() || sub->isMinimized())
         return;
+    if (!IsFixed(sub)) {
+        // Taller or wider than the area: as small as its controls allow, no smaller.
+        const QSize view = area->viewport()->size(), least = Least(sub);
+        const QSize fitted(std::max(least.width(), std::min(sub->width(), view.width())),
+            std::max(least.height(), std::min(sub->height(), view.height())));
+        if (fitted != sub->size())
+            sub->resize(fitted);
+    }
     const QSize size = sub->frameGeometry().size();
     const QSize view = Room(area, size);
     QPoint p = centre ? QPoint((view.width() - size.width()) / 2, (view.height() - size.height()) / 2) : sub->pos();
@@ -45,30 +93,28 @@ void PlaceInside(QMdiSubWindow* sub, bool centre)
 
 void TileInside(QMdiArea* area)
 {
-    QList<QMdiSubWindow*> windows;
-    for (QMdiSubWindow* w : area->subWindowList())
-        if (w->isVisible() && !w->isMinimized())
-            windows << w;
-    if (windows.isEmpty())
-        return;
-    for (QMdiSubWindow* w : windows)
-        if (w->isMaximized())
-            w->showNormal();
-    const int n = static_cast<int>(windows.size());
-    const int columns = static_cast<int>(std::ceil(std::sqrt(static_cast<double>(n))));
-    const int rows = (n + columns - 1) / columns;
+    const QList<QMdiSubWindow*> windows = Arranged(area, QMdiArea::CreationOrder);
+    std::vector<LayoutWindow> described;
+    for (const QMdiSubWindow* w : windows)
+        described.push_back(Described(w));
     const QSize view = area->viewport()->size();
-    const int cellW = std::max(1, view.width() / columns), cellH = std::max(1, view.height() / rows);
-    for (int k = 0; k < n; ++k) {
-        QMdiSubWindow* w = windows[k];
-        const QPoint cell((k % columns) * cellW, (k / columns) * cellH);
-        const bool fixed = w->minimumSize() == w->maximumSize()
-            || (w->widget() && w->widget()->minimumSize() == w->widget()->maximumSize());
-        if (!fixed)
-            w->setGeometry(QRect(cell, QSize(cellW, cellH)).intersected(QRect(QPoint(), view)));
-        else
-            w->move(Inside(cell, w->frameGeometry().size(), view));
-    }
+    Apply(windows, TileWindows(view.width(), view.height(), described));
+}
+
+void CascadeInside(QMdiArea* area)
+{
+    const QList<QMdiSubWindow*> windows = Arranged(area, QMdiArea::StackingOrder);
+    std::vector<LayoutWindow> described;
+    for (const QMdiSubWindow* w : windows)
+        described.push_back(Described(w));
+    const QSize view = area->viewport()->size();
+    // One title bar's height between windows, so that each title shows above the next window.
+    const int step = windows.isEmpty()
+        ? 24
+        : windows.front()->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, windows.front()) + 4;
+    Apply(windows, CascadeWindows(view.width(), view.height(), described, step));
+    for (QMdiSubWindow* w : windows)
+        w->raise(); // the stacking order as it was, bottom first
 }
 
 } // namespace termika

@@ -20,10 +20,13 @@
 #include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableWidget>
+#include <QTemporaryDir>
 #include <QtTest>
+#include <cmath>
 #include <memory>
 #include <qcustomplot.h>
 
@@ -146,7 +149,13 @@ private slots:
         QCOMPARE(w->ResultTable->item(0, 3)->text(), QStringLiteral("конд"));
 
         QTest::mouseClick(w->CopyButton, Qt::LeftButton);
-        QVERIFY(QApplication::clipboard()->text().startsWith(QStringLiteral("Вещество\tмоль\tдоля в газе\tфаза\r\nH2O[к]_1\t")));
+        // The copy says at which temperature and pressure it was computed.
+        QVERIFY2(QApplication::clipboard()->text().startsWith(
+                     QStringLiteral("T, K\t300\r\np, атм\t1\r\nВещество\tмоль\tдоля в газе\tфаза\r\nH2O[к]_1\t")),
+            qPrintable(QApplication::clipboard()->text()));
+        // One state draws no curves and leaves no axes of an earlier range.
+        QCOMPARE(w->Chart->graphCount(), 0);
+        QVERIFY(!w->Chart->xAxis->visible() && !w->Chart->yAxis->visible());
     }
 
     void elementsAndTheAdiabaticTemperature()
@@ -189,6 +198,38 @@ private slots:
         QVERIFY(w->Chart->graphCount() >= 4); // H2O, H2, O2, H above 1e-5 somewhere
         w->StateCombo->setCurrentIndex(16);
         QCOMPARE(Column(w->ResultTable, 0).front(), QStringLiteral("H_1")); // dissociated at 5000 K
+
+        // The legend from the most abundant gas down.
+        const auto peak = [w](int k) {
+            double m = 0;
+            for (auto it = w->Chart->graph(k)->data()->constBegin(); it != w->Chart->graph(k)->data()->constEnd(); ++it)
+                m = std::max(m, it->value);
+            return m;
+        };
+        for (int k = 0; k + 1 < w->Chart->graphCount(); ++k)
+            QVERIFY2(peak(k) >= peak(k + 1), qPrintable(w->Chart->graph(k)->name()));
+        // The log axis ends at 1 and every label reads as the value it stands at.
+        w->Chart->replot();
+        QCOMPARE(w->Chart->yAxis->range().upper, 1.0);
+        const QVector<double> ticks = w->Chart->yAxis->tickVector();
+        const QVector<QString> labels = w->Chart->yAxis->tickVectorLabels();
+        QCOMPARE(labels.size(), ticks.size());
+        QVERIFY(ticks.size() >= 3);
+        for (int i = 0; i < ticks.size(); ++i) {
+            bool ok = false;
+            const double read = QLocale(QLocale::Russian).toDouble(QString(labels[i]).replace(QLatin1Char('E'), QLatin1Char('e')), &ok);
+            QVERIFY2(ok && std::fabs(read / ticks[i] - 1) < 1e-9, qPrintable(labels[i]));
+        }
+        // The workbook holds the state shown and the whole sweep, each on a named sheet.
+        QTemporaryDir dir;
+        const QString book = dir.filePath(QStringLiteral("sweep.xlsx"));
+        w->SaveWorkbook(book);
+        QProcess unzip;
+        unzip.start(QStringLiteral("unzip"), { QStringLiteral("-p"), book, QStringLiteral("xl/workbook.xml") });
+        QVERIFY(unzip.waitForFinished());
+        const QString sheets = QString::fromUtf8(unzip.readAllStandardOutput());
+        for (const char* name : { "Состав", "Количества, моль", "Доли в газе" })
+            QVERIFY2(sheets.contains(QStringLiteral("name=\"%1\"").arg(QString::fromUtf8(name))), qPrintable(sheets));
         // A long range stopped: the thread ends, what was computed stays.
         w->FromEdit->setText(QStringLiteral("300"));
         w->StepEdit->setText(QStringLiteral("2,5"));
@@ -200,6 +241,13 @@ private slots:
         QCoreApplication::processEvents(); // the answers posted before the stop, then the end
         QCOMPARE(w->StateCombo->count(), static_cast<int>(w->Points.size()));
         QVERIFY(w->Points.size() < 1881u); // 300…5000 K by 2.5 K: stopped before the end
+
+        // One temperature after a range: the curves and their axes go.
+        w->SingleRadio->setChecked(true);
+        w->TemperatureEdit->setText(QStringLiteral("2000"));
+        QTest::mouseClick(w->ComputeButton, Qt::LeftButton);
+        QCOMPARE(w->Chart->graphCount(), 0);
+        QVERIFY(!w->Chart->yAxis->visible());
     }
 
     void faultsAreShown()

@@ -54,6 +54,8 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QWindow>
+#include <QTextBrowser>
+#include <QDialog>
 #include <QtTest>
 #include <algorithm>
 #include <filesystem>
@@ -554,6 +556,58 @@ private slots:
         QTRY_VERIFY(mdi->horizontalScrollBar()->isVisible());
     }
 
+    // On a 1366×768 screen every window opens whole, with its controls, and "мозаикой" and
+    // "каскадом" never make one smaller than its controls need.
+    void everyWindowFitsASmallScreenAndArrangingCutsNoControl()
+    {
+        MakeFrame();
+        frame_->resize(1366, 768);
+        frame_->show();
+        SearchThroughTheWindow({ 1, 8 });
+        QMdiArea* mdi = frame_->Mdi;
+        const auto least = [](QMdiSubWindow* w) { return w->minimumSizeHint().expandedTo(w->minimumSize()); };
+        const auto whole = [mdi, &least](QMdiSubWindow* w) {
+            const QRect view = mdi->viewport()->rect();
+            const QSize l = least(w);
+            return view.contains(w->frameGeometry()) && w->width() >= l.width() && w->height() >= l.height();
+        };
+        frame_->OpenCalculator();
+        frame_->OpenReaction();
+        frame_->OpenEquilibrium();
+        frame_->OpenImport();
+        frame_->OpenDiagram();
+        frame_->OpenVapour();
+        OpenInformationWindow(*FoundSubstances.FindByName("H2O_1"), mdi);
+        QTimer::singleShot(0, this, [this] { QTest::mouseClick(frame_->Interval->NextButton, Qt::LeftButton); });
+        auto e = std::make_unique<Expr>(FoundSubstances);
+        e->SetText("T");
+        PlotExpression(frame_->ForGraphs(), "", std::move(e));
+        QTimer::singleShot(0, this, [this] { QTest::mouseClick(frame_->TableTemperatures->OkButton, Qt::LeftButton); });
+        auto t = std::make_unique<Expr>(FoundSubstances);
+        t->SetText("T");
+        TabulateExpression(frame_->ForTables(), "", std::move(t));
+        QCoreApplication::processEvents();
+        QVERIFY(frame_->Children().size() >= 10);
+        for (QMdiSubWindow* w : frame_->Children()) {
+            // Each window can be shown whole in the area: its least size fits it.
+            QVERIFY2(least(w).height() <= mdi->viewport()->height() && least(w).width() <= mdi->viewport()->width(),
+                qPrintable(w->windowTitle()));
+            QVERIFY2(whole(w), qPrintable(w->windowTitle()));
+        }
+        QVERIFY(!mdi->verticalScrollBar()->isVisible());
+        for (QAction* arrange : { frame_->ActTile, frame_->ActCascade }) {
+            arrange->trigger();
+            QCoreApplication::processEvents();
+            for (QMdiSubWindow* w : frame_->Children())
+                QVERIFY2(whole(w), qPrintable(arrange->text() + QLatin1Char(' ') + w->windowTitle()));
+        }
+        // The cascade in stacking order: each window's title bar shows below the next one's top.
+        const QList<QMdiSubWindow*> stacked = mdi->subWindowList(QMdiArea::StackingOrder);
+        for (int k = 1; k < stacked.size(); ++k)
+            if (stacked[k]->y() > 0)
+                QVERIFY2(stacked[k]->y() > stacked[k - 1]->y(), qPrintable(stacked[k]->windowTitle()));
+    }
+
     void dataEditingOpensTheOneEditWindowForTheSelectedSubstance()
     {
         MakeFrame();
@@ -924,6 +978,43 @@ private slots:
         }
         help.ShowTopic(0);
         QCOMPARE(help.CurrentPage(), QStringLiteral("index.html"));
+        // The comparison is a part of the import page: the page opens at its heading.
+        help.ShowTopic(kHelpComparison);
+        QCOMPARE(help.CurrentPage(), QStringLiteral("3700.html"));
+        QCOMPARE(help.findChild<QTextBrowser*>()->source().fragment(), QStringLiteral("compare"));
+        // Esc and Ctrl+W close it.
+        for (const QKeySequence& key : { QKeySequence(Qt::Key_Escape), QKeySequence(QKeySequence::Close) }) {
+            help.ShowTopic(0);
+            QVERIFY(help.isVisible());
+            QTest::keySequence(&help, key);
+            QVERIFY2(!help.isVisible(), qPrintable(key.toString()));
+        }
+    }
+
+    void helpOverAModalDialogAndQuittingWithHelpOpen()
+    {
+        MakeFrame();
+        frame_->show();
+        // F1 in a modal dialog: the help comes in front, modal itself, so that it takes input.
+        bool modalHelp = false, visible = false;
+        QDialog dialog(frame_.get());
+        QTimer::singleShot(0, &dialog, [&] {
+            frame_->ShowHelpTopic(kHelpElementSelection);
+            modalHelp = frame_->Help->windowModality() == Qt::ApplicationModal;
+            visible = frame_->Help->isVisible();
+            frame_->Help->close();
+            dialog.reject();
+        });
+        dialog.exec();
+        QVERIFY(modalHelp && visible);
+        // Without a modal dialog it is an ordinary window again.
+        frame_->ShowHelpTopic(0);
+        QCOMPARE(frame_->Help->windowModality(), Qt::NonModal);
+        QVERIFY(frame_->Help->isVisible());
+        QVERIFY(!frame_->Help->testAttribute(Qt::WA_QuitOnClose)); // never keeps the program alive
+        // "Выход" closes the help with the frame.
+        frame_->close();
+        QVERIFY(!frame_->Help->isVisible());
     }
 
     void markupRuns()
