@@ -2,8 +2,7 @@
 
 #include <QApplication>
 #include <QFileInfo>
-#include <QKeySequence>
-#include <QShortcut>
+#include <QKeyEvent>
 #include <QTextBrowser>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -23,8 +22,15 @@ HelpViewer::HelpViewer(const QString& helpDir, QWidget* parent)
     browser_->setSearchPaths({ helpDir_ });
     resize(640, 560);
     setAttribute(Qt::WA_QuitOnClose, false);
-    for (const QKeySequence& key : { QKeySequence(Qt::Key_Escape), QKeySequence(QKeySequence::Close) })
-        connect(new QShortcut(key, this), &QShortcut::activated, this, &QWidget::close);
+}
+
+void HelpViewer::keyPressEvent(QKeyEvent* e)
+{
+    if (e->key() == Qt::Key_Escape || e->matches(QKeySequence::Close)) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(e);
 }
 
 void HelpViewer::ShowTopic(int topic)

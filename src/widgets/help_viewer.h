@@ -28,6 +28,9 @@ public:
     void ShowTopic(int topic);
     QString CurrentPage() const;
 
+protected:
+    void keyPressEvent(QKeyEvent* e) override;
+
 private:
     QString helpDir_;
     QTextBrowser* browser_;
