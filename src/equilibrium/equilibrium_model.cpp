@@ -63,8 +63,13 @@ double PressureAtm(const std::string& text, int unit)
 
 std::vector<double> SweepTemperatures(double from, double to, double step)
 {
-    if (!(step > 0) || !(to >= from) || (to - from) / step > 1999)
-        throw Error(W("Шаг должен быть положительным, начало не больше конца, точек не больше 2000"));
+    // Each fault said alone, so that the user sees which field to mend.
+    if (!(step > 0))
+        throw Error(W("Шаг должен быть положительным"));
+    if (!(to >= from))
+        throw Error(W("Начало интервала больше его конца"));
+    if ((to - from) / step > 1999)
+        throw Error(W("В интервале больше 2000 точек: увеличьте шаг"));
     const double offset = static_cast<double>(TempOffset);
     if (!(from + offset > 0))
         throw Error(NotAboveZeroText());

@@ -317,11 +317,16 @@ EquilibriumProblem EquilibriumWindow::Problem(StartMixture& mixture)
 void EquilibriumWindow::OnCompute()
 {
     OnStop();
-    Points.clear();
-    partial_ = false;
-    StateCombo->clear();
-    ResultTable->setRowCount(0);
-    StatusLabel->setStyleSheet(QString());
+    // The answer shown goes only when a new computation starts: a refused input leaves it.
+    bool cleared = false;
+    const auto clear = [this, &cleared] {
+        Points.clear();
+        partial_ = false;
+        StateCombo->clear();
+        ResultTable->setRowCount(0);
+        StatusLabel->setStyleSheet(QString());
+        cleared = true;
+    };
     try {
         StartMixture mixture;
         EquilibriumProblem p = Problem(mixture);
@@ -330,6 +335,7 @@ void EquilibriumWindow::OnCompute()
             const double T = kelvins(TemperatureEdit);
             if (!(T > 0))
                 throw Error(NotAboveZeroText());
+            clear();
             SweepPoint point;
             if (AdiabaticCheck->isChecked() && SubstancesRadio->isChecked()) {
                 const AdiabaticResult a = AdiabaticTemperature(mixture.Substances, T, p.P, p.Candidates, p.Extrapolate);
@@ -347,6 +353,7 @@ void EquilibriumWindow::OnCompute()
         }
         const std::vector<double> temperatures = SweepTemperatures(
             StrToReal(FromQ(FromEdit->text())), StrToReal(FromQ(ToEdit->text())), StrToReal(FromQ(StepEdit->text())));
+        clear();
         stop_ = false;
         running_ = true;
         const unsigned generation = ++generation_;
@@ -379,7 +386,8 @@ void EquilibriumWindow::OnCompute()
     } catch (const std::exception& e) {
         StatusLabel->setStyleSheet(QStringLiteral("color: #c00000"));
         StatusLabel->setText(dynamic_cast<const Error*>(&e) ? ToQ(e.what()) : QString::fromLocal8Bit(e.what()));
-        DrawCurves();
+        if (cleared)
+            DrawCurves();
     }
 }
 

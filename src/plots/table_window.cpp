@@ -29,6 +29,8 @@
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <cmath>
 
 namespace termika {
 namespace {
@@ -320,7 +322,8 @@ void TableWindow::SaveWorkbook(const QString& fileName)
 
 // ---- a new column for a table ----
 
-void TabulateExpression(const TableContext& context, const std::string& name, std::unique_ptr<Expr> expression)
+void TabulateExpression(
+    const TableContext& context, const std::string& name, std::unique_ptr<Expr> expression, const TableOrigin* origin)
 {
     if (!context.Mdi || !context.Chooser)
         return;
@@ -334,10 +337,24 @@ void TabulateExpression(const TableContext& context, const std::string& name, st
         sub->resize(TableWindow::kWidth, TableWindow::kHeight);
         sub->show();
         PlaceInside(sub, true);
+        if (origin && context.Temperatures) {
+            // The sending window's range: its rows from From to To by Step.
+            const auto from = ReadTableParams(origin->From.toStdString(), origin->Step.toStdString(), 1);
+            const auto to = ReadTableParams(origin->To.toStdString(), origin->Step.toStdString(), 1);
+            if (from.Params && to.Params && from.Params->Step > 0 && to.Params->Start >= from.Params->Start) {
+                const double rows = std::floor((static_cast<double>(to.Params->Start) - from.Params->Start)
+                        / from.Params->Step + 1e-6) + 1;
+                context.Temperatures->StartEdit->setText(origin->From);
+                context.Temperatures->StepEdit->setText(origin->Step);
+                context.Temperatures->CountSpin->setValue(static_cast<int>(std::min<double>(rows, kTableMaxRows)));
+            }
+        }
         if (!target->SetTemperatures()) {
             sub->close();
             return;
         }
+        if (origin && origin->Digits > target->Data.Digits)
+            target->Data.SetDigits(std::min(origin->Digits, kTableMaxDigits), DecimalSeparator());
     }
     target->AddColumn(name, std::move(expression));
 }

@@ -94,6 +94,16 @@ private:
     TableContext context_;
 };
 
-void TabulateExpression(const TableContext& context, const std::string& name, std::unique_ptr<Expr> expression);
+//! Where a column comes from when a window of its own range sends it (a reaction's functions): a
+//! new table offers that range (texts in the shown unit) and shows as many digits as that window.
+struct TableOrigin {
+    QString From, To, Step;
+    int Digits = kTableDefaultDigits;
+};
+
+//! Adds the expression as a column to a table the user chooses, or to a new one (asking for its
+//! temperatures, offered from `origin` when given).
+void TabulateExpression(const TableContext& context, const std::string& name, std::unique_ptr<Expr> expression,
+    const TableOrigin* origin = nullptr);
 
 } // namespace termika

@@ -306,6 +306,19 @@ private:
             throw ReactionError(W("Ожидается вещество"), nameAt);
         t.Subject = Resolve(t.Text, list_);
         if (!t.Subject) {
+            // A bracket without its pair is the fault to show, at its own place.
+            std::vector<std::size_t> open;
+            for (std::size_t i = 0; i < t.Text.size(); ++i) {
+                const char c = t.Text[i];
+                if (c == '(' || c == '[')
+                    open.push_back(i);
+                else if ((c == ')' || c == ']') && open.empty())
+                    throw ReactionError(W("Закрывающая скобка без открывающей"), nameAt + static_cast<int>(i));
+                else if (c == ')' || c == ']')
+                    open.pop_back();
+            }
+            if (!open.empty())
+                throw ReactionError(W("Открывающая скобка без закрывающей"), nameAt + static_cast<int>(open.back()));
             std::string message = W("Неизвестное вещество ") + t.Text + W(" (нет среди найденных веществ)");
             if (!MarkedCondensed(t.Text))
                 if (const Substance* cond = Resolve(t.Text + W("[к]"), list_))

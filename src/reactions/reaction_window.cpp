@@ -89,9 +89,16 @@ ReactionWindow::ReactionWindow(const ToolsContext& context, QWidget* parent)
     CaretLabel->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     CaretLabel->setTextFormat(Qt::PlainText);
     CaretLabel->setVisible(false);
+    // The caret and error lines keep their room when empty, so nothing below them jumps.
+    QSizePolicy keep = CaretLabel->sizePolicy();
+    keep.setRetainSizeWhenHidden(true);
+    CaretLabel->setSizePolicy(keep);
+    CaretLabel->setMinimumHeight(2 * CaretLabel->fontMetrics().lineSpacing()); // the equation and its caret
     top->addWidget(CaretLabel);
     ErrorLabel = new QLabel(this);
     ErrorLabel->setWordWrap(true);
+    ErrorLabel->setMinimumHeight(2 * ErrorLabel->fontMetrics().lineSpacing());
+    ErrorLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     QPalette red = ErrorLabel->palette();
     red.setColor(QPalette::WindowText, QColor(200, 0, 0));
     ErrorLabel->setPalette(red);
@@ -294,6 +301,7 @@ void ReactionWindow::OnRangeChanged()
         captions << QString::fromStdString(h);
     ValuesTable->setHorizontalHeaderLabels(captions);
     ValuesTable->setRowCount(0);
+    ValuesTable->resizeColumnsToContents(); // an empty table shows its whole captions
     CopyButton->setEnabled(false);
     SaveButton->setEnabled(false);
     if (!Current)
@@ -351,8 +359,11 @@ void ReactionWindow::Send(bool toGraph)
         e->CheckError();
         if (toGraph)
             PlotExpression(context_.Graphs, ReactionLineName(*Current, f), std::move(e));
-        else
-            TabulateExpression(context_.Tables, ReactionLineName(*Current, f), std::move(e));
+        else {
+            // A new table over the window's own range, with the digits the window shows.
+            const TableOrigin origin { FromEdit->text(), ToEdit->text(), StepEdit->text(), 7 };
+            TabulateExpression(context_.Tables, ReactionLineName(*Current, f), std::move(e), &origin);
+        }
     } catch (const std::exception& e) {
         ReportError(this, e);
     }

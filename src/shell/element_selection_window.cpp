@@ -10,11 +10,14 @@
 #include "widgets/qtext.h"
 
 #include <QCheckBox>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QToolButton>
+
+#include <algorithm>
 
 namespace termika {
 
@@ -49,8 +52,13 @@ ElementSelectionWindow::ElementSelectionWindow(
     found->setGeometry(376, 8, 321, 169);
     PreviewGrid = new QTableWidget(found);
     PreviewGrid->setGeometry(8, 16, 305, 145);
+    // The number and database columns as wide as their longest texts in this font (a four-digit
+    // number, "Пользовательская"); the formula takes the rest of the 279 pixels.
+    const QFontMetrics metrics(PreviewGrid->font());
+    const int numberWidth = std::max(24, metrics.horizontalAdvance(QStringLiteral("9999")) + 10);
+    const int baseWidth = std::max(123, metrics.horizontalAdvance(QStringLiteral("Пользовательская")) + 14);
     SetUpGrid(PreviewGrid, { QStringLiteral("№"), QStringLiteral("Формула"), QStringLiteral("База-источник") },
-        { 24, 132, 123 }, 18);
+        { numberWidth, std::max(80, 279 - numberWidth - baseWidth), baseWidth }, 18);
 
     ClearListButton = new QPushButton(QStringLiteral("Очистить список"), this);
     ClearListButton->setGeometry(378, 192, 113, 25);

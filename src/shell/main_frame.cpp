@@ -48,6 +48,8 @@ MainFrame::MainFrame(Environment& env, QWidget* parent)
     // for the size of its largest window and grow the frame past the screen when tiling.
     Mdi->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     Mdi->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    // A window closed hands the focus back to the one active before it, not to the oldest.
+    Mdi->setActivationOrder(QMdiArea::ActivationHistoryOrder);
     setCentralWidget(Mdi);
     connect(Mdi, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* w) {
         if (w)

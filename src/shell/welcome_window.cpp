@@ -1,5 +1,10 @@
 #include "shell/welcome_window.h"
 
+#include "widgets/help_viewer.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QWindow>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QIcon>
@@ -69,8 +74,26 @@ WelcomeWindow::WelcomeWindow(
 void WelcomeWindow::changeEvent(QEvent* e)
 {
     QDialog::changeEvent(e);
-    if (e->type() == QEvent::ActivationChange && isVisible() && !isActiveWindow())
-        close();
+    // It goes when the user turns to another window (or another program), but stays while its
+    // help is read, and goes when the user turns from the help to another window.
+    if (e->type() != QEvent::ActivationChange || !isVisible() || isActiveWindow())
+        return;
+    if (dynamic_cast<HelpViewer*>(QApplication::activeWindow())) {
+        if (!helpWatch_)
+            helpWatch_ = connect(qApp, &QGuiApplication::focusWindowChanged, this, [this] {
+                if (isVisible() && !isActiveWindow() && !dynamic_cast<HelpViewer*>(QApplication::activeWindow()))
+                    close();
+            });
+        return;
+    }
+    close();
+}
+
+void WelcomeWindow::closeEvent(QCloseEvent* e)
+{
+    disconnect(helpWatch_);
+    helpWatch_ = {};
+    QDialog::closeEvent(e);
 }
 
 } // namespace termika

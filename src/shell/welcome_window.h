@@ -24,6 +24,10 @@ public:
 
 protected:
     void changeEvent(QEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+
+private:
+    QMetaObject::Connection helpWatch_; //!< while its help is read: closes it when another window is chosen
 };
 
 } // namespace termika

@@ -90,8 +90,13 @@ ComparisonWindow::ComparisonWindow(const Substance& a, const Substance& b, QWidg
     Chart = new QCustomPlot(this);
     Chart->setMinimumWidth(360);
     Chart->legend->setVisible(true);
-    Chart->legend->setBrush(QColor(255, 255, 255, 210));
-    Chart->axisRect()->insetLayout()->setInsetAlignment(0, Qt::AlignBottom | Qt::AlignRight);
+    // The legend in a row of its own above the axes, where no curve runs under it.
+    Chart->plotLayout()->insertRow(0);
+    Chart->axisRect()->insetLayout()->take(Chart->legend);
+    Chart->plotLayout()->addElement(0, 0, Chart->legend);
+    Chart->plotLayout()->setRowStretchFactor(0, 0.001);
+    Chart->legend->setFillOrder(QCPLayoutGrid::foColumnsFirst);
+    Chart->legend->setBorderPen(Qt::NoPen);
     Chart->yAxis2->setVisible(true);
     Chart->yAxis2->setLabel(QStringLiteral("A − B"));
     Chart->xAxis->setLabel(QStringLiteral("T, K"));

@@ -281,6 +281,26 @@ private slots:
         QTest::mouseClick(w->ComputeButton, Qt::LeftButton);
         QVERIFY(w->ResultTable->rowCount() > 0);
         QVERIFY(w->ResultTable->item(0, 0)->text().endsWith(QLatin1Char('*')));
+
+        // A refused range says its one fault and leaves the answer shown.
+        const int rows = w->ResultTable->rowCount();
+        w->RangeRadio->setChecked(true);
+        const struct {
+            const char *from, *to, *step, *message;
+        } ranges[] {
+            { "300", "1000", "0", "Шаг должен быть положительным" },
+            { "1000", "300", "10", "Начало интервала больше его конца" },
+            { "300", "5000", "1", "В интервале больше 2000 точек: увеличьте шаг" },
+        };
+        for (const auto& r : ranges) {
+            w->FromEdit->setText(QString::fromUtf8(r.from));
+            w->ToEdit->setText(QString::fromUtf8(r.to));
+            w->StepEdit->setText(QString::fromUtf8(r.step));
+            QTest::mouseClick(w->ComputeButton, Qt::LeftButton);
+            QCOMPARE(w->StatusLabel->text(), QString::fromUtf8(r.message));
+            QCOMPARE(w->ResultTable->rowCount(), rows);
+            QCOMPARE(w->Points.size(), 1u);
+        }
     }
 };
 

@@ -24,6 +24,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QHeaderView>
 #include <QTableWidget>
 #include <QtTest>
 #include <memory>
@@ -143,16 +144,34 @@ private slots:
     void aFaultShowsItsPlace()
     {
         ReactionWindow* w = Open();
+        w->EquationEdit->setText(QStringLiteral("H2 + O2 = H2O"));
+        QCoreApplication::processEvents();
+        const int tableTop = w->ValuesTable->mapTo(w, QPoint()).y();
+        w->EquationEdit->clear();
         QTest::keyClicks(w->EquationEdit, QStringLiteral("H2 + Xy = H2O"));
         QVERIFY(!w->Current.has_value());
         QVERIFY(w->ErrorLabel->text().startsWith(QStringLiteral("Неизвестное вещество Xy")));
         QVERIFY(w->CaretLabel->isVisible());
         QCOMPARE(w->CaretLabel->text(), QStringLiteral("H2 + Xy = H2O\n     ^"));
+        QCoreApplication::processEvents();
+        QCOMPARE(w->ValuesTable->mapTo(w, QPoint()).y(), tableTop); // the error line moves nothing below it
         QVERIFY(!w->GraphButton->isEnabled());
         QCOMPARE(w->ValuesTable->rowCount(), 0);
+        // An empty table shows its captions whole.
+        for (int c = 0; c < w->ValuesTable->columnCount(); ++c)
+            QVERIFY(w->ValuesTable->columnWidth(c)
+                >= w->ValuesTable->horizontalHeader()->fontMetrics().horizontalAdvance(
+                    w->ValuesTable->horizontalHeaderItem(c)->text()));
         w->EquationEdit->setCursorPosition(13);
         QTest::mouseClick(w->ErrorButton, Qt::LeftButton);
         QCOMPARE(w->EquationEdit->cursorPosition(), 5);
+        // A bracket without its pair is shown at its own place, not as an unknown name.
+        w->EquationEdit->setText(QStringLiteral("H2 + O2 = H2O)"));
+        QCOMPARE(w->ErrorLabel->text(), QStringLiteral("Закрывающая скобка без открывающей"));
+        QCOMPARE(w->CaretLabel->text(), QStringLiteral("H2 + O2 = H2O)\n             ^"));
+        w->EquationEdit->setText(QStringLiteral("H2 + O2 = (H2O"));
+        QCOMPARE(w->ErrorLabel->text(), QStringLiteral("Открывающая скобка без закрывающей"));
+        QCOMPARE(w->CaretLabel->text(), QStringLiteral("H2 + O2 = (H2O\n          ^"));
         // A balance fault has no place: no caret, the message only.
         w->EquationEdit->setText(QStringLiteral("H2 + O2 = 3H2O"));
         QVERIFY(w->ErrorLabel->text().startsWith(QStringLiteral("Не сбалансирован H: слева 2, справа 6")));
@@ -215,10 +234,27 @@ private slots:
         QCOMPARE(line.Expression->GetText(), std::string("2*H2O_1.G-2*H2_1.G-O2_1.G"));
 
         w->FunctionCombo->setCurrentIndex(6); // lg K
-        WhenModal(this, [this](QWidget*) { QTest::mouseClick(temperatures_->OkButton, Qt::LeftButton); });
+        w->FromEdit->setText(QStringLiteral("300"));
+        w->ToEdit->setText(QStringLiteral("3000"));
+        w->StepEdit->setText(QStringLiteral("100"));
+        // The new table offers the window's own range: 300 to 3000 by 100 is 28 rows.
+        QString start, step;
+        int count = 0;
+        WhenModal(this, [&](QWidget*) {
+            start = temperatures_->StartEdit->text();
+            step = temperatures_->StepEdit->text();
+            count = temperatures_->CountSpin->value();
+            QTest::mouseClick(temperatures_->OkButton, Qt::LeftButton);
+        });
         QTest::mouseClick(w->TableButton, Qt::LeftButton);
+        QCOMPARE(start, QStringLiteral("300"));
+        QCOMPARE(step, QStringLiteral("100"));
+        QCOMPARE(count, 28);
         QCOMPARE(Children<TableWindow>().size(), 1);
         TableWindow* t = Children<TableWindow>().front();
+        QCOMPARE(t->Data.Temperatures.size(), 28u);
+        // As many digits as the window shows: its lg K at 300 K reads the same in the table.
+        QCOMPARE(t->Data.Digits, 7);
         QCOMPARE(t->Grid->horizontalHeaderItem(1)->text(), QStringLiteral("lgK(2H2_1 + O2_1 = 2H2O_1)"));
         // The column, computed by the expression engine, agrees with the reaction's own sums.
         const TableColumn::Cell& cell = t->Data.Column(1)->Cells.at(0);

@@ -991,6 +991,24 @@ private slots:
         }
     }
 
+    void closingAWindowReturnsToTheOneActiveBeforeIt()
+    {
+        MakeFrame();
+        frame_->show();
+        SearchThroughTheWindow({ 1, 8 });
+        QMdiArea* mdi = frame_->Mdi;
+        QMdiSubWindow* calculator = qobject_cast<QMdiSubWindow*>(frame_->OpenCalculator()->parentWidget());
+        QMdiSubWindow* vapour = qobject_cast<QMdiSubWindow*>(frame_->OpenVapour()->parentWidget());
+        QMdiSubWindow* reaction = qobject_cast<QMdiSubWindow*>(frame_->OpenReaction()->parentWidget());
+        mdi->setActiveSubWindow(calculator);
+        mdi->setActiveSubWindow(reaction);
+        QCOMPARE(mdi->activeSubWindow(), reaction);
+        frame_->ActClose->trigger();
+        QCoreApplication::processEvents();
+        QCOMPARE(mdi->activeSubWindow(), calculator); // not the results window, not the vapour window
+        QVERIFY(vapour->isVisible());
+    }
+
     void helpOverAModalDialogAndQuittingWithHelpOpen()
     {
         MakeFrame();
@@ -1012,7 +1030,18 @@ private slots:
         QCOMPARE(frame_->Help->windowModality(), Qt::NonModal);
         QVERIFY(frame_->Help->isVisible());
         QVERIFY(!frame_->Help->testAttribute(Qt::WA_QuitOnClose)); // never keeps the program alive
+        frame_->Help->close();
+        // The welcome window goes when another window is chosen, but not for its own help.
+        frame_->Welcome->show();
+        frame_->Welcome->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(frame_->Welcome));
+        QTest::mouseClick(frame_->Welcome->HelpButton, Qt::LeftButton);
+        QTRY_VERIFY(frame_->Help->isActiveWindow());
+        QVERIFY(frame_->Welcome->isVisible());
+        frame_->activateWindow();
+        QTRY_VERIFY(!frame_->Welcome->isVisible());
         // "Выход" closes the help with the frame.
+        frame_->ShowHelpTopic(0);
         frame_->close();
         QVERIFY(!frame_->Help->isVisible());
     }
