@@ -7,6 +7,7 @@
 #include <QScrollBar>
 #include <QStyle>
 #include <algorithm>
+#include <numeric>
 #include <cmath>
 
 namespace termika {
@@ -98,7 +99,16 @@ void TileInside(QMdiArea* area)
     for (const QMdiSubWindow* w : windows)
         described.push_back(Described(w));
     const QSize view = area->viewport()->size();
-    Apply(windows, TileWindows(view.width(), view.height(), described));
+    const std::vector<WindowBox> boxes = TileWindows(view.width(), view.height(), described);
+    Apply(windows, boxes);
+    // Where windows must overlap, those lower down go on top: each title bar stays in sight.
+    std::vector<int> order(static_cast<std::size_t>(windows.size()));
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(), [&boxes](int a, int b) {
+        return std::pair(boxes[a].Y, boxes[a].X) < std::pair(boxes[b].Y, boxes[b].X);
+    });
+    for (int k : order)
+        windows[k]->raise();
 }
 
 void CascadeInside(QMdiArea* area)

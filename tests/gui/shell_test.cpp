@@ -601,6 +601,18 @@ private slots:
             for (QMdiSubWindow* w : frame_->Children())
                 QVERIFY2(whole(w), qPrintable(arrange->text() + QLatin1Char(' ') + w->windowTitle()));
         }
+        // Tiled, every title bar shows: no window above another covers its top row.
+        frame_->ActTile->trigger();
+        QCoreApplication::processEvents();
+        const QList<QMdiSubWindow*> tiled = mdi->subWindowList(QMdiArea::StackingOrder);
+        for (int k = 0; k < tiled.size(); ++k) {
+            const QRect title(tiled[k]->geometry().topLeft(), QSize(tiled[k]->width(), 20));
+            for (int j = k + 1; j < tiled.size(); ++j)
+                QVERIFY2(!tiled[j]->geometry().intersects(title),
+                    qPrintable(tiled[j]->windowTitle() + QStringLiteral(" over ") + tiled[k]->windowTitle()));
+        }
+        frame_->ActCascade->trigger();
+        QCoreApplication::processEvents();
         // The cascade in stacking order: each window's title bar shows below the next one's top.
         const QList<QMdiSubWindow*> stacked = mdi->subWindowList(QMdiArea::StackingOrder);
         for (int k = 1; k < stacked.size(); ++k)
