@@ -10,6 +10,7 @@
 #include <cfloat>
 #include <cmath>
 #include <gtest/gtest.h>
+#include <tuple>
 
 using namespace termika;
 using namespace termika::testing;
@@ -226,7 +227,7 @@ TEST_F(ReactionTest, FunctionsAgreeWithTheClosedFormOfConstantCp)
     // H2 + 1/2 O2 = H2O: ΔCp, ΔH and ΔS of constant heat capacities.
     const Reaction r = Parse("H2 + 1/2O2 = H2O");
     const double dCp = 33.6 - 29 - 0.5 * 29.4, dH0 = -241800, dS0 = 188.8 - 130.7 - 0.5 * 205.1;
-    const double R = 8.31441;
+    const double R = 8.314510; // the gas constant the NASA coefficients were fitted with
     for (double T : { 300.0, 800.0, 2500.0 }) {
         SCOPED_TRACE(T);
         const ReactionValues v = r.At(T);
@@ -256,20 +257,35 @@ TEST_F(ReactionTest, ExpressionTextsGiveTheSameValuesThroughTheCalculator)
 {
     const Reaction r = Parse("C3H8 + O2 = CO2_1 + H2O");
     EXPECT_EQ(WinToUtf8(r.FunctionText(ReactionFunction::G)), "3*CO2_1.G+4*H2O_1.G-C3H8_1.G-5*O2_1.G");
-    EXPECT_EQ(WinToUtf8(r.FunctionText(ReactionFunction::LnK)), "-(3*CO2_1.G+4*H2O_1.G-C3H8_1.G-5*O2_1.G)/(R*T)");
+    EXPECT_EQ(
+        WinToUtf8(r.FunctionText(ReactionFunction::LnK)), "-(3*CO2_1.G+4*H2O_1.G-C3H8_1.G-5*O2_1.G)/(8.31451*T)");
     EXPECT_EQ(WinToUtf8(r.FunctionText(ReactionFunction::Phi)), "3*CO2_1.Ф+4*H2O_1.Ф-C3H8_1.Ф-5*O2_1.Ф");
-    const ReactionValues v = r.At(700);
-    const std::pair<ReactionFunction, long double> functions[] = { { ReactionFunction::Cp, v.Cp },
-        { ReactionFunction::H, v.H }, { ReactionFunction::S, v.S }, { ReactionFunction::G, v.G },
-        { ReactionFunction::Phi, v.Phi }, { ReactionFunction::LnK, v.LnK }, { ReactionFunction::LgK, v.LgK } };
-    for (const auto& [f, value] : functions) {
-        Expr e(list);
-        e.SetText(r.FunctionText(f));
-        ASSERT_EQ(e.ErrorText, "") << WinToUtf8(r.FunctionText(f));
-        e.T = 700;
-        EXPECT_NEAR(static_cast<double>(e.Evaluate()), static_cast<double>(value),
-            1e-9 * std::fabs(static_cast<double>(value)) + 1e-9);
+    // In joules and in calories, ln K, lg K and K (of H2 + 1/2 O2 = H2O at 1500 K) through the
+    // calculator agree with the window's values, which use the gas constant of the data.
+    for (const bool calorie : { false, true }) {
+        ApplyEnergyUnit(calorie);
+        const ReactionValues v = r.At(700);
+        const Reaction water = Parse("H2 + 1/2O2 = H2O");
+        const ReactionValues w = water.At(1500);
+        ASSERT_TRUE(w.K);
+        const std::tuple<const Reaction*, double, ReactionFunction, long double> functions[] = {
+            { &r, 700, ReactionFunction::Cp, v.Cp }, { &r, 700, ReactionFunction::H, v.H },
+            { &r, 700, ReactionFunction::S, v.S }, { &r, 700, ReactionFunction::G, v.G },
+            { &r, 700, ReactionFunction::Phi, v.Phi }, { &r, 700, ReactionFunction::LnK, v.LnK },
+            { &r, 700, ReactionFunction::LgK, v.LgK }, { &water, 1500, ReactionFunction::K, *w.K } };
+        for (const auto& [reaction, T, f, value] : functions) {
+            Expr e(list);
+            e.SetText(reaction->FunctionText(f));
+            ASSERT_EQ(e.ErrorText, "") << WinToUtf8(reaction->FunctionText(f));
+            e.T = T;
+            EXPECT_NEAR(static_cast<double>(e.Evaluate()), static_cast<double>(value),
+                1e-9 * std::fabs(static_cast<double>(value)) + 1e-9)
+                << calorie << " " << WinToUtf8(reaction->FunctionText(f));
+        }
     }
+    EXPECT_EQ(WinToUtf8(r.FunctionText(ReactionFunction::LgK)),
+        "-(3*CO2_1.G+4*H2O_1.G-C3H8_1.G-5*O2_1.G)/((8.31451/4.1855)*T*LN(10))");
+    ApplyEnergyUnit(false);
     // Fractions stay exact in the text.
     EXPECT_EQ(WinToUtf8(Parse("H2 + 1/2O2 = H2O").FunctionText(ReactionFunction::H)), "H2O_1.H-H2_1.H-1/2*O2_1.H");
 }
