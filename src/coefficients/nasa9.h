@@ -2,6 +2,8 @@
 // The NASA Glenn NASA-9 thermodynamic data file: reading its records and evaluating its
 // polynomials. Temperatures in K; values in J, mol, K; the 1 bar standard state of the file.
 
+#include "foundation/units.h"
+
 #include <array>
 #include <istream>
 #include <string>
@@ -10,7 +12,7 @@
 namespace termika::import {
 
 //! The gas constant the NASA file was made with [J/(mol·K)].
-inline constexpr long double kNasaR = 8.314510L;
+inline constexpr long double kNasaR = kDataGasConstant;
 
 struct NasaInterval {
     double tMin = 0, tMax = 0; //!< [K]

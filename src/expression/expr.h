@@ -77,7 +77,9 @@ private:
     bool NotLast() const { return Position < static_cast<int32_t>(Text.size()); }
     void SkipBlanks();
     void ReadIdent();
-    bool ReadDigits(int32_t& value);
+    //! A run of digits as a 32-bit whole number; one beyond 2^31 - 1 fails, saying so (`exponent`:
+    //! the run is a number's exponent, not the number).
+    bool ReadDigits(int32_t& value, bool exponent = false);
 
     void ParseSum(Context ctx);
     void ParseTerm(Context ctx);

@@ -15,7 +15,11 @@
 namespace termika {
 namespace {
 
-    constexpr const char* kFloatNumberError = "Float point number error";
+    [[noreturn, gnu::cold]] void ThrowNotANumber() { throw MathError(Utf8ToWin("Неверная запись числа")); }
+    [[noreturn, gnu::cold]] void ThrowBeyondDouble()
+    {
+        throw MathError(Utf8ToWin("Число больше 1,8E308 по модулю: такие числа не представимы"));
+    }
     constexpr std::size_t kMaxText = 255;
 
     bool IsDigit(char c) { return c >= '0' && c <= '9'; }
@@ -186,7 +190,7 @@ double StrToReal(std::string_view text)
 {
     const std::optional<std::string> form = Canonical(text);
     if (!form)
-        throw MathError(kFloatNumberError);
+        ThrowNotANumber();
     const std::string& canon = *form;
     long double value = 0;
     const char* first = canon.data() + (canon[0] == '+' ? 1 : 0);
@@ -195,12 +199,12 @@ double StrToReal(std::string_view text)
         // Underflow reads as zero; overflow is an error.
         if (canon.find('e') != std::string::npos && canon[canon.find('e') + 1] == '-')
             return canon[0] == '-' ? -0.0 : 0.0;
-        throw MathError(kFloatNumberError);
+        ThrowBeyondDouble();
     }
     if (res.ec != std::errc() || res.ptr != canon.data() + canon.size())
-        throw MathError(kFloatNumberError);
+        ThrowNotANumber();
     if (std::fabs(value) > static_cast<long double>(DBL_MAX))
-        throw MathError(kFloatNumberError);
+        ThrowBeyondDouble();
     return static_cast<double>(value);
 }
 

@@ -15,7 +15,8 @@ char DefaultDecimalSeparator();
 
 //! Reads a real written with "," or "." as the decimal separator: leading blanks, optional sign,
 //! digits, optional fraction, optional exponent, nothing after. Throws MathError
-//! "Float point number error" for anything else and for values beyond the range of a double.
+//! «Неверная запись числа» for anything else, and a message of its own for a value beyond the range
+//! of a double.
 double StrToReal(std::string_view text);
 //! True when StrToReal's grammar takes the text, whatever the size of the number (a text that is
 //! a number too large for a double is one).

@@ -19,6 +19,16 @@ long double AtomicMassUnit = kAtomicMassUnit;
 std::string TempUnitName = " K";
 long double TempOffset = 0;
 
+long double DataGasConstant()
+{
+    return kDataGasConstant * EnergyFactor;
+}
+
+std::string DataGasConstantText()
+{
+    return EnergyFactor == 1 ? "8.31451" : "(8.31451/4.1855)";
+}
+
 void SetJoule()
 {
     EnergyFactor = 1;

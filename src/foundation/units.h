@@ -12,11 +12,17 @@ namespace termika {
 //! Joules per (15-degree) calorie.
 inline constexpr long double CalorieFactor = 4.1855L;
 
+//! The gas constant the coefficients of the data were fitted with (NASA's). Reactions and
+//! equilibrium divide by it, so that a G/RT agrees with the tables the data came from; GasConst,
+//! the calculator's R of expressions typed by users, keeps its own value, and so does the vapour
+//! pressure, whose formula is a calculator expression over R.
+inline constexpr long double kDataGasConstant = 8.314510L; // J/(mol·K)
+
 //! Multiplier from a stored joule value to the current energy unit.
 extern long double EnergyFactor;
 //! "Дж" or "кал" (Windows-1251); unit captions are built from it.
 extern std::string EnergyUnitName;
-//! Gas constant R [energy unit/(mol·K)].
+//! Gas constant R [energy unit/(mol·K)]: the calculator's (8.31441 J/(mol·K)).
 extern long double GasConst;
 //! Boltzmann constant k [energy unit/K].
 extern long double BoltzmannConst;
@@ -28,6 +34,12 @@ extern long double AtomicMassUnit;
 extern std::string TempUnitName;
 //! Kelvins minus shown temperature: 0 or 273.15.
 extern long double TempOffset;
+
+//! kDataGasConstant in the current energy unit.
+long double DataGasConstant();
+//! kDataGasConstant as the calculator reads it in the current energy unit: "8.31451" or
+//! "(8.31451/4.1855)", for expression texts that must agree with values computed with it.
+std::string DataGasConstantText();
 
 void SetJoule();
 //! Quotients are always taken from the joule literals, so choosing the calorie twice changes nothing.

@@ -558,13 +558,15 @@ std::string Reaction::FunctionText(ReactionFunction f) const
                 sum += CalculatorNumber(t.Coefficient.Num()) + "*";
             sum += t.Subject->Name + "." + FunctionName(kind);
         }
+    // The gas constant of the data, as the window's values use it, not the calculator's R.
+    const std::string R = DataGasConstantText();
     switch (f) {
     case ReactionFunction::LnK:
-        return "-(" + sum + ")/(R*T)";
+        return "-(" + sum + ")/(" + R + "*T)";
     case ReactionFunction::LgK:
-        return "-(" + sum + ")/(R*T*LN(10))";
+        return "-(" + sum + ")/(" + R + "*T*LN(10))";
     case ReactionFunction::K:
-        return "EXP(-(" + sum + ")/(R*T))";
+        return "EXP(-(" + sum + ")/(" + R + "*T))";
     default:
         return sum;
     }
@@ -608,7 +610,7 @@ ReactionValues Reaction::At(double T) const
         v.Phi += nu * s.CalcPhiLn(i, w, lnW);
         v.G += nu * s.CalcGLn(i, w, lnW);
     }
-    v.LnK = -v.G / (GasConst * static_cast<long double>(T));
+    v.LnK = -v.G / (DataGasConstant() * static_cast<long double>(T));
     v.LgK = v.LnK / std::log(10.0L);
     const long double k = std::exp(v.LnK);
     if (std::isfinite(k) && k > 0)

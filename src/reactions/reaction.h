@@ -83,7 +83,8 @@ public:
     //! "CH4_1 + 2O2_1 = CO2_1 + 2H2O_1": the substances' names, coefficient 1 not written.
     std::string Equation() const;
     //! The calculator's text of a function: products minus starting substances, e.g.
-    //! "CO2_1.G+2*H2O_1.G-CH4_1.G-2*O2_1.G"; ln K is "-(…G…)/(R*T)", lg K the same over LN(10),
+    //! "CO2_1.G+2*H2O_1.G-CH4_1.G-2*O2_1.G"; ln K is "-(…G…)/(8.31451*T)" (the gas constant of
+    //! the data in the current unit, DataGasConstantText, as At uses it), lg K the same over LN(10),
     //! K its EXP.
     std::string FunctionText(ReactionFunction f) const;
 

@@ -1,7 +1,9 @@
 #pragma once
 // The saturated vapour pressure of a condensed substance over its gas of the same composition,
 // without a window: the partner, the expression texts and names, the pressure in three units,
-// and the temperature at which it reaches a given pressure.
+// and the temperature at which it reaches a given pressure. Every value divides by the
+// calculator's R (GasConst), as the one-gas formula "(gas.Ф-cond.Ф)/R" does: the sum over the forms
+// of a substance with one form is that gas's pressure, and a boiling point gives back its pressure.
 
 #include "expression/expr.h"
 

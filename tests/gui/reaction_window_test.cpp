@@ -126,7 +126,7 @@ private slots:
         QCOMPARE(w->HEdit->text().replace(QLatin1Char(','), QLatin1Char('.')).toDouble(), dH);
         QVERIFY(std::fabs(w->GEdit->text().replace(QLatin1Char(','), QLatin1Char('.')).toDouble() - dG) < 0.1);
         QVERIFY(w->GEdit->text().contains(QLatin1Char(',')));
-        const double lgK = -dG / (8.31441 * 298.15 * std::log(10.0));
+        const double lgK = -dG / (8.314510 * 298.15 * std::log(10.0)); // the data's gas constant
         QVERIFY(std::fabs(w->LgKEdit->text().replace(QLatin1Char(','), QLatin1Char('.')).toDouble() - lgK) < 1e-4);
         QCOMPARE(TextColour(w->GEdit), QColor(0, 0, 0));
         QVERIFY(w->EquilibriumLabel->text().startsWith(QStringLiteral("K = 1 не достигается")));

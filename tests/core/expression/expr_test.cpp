@@ -185,8 +185,13 @@ std::vector<ErrorCase> ErrorCases()
         { "X", 8, "Неизвестная константа", 2 },
         { "2 3", 6, "Нет баланса скобок либо незавершенная строка", 3 },
         { "H2O_1 .Cp", 8, "Неизвестная константа", 6 },
-        { "99999999999", -1, "'99999999999' is not a valid integer value", 12 },
-        { "1E99999", -1, "Floating point overflow", 8 },
+        // Whole numbers end at 2^31 - 1; the message gives the number with an exponent.
+        { "99999999999", -1, "Целое число 99999999999 больше 2147483647: запишите его с порядком, 9.9999999999E10", 12 },
+        { "2147483648", -1, "Целое число 2147483648 больше 2147483647: запишите его с порядком, 2.147483648E9", 11 },
+        { "2*0002500000000.5", -1, "Целое число 2500000000 больше 2147483647: запишите его с порядком, 2.5E9", 16 },
+        { "10000000000000", -1, "Целое число 10000000000000 больше 2147483647: запишите его с порядком, 1E13", 15 },
+        { "1E99999999999", -1, "Порядок числа 99999999999 больше 2147483647", 14 },
+        { "1E99999", -1, "Переполнение: результат слишком велик", 8 },
         { "2^", 6, "Нет баланса скобок либо незавершенная строка", 2 },
     };
 }
@@ -235,6 +240,22 @@ TEST_F(ExprTest, Errors)
             if (e != &shared)
                 delete e;
         }
+    }
+}
+
+TEST_F(ExprTest, AWholeNumberTooLongIsWrittenBackWithAnExponentThatReads)
+{
+    // The form the message proposes compiles to the number itself.
+    for (const char* digits : { "2147483648", "99999999999", "25000000000", "123456789012345678" }) {
+        Expr e(Fixture().list);
+        e.SetText(digits);
+        const std::string message = WinToUtf8(e.ErrorText);
+        const std::size_t comma = message.rfind(", ");
+        ASSERT_NE(comma, std::string::npos) << message;
+        const std::string proposed = message.substr(comma + 2);
+        e.SetText(proposed);
+        ASSERT_EQ(e.ErrorText, "") << proposed;
+        EXPECT_DOUBLE_EQ(static_cast<double>(e.Evaluate()), std::stod(digits)) << proposed;
     }
 }
 
@@ -360,15 +381,17 @@ TEST_F(ExprTest, MathErrors)
         { "LOG(0)", "Попытка вычислить логарифм неположительного числа" },
         { "LN(-1)", "Попытка вычислить логарифм неположительного числа" },
         { "SQRT(-1)", "Попытка извлечь квадратный корень из отрицательного числа" },
-        { "(-8)^(1/3)", "Invalid floating point operation" },
-        { "0^(-0.5)", "Floating point division by zero" },
-        { "0^(-1)", "Floating point division by zero" },
-        { "1/0", "Floating point division by zero" },
-        { "0/0", "Invalid floating point operation" },
-        { "EXP(100000)", "Floating point overflow" },
-        { "10^5000*10^5000", "Floating point overflow" },
-        { "2^2147483647", "Floating point overflow" },
-        { "1E300*1E300*1E300*1E300*1E300*1E300*1E300*1E300*1E300*1E300*1E300*1E300*1E300*1E300*1E300*1E300*1E300", "Floating point overflow" },
+        { "(-8)^(1/3)", "Недопустимая операция с плавающей точкой" },
+        { "0^(-0.5)", "Деление на ноль" },
+        { "0^(-1)", "Деление на ноль" },
+        { "1/0", "Деление на ноль" },
+        { "-1/(T-T)", "Деление на ноль" },
+        { "0/0", "Недопустимая операция с плавающей точкой" },
+        { "EXP(100000)", "Переполнение: результат слишком велик" },
+        { "-EXP(100000)", "Переполнение: результат слишком велик" },
+        { "10^5000*10^5000", "Переполнение: результат слишком велик" },
+        { "2^2147483647", "Переполнение: результат слишком велик" },
+        { "1E300*1E300*1E300*1E300*1E300*1E300*1E300*1E300*1E300*1E300*1E300*1E300*1E300*1E300*1E300*1E300*1E300", "Переполнение: результат слишком велик" },
     };
     Expr e(Fixture().list);
     for (const auto& c : cases) {

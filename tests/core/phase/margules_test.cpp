@@ -340,6 +340,112 @@ TEST(Margules, SeparatingSolutionsAreNotDrawn)
             EXPECT_TRUE(stable(30000, x, T)) << static_cast<double>(x);
 }
 
+TEST(Margules, AsymmetricSolutionsAreDrawnWhereTheyAreStable)
+{
+    // Stability of phase p at x (of component 2), independently: the second difference of
+    // G_mix/RT = x ln x + (1 − x) ln(1 − x) + x(1 − x)(W2(1 − x) + W1 x)/RT is positive. With
+    // W1 ≠ W2 the cubic term of G_ex decides where the spinodal lies.
+    const auto stable = [](long double w1, long double w2, long double x, long double T) {
+        const long double rt = 8.31441L * T;
+        const auto g = [&](long double z) {
+            return z * std::log(z) + (1 - z) * std::log(1 - z) + z * (1 - z) * (w2 * (1 - z) + w1 * z) / rt;
+        };
+        const long double h = std::min({ 1e-4L, x / 4, (1 - x) / 4 });
+        return (g(x + h) - 2 * g(x) + g(x - h)) / (h * h) > 0;
+    };
+    // NaCl–KCl cigars whose solid (of W1 for NaCl, W2 for KCl) separates over part of the range.
+    const struct {
+        long double w1, w2; // [J/mol]
+    } cases[] = { { 40000, 10000 }, { 10000, 40000 }, { 50000, 0 }, { 0, 50000 }, { 50000, -10000 }, { 45000, 5000 },
+        { 35000, 15000 } };
+    for (const auto& c : cases) {
+        PhaseJob job = MargulesJob(ShippedSubstance("NaCl[к]_1"), 1, ShippedSubstance("KCl[к]_1"), 1, PhaseKind::Cigar);
+        job.Comp1.A2 = c.w1;
+        job.Comp2.A2 = c.w2;
+        Recorder r;
+        StopSignal stop;
+        MargulesCigar(job, r, stop);
+        bool drawn = false;
+        for (const auto& [y, T] : r.series[0])
+            if (y > 0 && y < 1) {
+                drawn = true;
+                EXPECT_TRUE(stable(c.w1, c.w2, y, T)) << static_cast<double>(c.w1) << ", " << static_cast<double>(c.w2)
+                                                      << ": y " << static_cast<double>(y) << " at " << static_cast<double>(T);
+            }
+        EXPECT_TRUE(drawn) << static_cast<double>(c.w1) << ", " << static_cast<double>(c.w2);
+    }
+}
+
+TEST(Margules, AEutecticWithinTheFirstStepBelowATransitionThatEndsAHairLate)
+{
+    // MgO–LiCl with a regular liquid of 14 kJ/mol: the eutectic lies 1.38 K below LiCl's melting
+    // point, inside the first step of the scan. A stored transition a little above the true
+    // crossing of LiCl's polynomials (a float's rounding of Tmax: 2e-5 K here) leaves no liquidus
+    // at the transition itself; just below it there is one.
+    PhaseJob job = MargulesJob(ShippedSubstance("MgO[к]_1"), 1, ShippedSubstance("LiCl[к]_1"), 1, PhaseKind::Eutectic);
+    Regular(job, 1, 14000);
+    // The crossing of LiCl's solid and liquid Ф, by bisection (the liquid's is the larger above).
+    const Substance& licl = ShippedSubstance("LiCl[к]_1");
+    const auto dPhi = [&](long double T) {
+        const double w = static_cast<double>(T / 10000);
+        return static_cast<long double>(licl.CalcPhi(2, w)) - licl.CalcPhi(1, w);
+    };
+    long double lo = job.Comp2.TTrans - 1, hi = job.Comp2.TTrans + 1;
+    ASSERT_LT(dPhi(lo), 0);
+    ASSERT_GT(dPhi(hi), 0);
+    for (int i = 0; i < 200; ++i)
+        (dPhi((lo + hi) / 2) < 0 ? lo : hi) = (lo + hi) / 2;
+    job.Comp2.TTrans = hi + 2e-5L;
+    ASSERT_GT(dPhi(job.Comp2.TTrans), 0);
+    const MargulesEutecticPoint e = FindMargulesEutectic(job);
+    ASSERT_TRUE(e.Te) << WinToUtf8(e.Reason);
+    EXPECT_NEAR(static_cast<double>(*e.Te), 881.620, 1e-3); // the independent solution above
+    EXPECT_NEAR(static_cast<double>(*e.Xe), 0.99575, 1e-5);
+}
+
+TEST(Margules, FitStandardErrorOverTheDegreesOfFreedom)
+{
+    // Three liquidus points of a KCl–LiCl liquid W = −12000 J/mol, off by +2, −3 and +1.5 K, fitted
+    // with one constant. Its standard error, computed here from the fitted model's temperatures:
+    // s² = Σr²/(m − n) with m = 3 residuals and n = 1 constant, SE = √(s² / Σ(∂r/∂A)²).
+    PhaseJob job = MargulesJob(ShippedSubstance("KCl[к]_1"), 1, ShippedSubstance("LiCl[к]_1"), 1, PhaseKind::Eutectic);
+    PhaseJob truth = job;
+    Regular(truth, 1, -12000);
+    std::vector<MeasuredPoint> points;
+    const std::pair<long double, long double> offsets[] = { { 0.2L, 2 }, { 0.4L, -3 }, { 0.8L, 1.5L } };
+    for (const auto& [x, offset] : offsets) {
+        MeasuredPoint p;
+        p.X = x;
+        const auto T = ModelTemperature(truth, p);
+        ASSERT_TRUE(T);
+        p.T = *T + offset;
+        points.push_back(p);
+    }
+    const FitResult fit = FitMargules(job, points, DefaultFitChoice(PhaseKind::Eutectic));
+    EXPECT_TRUE(fit.Problem.empty()) << WinToUtf8(fit.Problem);
+    ASSERT_EQ(fit.Constants.size(), 1u);
+    const long double a = fit.Constants[0].Value;
+    const auto residuals = [&](long double w) {
+        PhaseJob j = job;
+        Regular(j, 1, w);
+        std::vector<long double> r;
+        for (const MeasuredPoint& p : points)
+            r.push_back(*ModelTemperature(j, p) - p.T);
+        return r;
+    };
+    const long double h = 1;
+    const auto r0 = residuals(a), plus = residuals(a + h), minus = residuals(a - h);
+    long double ssr = 0, jj = 0;
+    for (std::size_t i = 0; i < r0.size(); ++i) {
+        ssr += r0[i] * r0[i];
+        const long double d = (plus[i] - minus[i]) / (2 * h);
+        jj += d * d;
+    }
+    ASSERT_GT(ssr, 1); // the noise is not fitted away
+    const long double se = std::sqrt(ssr / (3 - 1) / jj);
+    EXPECT_NEAR(static_cast<double>(fit.Constants[0].StdError), static_cast<double>(se), 0.01 * static_cast<double>(se));
+}
+
 TEST(Margules, FitEdgeCases)
 {
     PhaseJob job = MargulesJob(ShippedSubstance("KCl[к]_1"), 1, ShippedSubstance("LiCl[к]_1"), 1, PhaseKind::Eutectic);

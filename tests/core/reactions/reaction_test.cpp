@@ -10,6 +10,7 @@
 #include <cfloat>
 #include <cmath>
 #include <gtest/gtest.h>
+#include <tuple>
 
 using namespace termika;
 using namespace termika::testing;
@@ -42,6 +43,8 @@ const Made kMade[] = {
     { "CaO_1", { O, 1, Ca, 1, 0, 0, 0, 0, 0, 0, kStateGas, 0 }, 34, 43900, 219.7 },
     // The same formula in the user's database comes before the main one.
     { "CO2_0", { C, 1, O, 2, 0, 0, 0, 0, 0, 0, kStateGas, 0 }, 37, -393500, 213.8 },
+    // Five element pairs: iron only in the fifth.
+    { "CaFeCH2O3[к]_1", { Ca, 1, C, 1, O, 3, H, 2, Fe, 1, kStateCondensed, 0 }, 130, -1300000, 160 },
 };
 
 struct ReactionTest : ::testing::Test {
@@ -101,6 +104,12 @@ TEST_F(ReactionTest, FindsTheSmallestWholeCoefficients)
         // Formulas as the database stores them, "(к)" for the condensed state.
         { "CaCO3(к) = CaO(к) + CO2_1", { "1", "1", "1" }, "CaCO3[к]_1 = CaO[к]_1 + CO2_1" },
         { "CaCO3(к)_1 = CaO[к]_1 + CO2_1", { "1", "1", "1" }, "CaCO3[к]_1 = CaO[к]_1 + CO2_1" },
+        // Iron is the fifth pair of the first term: without it Fe[к] could not be balanced.
+        { "CaFeCH2O3[к] = CaCO3[к] + H2 + Fe[к]", { "1", "1", "1", "1" },
+            "CaFeCH2O3[к]_1 = CaCO3[к]_1 + H2_1 + Fe[к]_1" },
+        // By hand: Ca, C: a = c; Fe: a = 2e; H: d = a; O: 3a + 2b = 3c + d + 3e, so b = 5a/4.
+        { "CaFeCH2O3[к] + O2 = CaCO3[к] + H2O + Fe2O3[к]", { "4", "5", "4", "4", "2" },
+            "4CaFeCH2O3[к]_1 + 5O2_1 = 4CaCO3[к]_1 + 4H2O_1 + 2Fe2O3[к]_1" },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -195,6 +204,7 @@ TEST_F(ReactionTest, FaultsNameTheTermAndWhereTheCaretGoes)
         { "H2 + 0.1234567890123456789O2 = H2O", "Слишком длинный коэффициент", 8 },
         { "4611686018427387904.5H2 + O2 = H2O", "Слишком длинный коэффициент", 1 },
         { "H2 + 2 = H2O", "Ожидается вещество", 8 },
+        { "CaFeCH2O3[к] = CaCO3[к] + H2 + 2Fe[к]", "Не сбалансирован Fe: слева 1, справа 2", 0 },
         { "H2 O2 = H2O", "Ожидается «+» или «=»", 4 },
         // Balances: the whole reaction's fault, or the term that stands on the wrong side.
         { "H2 = O2", "Реакция не уравнивается", 0 },
@@ -226,7 +236,7 @@ TEST_F(ReactionTest, FunctionsAgreeWithTheClosedFormOfConstantCp)
     // H2 + 1/2 O2 = H2O: ΔCp, ΔH and ΔS of constant heat capacities.
     const Reaction r = Parse("H2 + 1/2O2 = H2O");
     const double dCp = 33.6 - 29 - 0.5 * 29.4, dH0 = -241800, dS0 = 188.8 - 130.7 - 0.5 * 205.1;
-    const double R = 8.31441;
+    const double R = 8.314510; // the gas constant the NASA coefficients were fitted with
     for (double T : { 300.0, 800.0, 2500.0 }) {
         SCOPED_TRACE(T);
         const ReactionValues v = r.At(T);
@@ -256,20 +266,35 @@ TEST_F(ReactionTest, ExpressionTextsGiveTheSameValuesThroughTheCalculator)
 {
     const Reaction r = Parse("C3H8 + O2 = CO2_1 + H2O");
     EXPECT_EQ(WinToUtf8(r.FunctionText(ReactionFunction::G)), "3*CO2_1.G+4*H2O_1.G-C3H8_1.G-5*O2_1.G");
-    EXPECT_EQ(WinToUtf8(r.FunctionText(ReactionFunction::LnK)), "-(3*CO2_1.G+4*H2O_1.G-C3H8_1.G-5*O2_1.G)/(R*T)");
+    EXPECT_EQ(
+        WinToUtf8(r.FunctionText(ReactionFunction::LnK)), "-(3*CO2_1.G+4*H2O_1.G-C3H8_1.G-5*O2_1.G)/(8.31451*T)");
     EXPECT_EQ(WinToUtf8(r.FunctionText(ReactionFunction::Phi)), "3*CO2_1.Ф+4*H2O_1.Ф-C3H8_1.Ф-5*O2_1.Ф");
-    const ReactionValues v = r.At(700);
-    const std::pair<ReactionFunction, long double> functions[] = { { ReactionFunction::Cp, v.Cp },
-        { ReactionFunction::H, v.H }, { ReactionFunction::S, v.S }, { ReactionFunction::G, v.G },
-        { ReactionFunction::Phi, v.Phi }, { ReactionFunction::LnK, v.LnK }, { ReactionFunction::LgK, v.LgK } };
-    for (const auto& [f, value] : functions) {
-        Expr e(list);
-        e.SetText(r.FunctionText(f));
-        ASSERT_EQ(e.ErrorText, "") << WinToUtf8(r.FunctionText(f));
-        e.T = 700;
-        EXPECT_NEAR(static_cast<double>(e.Evaluate()), static_cast<double>(value),
-            1e-9 * std::fabs(static_cast<double>(value)) + 1e-9);
+    // In joules and in calories, ln K, lg K and K (of H2 + 1/2 O2 = H2O at 1500 K) through the
+    // calculator agree with the window's values, which use the gas constant of the data.
+    for (const bool calorie : { false, true }) {
+        ApplyEnergyUnit(calorie);
+        const ReactionValues v = r.At(700);
+        const Reaction water = Parse("H2 + 1/2O2 = H2O");
+        const ReactionValues w = water.At(1500);
+        ASSERT_TRUE(w.K);
+        const std::tuple<const Reaction*, double, ReactionFunction, long double> functions[] = {
+            { &r, 700, ReactionFunction::Cp, v.Cp }, { &r, 700, ReactionFunction::H, v.H },
+            { &r, 700, ReactionFunction::S, v.S }, { &r, 700, ReactionFunction::G, v.G },
+            { &r, 700, ReactionFunction::Phi, v.Phi }, { &r, 700, ReactionFunction::LnK, v.LnK },
+            { &r, 700, ReactionFunction::LgK, v.LgK }, { &water, 1500, ReactionFunction::K, *w.K } };
+        for (const auto& [reaction, T, f, value] : functions) {
+            Expr e(list);
+            e.SetText(reaction->FunctionText(f));
+            ASSERT_EQ(e.ErrorText, "") << WinToUtf8(reaction->FunctionText(f));
+            e.T = T;
+            EXPECT_NEAR(static_cast<double>(e.Evaluate()), static_cast<double>(value),
+                1e-9 * std::fabs(static_cast<double>(value)) + 1e-9)
+                << calorie << " " << WinToUtf8(reaction->FunctionText(f));
+        }
     }
+    EXPECT_EQ(WinToUtf8(r.FunctionText(ReactionFunction::LgK)),
+        "-(3*CO2_1.G+4*H2O_1.G-C3H8_1.G-5*O2_1.G)/((8.31451/4.1855)*T*LN(10))");
+    ApplyEnergyUnit(false);
     // Fractions stay exact in the text.
     EXPECT_EQ(WinToUtf8(Parse("H2 + 1/2O2 = H2O").FunctionText(ReactionFunction::H)), "H2O_1.H-H2_1.H-1/2*O2_1.H");
 }
@@ -308,49 +333,84 @@ TEST_F(ReactionTest, EquilibriumTemperatureOfTheDecomposition)
     EXPECT_NEAR(static_cast<double>(r.At(roots[0]).LnK), 0, 1e-6);
 }
 
-TEST_F(ReactionTest, ASignChangeAcrossAJumpIsNoRoot)
+TEST_F(ReactionTest, ASignChangeAtAJointIsARootOnlyWithinAJoulePerTerm)
 {
-    // Fe[к] with two polynomials that do not meet at 1000 K: ΔrG of Fe[к] = Fe jumps from +50000
-    // to −50000 there.
-    auto cond = std::make_unique<CondSubstance>();
-    cond->Name = W("Fe[к]_0");
-    cond->Comp = { Fe, 1, 0, 0, 0, 0, 0, 0, 0, 0, kStateCondensed, 0 };
-    cond->PolyCount = 2;
-    cond->Poly(1) = ConstantCpPoly(250, 1000, 25, 298.15, 0, 30);
-    cond->Poly(2) = ConstantCpPoly(1000, 3000, 25, 298.15, 100000, 30);
-    list.Add(std::move(cond));
-    auto gas = std::make_unique<GasSubstance>();
-    gas->Name = W("Fe_0");
-    gas->Comp = { Fe, 1, 0, 0, 0, 0, 0, 0, 0, 0, kStateGas, 0 };
-    gas->PolyCount = 1;
-    gas->Poly(1) = ConstantCpPoly(250, 3000, 25, 298.15, 50000, 30);
-    list.Add(std::move(gas));
-    const Reaction r = Parse("Fe[к] = Fe");
-    EXPECT_GT(r.DeltaG(900), 0);
-    EXPECT_LT(r.DeltaG(1100), 0);
-    EXPECT_TRUE(EquilibriumTemperatures(r).empty());
+    // Fe[к] with two polynomials that meet at 1000 K with a jump of H (so of G) and Fe gas halfway
+    // between: ΔrG of Fe[к] = Fe is +jump/2 below 1000 K and −jump/2 above (ΔCp = ΔS = 0). Fitted
+    // polynomials miss each other by hundredths of a joule: such a crossing is K = 1, kept while the
+    // miss stays within 1 J a term (2 J here); a larger jump is no root, whatever its size.
+    const struct {
+        double jump; // J/mol
+        bool root;
+    } cases[] = { { 0.2, true }, { 3, true }, { 6, false }, { 300, false }, { 100000, false } };
+    for (const auto& c : cases) {
+        SubstanceList own;
+        auto cond = std::make_unique<CondSubstance>();
+        cond->Name = W("Fe[к]_0");
+        cond->Comp = { Fe, 1, 0, 0, 0, 0, 0, 0, 0, 0, kStateCondensed, 0 };
+        cond->PolyCount = 2;
+        cond->Poly(1) = ConstantCpPoly(250, 1000, 25, 298.15, 0, 30);
+        cond->Poly(2) = ConstantCpPoly(1000, 3000, 25, 298.15, c.jump, 30);
+        own.Add(std::move(cond));
+        auto gas = std::make_unique<GasSubstance>();
+        gas->Name = W("Fe_0");
+        gas->Comp = { Fe, 1, 0, 0, 0, 0, 0, 0, 0, 0, kStateGas, 0 };
+        gas->PolyCount = 1;
+        gas->Poly(1) = ConstantCpPoly(250, 3000, 25, 298.15, c.jump / 2, 30);
+        own.Add(std::move(gas));
+        const Reaction r = ParseReaction(W("Fe[к] = Fe"), own);
+        EXPECT_NEAR(static_cast<double>(r.DeltaG(900)), c.jump / 2, 1e-2) << c.jump;
+        EXPECT_NEAR(static_cast<double>(r.DeltaG(1100)), -c.jump / 2, 1e-2) << c.jump;
+        const auto roots = EquilibriumTemperatures(r);
+        ASSERT_EQ(roots.size(), c.root ? 1u : 0u) << c.jump;
+        if (c.root)
+            EXPECT_NEAR(roots[0], 1000, 1e-3) << c.jump;
+    }
 }
 
-TEST_F(ReactionTest, ARootAtAJointOfFittedPolynomialsIsKept)
+TEST_F(ReactionTest, KEqualsOneAtTheTopEndOfTheCommonInterval)
 {
-    // Fitted polynomials miss each other by hundredths of a joule at a joint: ΔrG of Fe[к] = Fe
-    // is +0.1 J below 1000 K and −0.1 J above. Where it crosses zero K = 1.
-    auto cond = std::make_unique<CondSubstance>();
-    cond->Name = W("Fe[к]_0");
-    cond->Comp = { Fe, 1, 0, 0, 0, 0, 0, 0, 0, 0, kStateCondensed, 0 };
-    cond->PolyCount = 2;
-    cond->Poly(1) = ConstantCpPoly(250, 1000, 25, 298.15, 0, 30);
-    cond->Poly(2) = ConstantCpPoly(1000, 3000, 25, 298.15, 0.2, 30);
-    list.Add(std::move(cond));
-    auto gas = std::make_unique<GasSubstance>();
-    gas->Name = W("Fe_0");
-    gas->Comp = { Fe, 1, 0, 0, 0, 0, 0, 0, 0, 0, kStateGas, 0 };
-    gas->PolyCount = 1;
-    gas->Poly(1) = ConstantCpPoly(250, 3000, 25, 298.15, 0.1, 30);
-    list.Add(std::move(gas));
-    const auto roots = EquilibriumTemperatures(Parse("Fe[к] = Fe"));
-    ASSERT_EQ(roots.size(), 1u);
-    EXPECT_NEAR(roots[0], 1000, 1e-3);
+    // A[к] = A of Cp = 0 (only f1 and f4 of Ф): ΔrФ = Δf1 + Δf4/w, so K = 1 at
+    // w = −Δf4/Δf1, with both substances known from 250 to 1250 K (steps of 5 K).
+    const auto poly = [](float f1, float f4) {
+        PolyRec p {};
+        p.Tmin = 250;
+        p.Tmax = 1250;
+        p.f[0] = f1;
+        p.f[3] = f4;
+        return p;
+    };
+    const struct {
+        float gasF4;
+        double root;
+    } cases[] = {
+        // Ф of both is 4 exactly at w = 0.125: ΔrG(1250 K) is 0, the top end itself.
+        { 0.125f, 1250 },
+        // Inside the last step of the scan.
+        { 0.1252f, 10000 * (0.25 - static_cast<double>(0.1252f)) },
+        // For comparison, well inside.
+        { 0.19f, 10000 * (0.25 - static_cast<double>(0.19f)) },
+    };
+    for (const auto& c : cases) {
+        SubstanceList own;
+        auto cond = std::make_unique<CondSubstance>();
+        cond->Name = W("A[к]_0");
+        cond->Comp = { Fe, 1, 0, 0, 0, 0, 0, 0, 0, 0, kStateCondensed, 0 };
+        cond->PolyCount = 1;
+        cond->Poly(1) = poly(2, 0.25f);
+        own.Add(std::move(cond));
+        auto gas = std::make_unique<GasSubstance>();
+        gas->Name = W("A_0");
+        gas->Comp = { Fe, 1, 0, 0, 0, 0, 0, 0, 0, 0, kStateGas, 0 };
+        gas->PolyCount = 1;
+        gas->Poly(1) = poly(3, c.gasF4);
+        own.Add(std::move(gas));
+        const Reaction r = ParseReaction(W("A[к] = A"), own);
+        ASSERT_EQ(r.MaxT(), 1250);
+        const auto roots = EquilibriumTemperatures(r);
+        ASSERT_EQ(roots.size(), 1u) << c.root;
+        EXPECT_NEAR(roots[0], c.root, 1e-3);
+    }
 }
 
 TEST_F(ReactionTest, KBeyondTheRangeOfADouble)
@@ -402,6 +462,20 @@ TEST_F(ReactionTest, OutsideAPolynomialTheTermIsFlagged)
 TEST_F(ReactionTest, TableRowsAndTheirLimits)
 {
     const Reaction r = Parse("CO + H2O = CO2 + H2");
+    // Every temperature of the range, the end included, though (to − from)/step falls a hair
+    // below the whole number in doubles (300.1…300.7 by 0.1: 5.999999999999659).
+    const struct {
+        double from, to, step;
+        std::size_t rows;
+        double last;
+    } ranges[] = { { 300.1, 300.7, 0.1, 7, 300.7 }, { 0.1, 0.7, 0.1, 7, 0.7 }, { 300, 301, 0.1, 11, 301 },
+        { 200, 300, 0.3, 334, 299.9 }, { 500, 500, 1, 1, 500 } };
+    for (const auto& c : ranges) {
+        const auto table = ReactionTable(r, c.from, c.to, c.step);
+        ASSERT_EQ(table.size(), c.rows) << c.from << ".." << c.to;
+        ASSERT_TRUE(table.back()) << c.from << ".." << c.to;
+        EXPECT_NEAR(table.back()->T, c.last, 1e-9) << c.from << ".." << c.to;
+    }
     const auto rows = ReactionTable(r, 300, 1300, 0.1);
     ASSERT_EQ(rows.size(), 10001u);
     ASSERT_TRUE(rows.back());

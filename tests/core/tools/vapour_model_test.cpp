@@ -233,6 +233,11 @@ TEST_F(VapourTest, EveryFormOfTheSameElementRatio)
     list.Add(Dimer());
     // Not forms: another ratio (W with one O more), and a condensed multiple.
     list.Add(Made<GasSubstance>("WO_1", 0, 0, Composition { 1, 2, 8, 2, 0, 0, 0, 0, 0, 0, kStateGas, 0 }));
+    // Nor H3O (3 H is no whole multiple of 2, though 3/2 rounds down to the O's 1), nor H4O2C (an
+    // element more), nor H4 (an element less).
+    list.Add(Made<GasSubstance>("H3O_1", 0, 0, Composition { 1, 3, 8, 1, 0, 0, 0, 0, 0, 0, kStateGas, 0 }));
+    list.Add(Made<GasSubstance>("H4O2C_1", 0, 0, Composition { 1, 4, 8, 2, 6, 1, 0, 0, 0, 0, kStateGas, 0 }));
+    list.Add(Made<GasSubstance>("H4_1", 0, 0, Composition { 1, 4, 0, 0, 0, 0, 0, 0, 0, 0, kStateGas, 0 }));
     list.Add(Made<CondSubstance>("W2[к]_1", 0, 0, Composition { 1, 4, 8, 2, 0, 0, 0, 0, 0, 0, kStateCondensed, 0 }));
     const auto forms = VapourForms(list, *liquid);
     ASSERT_EQ(forms.size(), 2u);
@@ -366,6 +371,18 @@ TEST_F(VapourTest, TheWindowsReadingOverEveryForm)
     // Beyond every form's polynomials (the fixture's end at 1000 K): no data.
     EXPECT_EQ(VapourRecalculateForms(liquid, forms, "1500", PressureUnit::Pascal, false, '.').Total.Kind,
         VapourReading::State::NoData);
+    // The condensed substance beyond its own polynomials (known from 200 to 1000 K) under a gas
+    // known from 100 to 2000 K: a value, marked; inside them, unmarked.
+    auto longVapour = Made<GasSubstance>("W_1", 0, 200, kW);
+    longVapour->Poly(1).Tmin = 100;
+    longVapour->Poly(1).Tmax = 2000;
+    const std::vector<VapourForm> far { { longVapour.get(), 1 } };
+    for (const auto& [T, inRange] : { std::pair { "1200", false }, { "150", false }, { "900", true } }) {
+        r = VapourRecalculateForms(liquid, far, T, PressureUnit::Atmosphere, false, '.');
+        EXPECT_EQ(r.Total.Kind, VapourReading::State::Value) << T;
+        EXPECT_EQ(r.Total.InRange, inRange) << T;
+        EXPECT_EQ(VapourOfForms(far, *liquid, std::stod(T)).CondensedInRange, inRange) << T;
+    }
 }
 
 namespace {
