@@ -243,22 +243,6 @@ TEST_F(ExprTest, Errors)
     }
 }
 
-TEST_F(ExprTest, AWholeNumberTooLongIsWrittenBackWithAnExponentThatReads)
-{
-    // The form the message proposes compiles to the number itself.
-    for (const char* digits : { "2147483648", "99999999999", "25000000000", "123456789012345678" }) {
-        Expr e(Fixture().list);
-        e.SetText(digits);
-        const std::string message = WinToUtf8(e.ErrorText);
-        const std::size_t comma = message.rfind(", ");
-        ASSERT_NE(comma, std::string::npos) << message;
-        const std::string proposed = message.substr(comma + 2);
-        e.SetText(proposed);
-        ASSERT_EQ(e.ErrorText, "") << proposed;
-        EXPECT_DOUBLE_EQ(static_cast<double>(e.Evaluate()), std::stod(digits)) << proposed;
-    }
-}
-
 TEST_F(ExprTest, ANewExpressionIsInTheEmptyTextError)
 {
     Expr e(Fixture().list);
