@@ -213,26 +213,7 @@ void Expr::ReadIdent()
     }
 }
 
-namespace {
-
-    // The message of a digit run beyond the language's whole numbers, with the way to write such a
-    // number: "2147483648" reads as 2.147483648E9.
-    std::string TooLongDigitsText(std::string digits, bool exponent)
-    {
-        digits.erase(0, std::min(digits.find_first_not_of('0'), digits.size() - 1));
-        if (exponent)
-            return W("Порядок числа ") + digits + W(" больше 2147483647");
-        std::string mantissa = digits.substr(0, 1);
-        const std::size_t last = digits.find_last_not_of('0');
-        if (last > 0)
-            mantissa += "." + digits.substr(1, last);
-        return W("Целое число ") + digits + W(" больше 2147483647: запишите его с порядком, ") + mantissa + "E"
-            + std::to_string(digits.size() - 1);
-    }
-
-} // namespace
-
-bool Expr::ReadDigits(int32_t& value, bool exponent)
+bool Expr::ReadDigits(int32_t& value)
 {
     SkipBlanks();
     const int32_t start = Position;
@@ -246,8 +227,8 @@ bool Expr::ReadDigits(int32_t& value, bool exponent)
         ++Position;
     }
     if (overflow)
-        throw Error(TooLongDigitsText(
-            Text.substr(static_cast<std::size_t>(start - 1), static_cast<std::size_t>(Position - start)), exponent));
+        throw Error("'" + Text.substr(static_cast<std::size_t>(start - 1), static_cast<std::size_t>(Position - start))
+            + "' is not a valid integer value");
     value = static_cast<int32_t>(v);
     return Position > start;
 }
@@ -365,7 +346,7 @@ void Expr::ParseNumber(Context ctx)
             ++Position;
         }
         int32_t exponent = 0;
-        if (!ReadDigits(exponent, true))
+        if (!ReadDigits(exponent))
             CompileError(7);
         // Step by step as written, but stop once the value can change no more: a huge exponent
         // must not cost a long loop.

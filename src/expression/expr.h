@@ -77,9 +77,7 @@ private:
     bool NotLast() const { return Position < static_cast<int32_t>(Text.size()); }
     void SkipBlanks();
     void ReadIdent();
-    //! A run of digits as a 32-bit whole number; one beyond 2^31 - 1 fails, saying so (`exponent`:
-    //! the run is a number's exponent, not the number).
-    bool ReadDigits(int32_t& value, bool exponent = false);
+    bool ReadDigits(int32_t& value);
 
     void ParseSum(Context ctx);
     void ParseTerm(Context ctx);

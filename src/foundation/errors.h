@@ -51,20 +51,10 @@ inline std::vector<ErrorLine> ErrorChain(const std::exception& e)
     return causes;
 }
 
-// The floating-point messages the whole system shows, Windows-1251 bytes written out (a constant
-// here cannot be converted from UTF-8).
-//! «Деление на ноль»
-inline constexpr const char* kFloatDivByZero = "\xC4\xE5\xEB\xE5\xED\xE8\xE5 \xED\xE0 \xED\xEE\xEB\xFC";
-//! «Недопустимая операция с плавающей точкой» (0/0, a root of a negative number, …)
-inline constexpr const char* kFloatInvalid = "\xCD\xE5\xE4\xEE\xEF\xF3\xF1\xF2\xE8\xEC\xE0\xFF "
-                                             "\xEE\xEF\xE5\xF0\xE0\xF6\xE8\xFF \xF1 "
-                                             "\xEF\xEB\xE0\xE2\xE0\xFE\xF9\xE5\xE9 \xF2\xEE\xF7\xEA\xEE\xE9";
-//! «Переполнение: результат слишком велик»
-inline constexpr const char* kFloatOverflow = "\xCF\xE5\xF0\xE5\xEF\xEE\xEB\xED\xE5\xED\xE8\xE5: "
-                                              "\xF0\xE5\xE7\xF3\xEB\xFC\xF2\xE0\xF2 "
-                                              "\xF1\xEB\xE8\xF8\xEA\xEE\xEC \xE2\xE5\xEB\xE8\xEA";
-//! «Целочисленное переполнение»
-inline constexpr const char* kIntOverflow
-    = "\xD6\xE5\xEB\xEE\xF7\xE8\xF1\xEB\xE5\xED\xED\xEE\xE5 \xEF\xE5\xF0\xE5\xEF\xEE\xEB\xED\xE5\xED\xE8\xE5";
+// The floating-point messages the whole system shows.
+inline constexpr const char* kFloatDivByZero = "Floating point division by zero";
+inline constexpr const char* kFloatInvalid = "Invalid floating point operation";
+inline constexpr const char* kFloatOverflow = "Floating point overflow";
+inline constexpr const char* kIntOverflow = "Integer overflow";
 
 } // namespace termika

@@ -15,11 +15,7 @@
 namespace termika {
 namespace {
 
-    [[noreturn, gnu::cold]] void ThrowNotANumber() { throw MathError(Utf8ToWin("Неверная запись числа")); }
-    [[noreturn, gnu::cold]] void ThrowBeyondDouble()
-    {
-        throw MathError(Utf8ToWin("Число больше 1,8E308 по модулю: такие числа не представимы"));
-    }
+    constexpr const char* kFloatNumberError = "Float point number error";
     constexpr std::size_t kMaxText = 255;
 
     bool IsDigit(char c) { return c >= '0' && c <= '9'; }
@@ -190,7 +186,7 @@ double StrToReal(std::string_view text)
 {
     const std::optional<std::string> form = Canonical(text);
     if (!form)
-        ThrowNotANumber();
+        throw MathError(kFloatNumberError);
     const std::string& canon = *form;
     long double value = 0;
     const char* first = canon.data() + (canon[0] == '+' ? 1 : 0);
@@ -199,12 +195,12 @@ double StrToReal(std::string_view text)
         // Underflow reads as zero; overflow is an error.
         if (canon.find('e') != std::string::npos && canon[canon.find('e') + 1] == '-')
             return canon[0] == '-' ? -0.0 : 0.0;
-        ThrowBeyondDouble();
+        throw MathError(kFloatNumberError);
     }
     if (res.ec != std::errc() || res.ptr != canon.data() + canon.size())
-        ThrowNotANumber();
+        throw MathError(kFloatNumberError);
     if (std::fabs(value) > static_cast<long double>(DBL_MAX))
-        ThrowBeyondDouble();
+        throw MathError(kFloatNumberError);
     return static_cast<double>(value);
 }
 

@@ -15,8 +15,7 @@ char DefaultDecimalSeparator();
 
 //! Reads a real written with "," or "." as the decimal separator: leading blanks, optional sign,
 //! digits, optional fraction, optional exponent, nothing after. Throws MathError
-//! «Неверная запись числа» for anything else, and a message of its own for a value beyond the range
-//! of a double.
+//! "Float point number error" for anything else and for values beyond the range of a double.
 double StrToReal(std::string_view text);
 //! True when StrToReal's grammar takes the text, whatever the size of the number (a text that is
 //! a number too large for a double is one).

@@ -180,7 +180,7 @@ private slots:
         // Division by zero: the message, red, and the next digit starts a new entry.
         for (const char* k : { "C", "1", "/", "0", "=" })
             Key(keypad, QString::fromLatin1(k));
-        QCOMPARE(edit->text(), QStringLiteral("Деление на ноль"));
+        QCOMPARE(edit->text(), QStringLiteral("Floating point division by zero"));
         QCOMPARE(TextColour(edit), QColor(255, 0, 0));
         QVERIFY(!keypad.Keys[11]->isEnabled());
         Key(keypad, QStringLiteral("3"));

@@ -241,7 +241,7 @@ TEST(Functions, TemperaturesOfZeroAndBelowFail)
             s.FunctionOf(kind)(1, 0);
             ADD_FAILURE() << kind;
         } catch (const MathError& e) {
-            EXPECT_EQ(WinToUtf8(e.what()), "Деление на ноль") << kind;
+            EXPECT_STREQ(e.what(), "Floating point division by zero") << kind;
         }
     }
     EXPECT_THROW(s.CalcPhi(1, -0.1), MathError);
@@ -252,7 +252,7 @@ TEST(Functions, TemperaturesOfZeroAndBelowFail)
         s.CalcCp(1, 1e-200);
         FAIL();
     } catch (const MathError& e) {
-        EXPECT_EQ(WinToUtf8(e.what()), "Переполнение: результат слишком велик");
+        EXPECT_STREQ(e.what(), "Floating point overflow");
     }
 }
 

@@ -36,21 +36,12 @@ TEST(StrToReal, AcceptsTheGrammarWithCommaOrPoint)
 TEST(StrToReal, RefusesEverythingElse)
 {
     for (const char* text : { "7 ", "", "   ", "+", "-", "1,2.3", "1,000.5", "1e", "1e+", "--1", "1x", "0x10", "inf",
-             "nan", "1 000", "\t7" }) {
+             "nan", "1 000", "\t7", "1e400", "-1e309" }) {
         try {
             StrToReal(text);
             FAIL() << "accepted: '" << text << "'";
         } catch (const MathError& e) {
-            EXPECT_EQ(WinToUtf8(e.what()), "Неверная запись числа") << text;
-        }
-    }
-    // Well written, but beyond the largest double (1.7976931348623157E308).
-    for (const char* text : { "1e400", "-1e309", "1,8E308" }) {
-        try {
-            StrToReal(text);
-            FAIL() << "accepted: '" << text << "'";
-        } catch (const MathError& e) {
-            EXPECT_EQ(WinToUtf8(e.what()), "Число больше 1,8E308 по модулю: такие числа не представимы") << text;
+            EXPECT_STREQ(e.what(), "Float point number error") << text;
         }
     }
 }
@@ -175,7 +166,7 @@ TEST(SubtractGcd, OverflowFails)
             SubtractGcd(a, b);
             FAIL() << a << ", " << b;
         } catch (const MathError& e) {
-            EXPECT_EQ(WinToUtf8(e.what()), "Целочисленное переполнение");
+            EXPECT_STREQ(e.what(), "Integer overflow");
         }
     }
 }
@@ -200,7 +191,7 @@ TEST(SecantRoot, EqualValuesAndNonConvergenceFail)
         SecantRoot([](double) -> long double { return 1; }, 1e-9L, 2, 1);
         FAIL();
     } catch (const MathError& e) {
-        EXPECT_EQ(WinToUtf8(e.what()), "Деление на ноль");
+        EXPECT_STREQ(e.what(), "Floating point division by zero");
     }
     // The secant steps on a cube root grow without end: the bound stops them.
     try {

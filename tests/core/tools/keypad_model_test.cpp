@@ -94,10 +94,10 @@ TEST(KeypadKeysPressed, Sequences)
         { "", "C2,5*2=", "5" },
         { "", "C2+3*4=", "20" }, // a pending operation is finished by the next operator
         { "", "C1/3=", "0,3333333" },
-        { "", "C1/0=", "Деление на ноль" },
-        { "", "C0/0=", "Недопустимая операция с плавающей точкой" },
-        { "", "C0/=", "Деление на ноль" },
-        { "", "C1E4000*1E4000=", "Переполнение: результат слишком велик" },
+        { "", "C1/0=", "Floating point division by zero" },
+        { "", "C0/0=", "Invalid floating point operation" },
+        { "", "C0/=", "Floating point division by zero" },
+        { "", "C1E4000*1E4000=", "Floating point overflow" },
         { "", "C1/0=3", "3" }, // after an error the next digit starts a new entry
         { "", "C5/0*3=", "3" }, // a failed chain starts no operation on the stale operand 5
         { "", "C1E5~", "1E-5" },
@@ -114,7 +114,7 @@ TEST(KeypadKeysPressed, Sequences)
     };
     for (const auto& c : cases) {
         KeypadState k;
-        EXPECT_EQ(WinToUtf8(Press(k, c.start, c.keys)), c.field) << c.start << " | " << c.keys;
+        EXPECT_EQ(Press(k, c.start, c.keys), c.field) << c.start << " | " << c.keys;
     }
 }
 
