@@ -9,7 +9,6 @@
 #include "foundation/paths.h"
 #include "foundation/settings.h"
 #include "foundation/units.h"
-#include "plots/table_file.h"
 
 #include <algorithm>
 #include <cctype>
@@ -192,6 +191,14 @@ double Kelvins(const std::string& text, const char* option)
     return T;
 }
 
+std::string TableLine(const std::vector<std::string>& cells)
+{
+    std::string line;
+    for (const std::string& cell : cells)
+        line += (line.empty() ? "" : "\t") + cell;
+    return line + "\n";
+}
+
 void Print(const std::string& utf8)
 {
     const std::string text = EscapeControls(utf8);
@@ -250,17 +257,16 @@ std::vector<double> RangeTemperatures(const TemperatureOptions& o, double maxRow
 void PrintTable(const TemperatureOptions& o, const std::vector<std::string>& names,
     const std::function<std::vector<std::string>(double)>& cells, char sep, const std::string& head)
 {
-    std::vector<std::vector<std::string>> rows;
     std::vector<std::string> header { "T, " + TrimText(TempUnitName) };
     header.insert(header.end(), names.begin(), names.end());
-    rows.push_back(header);
+    std::string out = TableLine(header);
     for (const double T : RangeTemperatures(o, 1e6, "миллиона")) {
         std::vector<std::string> row { RealToStrF3(T - static_cast<double>(TempOffset), sep) };
         const auto more = cells(T);
         row.insert(row.end(), more.begin(), more.end());
-        rows.push_back(std::move(row));
+        out += TableLine(row);
     }
-    Print(head + WinToUtf8(TableText(rows, sep, "\n")));
+    Print(head + WinToUtf8(out));
 }
 
 int PrintValues(const TemperatureOptions& o, const std::vector<Expr*>& exprs, const std::vector<std::string>& names,
@@ -284,7 +290,8 @@ int PrintValues(const TemperatureOptions& o, const std::vector<Expr*>& exprs, co
             for (Expr* e : exprs) {
                 e->T = T;
                 try {
-                    row.push_back(RealToStrG(7, e->Evaluate(), sep));
+                    const long double v = e->Evaluate();
+                    row.push_back(RealToStrG(7, v, sep) + (e->InRange ? "" : "*"));
                 } catch (const Error&) {
                     row.push_back(W("ошибка"));
                 }

@@ -109,6 +109,11 @@ void PrintError(const std::exception& e);
 //! The temperatures of --T-from, --T-to and --T-step in kelvins, at most `maxRows` of them.
 std::vector<double> RangeTemperatures(const TemperatureOptions& o, double maxRows, const char* rowsText);
 
+//! One line of a table: the cells with one tab between them. Every table of every command has
+//! a header line naming its columns with their units, and "*" after a value computed outside the
+//! polynomials' intervals.
+std::string TableLine(const std::vector<std::string>& cells);
+
 //! A table over --T-from, --T-to and --T-step: the temperature column, then a column a name, the
 //! cells of a row from `cells` at its temperature [K]. `head` (UTF-8) goes first, once the whole
 //! table is made.
@@ -117,8 +122,8 @@ void PrintTable(const TemperatureOptions& o, const std::vector<std::string>& nam
 
 //! The value of each expression at --T (298.15 K by default), one a line, marked when a
 //! polynomial was used outside its interval; or, with a range, a table: the temperature column,
-//! then a column an expression headed by its name. `head` (UTF-8) goes first, once everything
-//! after it is computed: a failure prints nothing.
+//! then a column an expression headed by its name, "*" after a value outside the polynomials.
+//! `head` (UTF-8) goes first, once everything after it is computed: a failure prints nothing.
 int PrintValues(const TemperatureOptions& o, const std::vector<Expr*>& exprs, const std::vector<std::string>& names,
     char sep, const std::string& head = {});
 

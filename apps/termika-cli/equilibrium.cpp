@@ -138,7 +138,7 @@ namespace {
         }
         std::string out = keyName;
         for (const Substance* s : columns)
-            out += "\t" + WinToUtf8(s->Name);
+            out += "\t" + WinToUtf8(s->Name) + ", моль";
         out += "\n";
         for (std::size_t i = 0; i < states.size(); ++i) {
             out += keys[i];
@@ -148,10 +148,13 @@ namespace {
             }
             for (const Substance* s : columns) {
                 double moles = 0;
+                bool extrapolated = false;
                 for (const EquilibriumSpecies& sp : states[i]->Species)
-                    if (sp.Subject == s)
+                    if (sp.Subject == s) {
                         moles = sp.Moles;
-                out += "\t" + WinToUtf8(RealToStrG(7, moles, sep));
+                        extrapolated = sp.Extrapolated;
+                    }
+                out += "\t" + WinToUtf8(RealToStrG(7, moles, sep)) + (extrapolated ? "*" : "");
             }
             out += "\n";
         }
@@ -277,7 +280,7 @@ namespace {
                     faults.back() = WinToUtf8(e.what());
                 }
             }
-            Print(SeriesText(keys, "T", states, faults, minFraction, sep));
+            Print(SeriesText(keys, "T, " + WinToUtf8(TrimText(TempUnitName)), states, faults, minFraction, sep));
             return 0;
         }
         p.T = o.temperatures.t ? Kelvins(*o.temperatures.t, "--T") : 298.15;

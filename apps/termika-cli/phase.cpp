@@ -203,7 +203,7 @@ namespace {
                 out += "# Te\t" + temp(*Te) + "\t" + num(K(job, job.Comp2, *Te)) + "\n";
         for (const auto& p : r.invariants)
             out += "# " + WinToUtf8(p.what) + "\t" + temp(p.T) + "\t" + num(p.x) + "\n";
-        out += "серия\tx\tT\n";
+        out += "серия\tx\tT, " + WinToUtf8(TrimText(TempUnitName)) + "\n";
         for (int s = 0; s < 2; ++s)
             for (const auto& [x, T] : r.series[s])
                 out += std::to_string(s + 1) + "\t" + num(x) + "\t" + temp(T) + "\n";

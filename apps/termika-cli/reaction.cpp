@@ -47,7 +47,10 @@ namespace {
             temperatures.push_back(o.temperatures.t ? Kelvins(*o.temperatures.t, "--T") : 298.15);
         }
         const auto num = [sep](long double v) { return RealToStrG(7, v, sep); };
-        Print(WinToUtf8(W("реакция:\t") + r.Equation()) + "\nT\tΔCp\tΔH\tΔS\tΔG\tlgK\n");
+        const std::string e = WinToUtf8(EnergyUnitName), perK = e + "/(моль·K)", perMol = e + "/моль";
+        Print(WinToUtf8(W("реакция:\t") + r.Equation()) + "\n"
+            + TableLine({ "T, " + WinToUtf8(TrimText(TempUnitName)), "ΔCp, " + perK, "ΔH, " + perMol, "ΔS, " + perK,
+                "ΔG, " + perMol, "lgK" }));
         std::string out;
         for (const double T : temperatures) {
             out += num(static_cast<long double>(T) - TempOffset);

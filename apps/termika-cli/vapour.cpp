@@ -51,6 +51,13 @@ namespace {
         }
     }
 
+    // The condensed substance and every form within their polynomials' intervals.
+    bool InRange(const FormsVapour& v)
+    {
+        return v.CondensedInRange
+            && std::all_of(v.Parts.begin(), v.Parts.end(), [](const FormsVapour::Part& p) { return p.Covered; });
+    }
+
     // The total over every gas whose composition is a whole multiple of the condensed substance's,
     // each left out where its polynomials do not reach.
     int VapourOfAllForms(const VapourOptions& o, const Substance& cond, PressureUnit unit, char sep)
@@ -84,9 +91,10 @@ namespace {
                 [&](double T) {
                     const FormsVapour v = VapourOfForms(forms, cond, T);
                     try {
-                        return std::vector<std::string> {
-                            v.AnyCovered ? RealToStrG(7, PressureFromLn(v.LnTotal, unit, o.logarithm), sep) : W("ошибка")
-                        };
+                        if (!v.AnyCovered)
+                            return std::vector<std::string> { W("ошибка") };
+                        return std::vector<std::string> { RealToStrG(7, PressureFromLn(v.LnTotal, unit, o.logarithm), sep)
+                            + (InRange(v) ? "" : "*") };
                     } catch (const Error&) {
                         return std::vector<std::string> { W("ошибка") };
                     }
@@ -98,12 +106,9 @@ namespace {
         const FormsVapour v = VapourOfForms(forms, cond, T);
         if (!v.AnyCovered)
             throw Error(W("Ни у одной формы пара нет полинома при ") + celsius(T));
-        bool inRange = v.CondensedInRange;
-        for (const auto& part : v.Parts)
-            inRange = inRange && part.Covered;
         const std::string total = RealToStrG(7, PressureFromLn(v.LnTotal, unit, o.logarithm), sep);
         Print(vapourLine);
-        Print(WinToUtf8(total) + (inRange ? "" : "\t(вне интервалов полиномов)") + "\n");
+        Print(WinToUtf8(total) + (InRange(v) ? "" : "\t(вне интервалов полиномов)") + "\n");
         if (o.temperatures.t) // each form's partial pressure, in the same unit
             for (const auto& part : v.Parts)
                 Print(WinToUtf8("# " + part.Form.Gas->Name + "\t"

@@ -174,15 +174,64 @@ TEST_F(CliTest, EvalPrintsSevenDigitsAndMarksExtrapolation)
     EXPECT_EQ(r.out, "298.15\n");
 }
 
-TEST_F(CliTest, EvalTableFollowsTheTableFileLayout)
+TEST_F(CliTest, EvalTableHasOneTabBetweenFieldsAndMarksExtrapolation)
 {
+    // The demo vapour's polynomials cover 298.15–3000 K: 200 K and 3300 K lie outside.
     const Result r = Run("eval 'H2O_1.Cp' '1/(T-600)' --elements H,O --db 1 --T-from 300 --T-to 900 --T-step 300 "
         + DataDir());
     ASSERT_EQ(r.exitCode, 0) << r.err;
-    EXPECT_EQ(r.out, "T, K\t\tH2O_1.Cp\t1/(T-600)\n"
-                     "300.000\t\t33.6\t\t-0.003333333\n"
-                     "600.000\t\t33.6\t\tошибка\n"
-                     "900.000\t\t33.6\t\t0.003333333\n");
+    EXPECT_EQ(r.out, "T, K\tH2O_1.Cp\t1/(T-600)\n"
+                     "300.000\t33.6\t-0.003333333\n"
+                     "600.000\t33.6\tошибка\n"
+                     "900.000\t33.6\t0.003333333\n");
+    const Result out = Run("eval 'H2O_1.Cp' 'T' --elements H,O --db 1 --T-from 200 --T-to 3300 --T-step 1550 " + DataDir());
+    ASSERT_EQ(out.exitCode, 0) << out.err;
+    EXPECT_EQ(out.out, "T, K\tH2O_1.Cp\tT\n"
+                       "200.000\t33.6*\t200\n"
+                       "1750.000\t41.3\t1750\n"
+                       "3300.000\t41.3*\t3300\n");
+}
+
+TEST_F(CliTest, EveryTableHasOneTabBetweenFieldsAHeaderWithUnitsAndMarks)
+{
+    // The demo ranges (fixture_db.cpp): vapour 298.15–3000 K, liquid water 200–373.15 K, H2O2
+    // 298.15–1500 K. A row is marked where some value of it left those ranges.
+    const struct {
+        const char* args;
+        const char* header;
+        std::vector<std::string> marked; // the first fields of the rows with a "*"
+    } cases[] = {
+        { "eval 'H2O_1.S' 'T' --elements H,O --T-from 200 --T-to 400 --T-step 100", "T, K\tH2O_1.S\tT", { "200.000" } },
+        { "vapour 'H2O[к]_1' --elements H,O --T-from 300 --T-to 450 --T-step 50 --unit atm",
+            "T, K\tP(H2O), атм", { "400.000", "450.000" } },
+        { "vapour 'H2O[к]_1' --elements H,O --all-forms --T-from 300 --T-to 450 --T-step 50 --unit mmhg",
+            "T, K\tP(H2O), мм.рт.ст", { "400.000", "450.000" } },
+        { "reaction 'H2 + O2 = H2O2' --elements H,O --T-from 400 --T-to 1600 --T-step 600 --celsius",
+            "T, °C\tΔCp, Дж/(моль·K)\tΔH, Дж/моль\tΔS, Дж/(моль·K)\tΔG, Дж/моль\tlgK", { "1600" } },
+        { "reaction 'H2 + O2 = H2O2' --elements H,O --T-from 400 --T-to 1600 --T-step 600 --calorie",
+            "T, K\tΔCp, кал/(моль·K)\tΔH, кал/моль\tΔS, кал/(моль·K)\tΔG, кал/моль\tlgK", { "1600" } },
+        { "equilibrium --elements H,O --atoms H:2,O:2 --species H2_1,O2_1,H2O_1,H2O2_1 --extrapolate "
+          "--T-from 1000 --T-to 2000 --T-step 1000",
+            "T, K\tH2_1, моль\tO2_1, моль\tH2O_1, моль\tH2O2_1, моль", { "2000" } },
+    };
+    for (const auto& c : cases) {
+        const Result r = Run(std::string(c.args) + " --db 1 " + DataDir());
+        ASSERT_EQ(r.exitCode, 0) << c.args << "\n" << r.err;
+        std::istringstream lines(r.out);
+        std::string line;
+        while (std::getline(lines, line) && !line.starts_with("T, ")) {
+        }
+        EXPECT_EQ(line, c.header) << c.args;
+        const auto fields = std::count(line.begin(), line.end(), '\t');
+        std::vector<std::string> marked;
+        while (std::getline(lines, line) && !line.starts_with("#")) {
+            EXPECT_EQ(std::count(line.begin(), line.end(), '\t'), fields) << c.args << "\n" << line;
+            EXPECT_FALSE(Has(line, "\t\t")) << c.args << "\n" << line;
+            if (Has(line, "*"))
+                marked.push_back(line.substr(0, line.find('\t')));
+        }
+        EXPECT_EQ(marked, c.marked) << c.args << "\n" << r.out;
+    }
 }
 
 TEST_F(CliTest, EvalErrorsShowTheMessageAndWhere)
@@ -243,7 +292,7 @@ TEST_F(CliTest, VapourIsTheExpressionOfItsPair)
     // A table in the table-file layout, named as a graph line would be.
     const Result t = Run("vapour 'H2O[к]_1' --elements H,O --unit atm --T-from 300 --T-to 400 --T-step 50 " + DataDir());
     ASSERT_EQ(t.exitCode, 0) << t.err;
-    EXPECT_TRUE(t.out.starts_with("пар: H2O_1\nT, K\t\tP(H2O), атм\n300.000\t\t")) << t.out;
+    EXPECT_TRUE(t.out.starts_with("пар: H2O_1\nT, K\tP(H2O), атм\n300.000\t")) << t.out;
     EXPECT_EQ(std::count(t.out.begin(), t.out.end(), '\n'), 5);
 }
 
@@ -319,7 +368,7 @@ TEST_F(CliTest, PhaseDiagramsOnTheShippedData)
     EXPECT_EQ(e.header[1], "# NaCl[к]_1\t1-2\t1074");
     EXPECT_EQ(e.header[2], "# KCl[к]_1\t1-2\t1044");
     EXPECT_TRUE(e.header[4].starts_with("# Te\t")) << e.header[4];
-    EXPECT_EQ(e.header.back(), "серия\tx\tT");
+    EXPECT_EQ(e.header.back(), "серия\tx\tT, K");
     ASSERT_EQ(e.series[0].size(), 2u);
     ASSERT_EQ(e.series[1].size(), 202u);
     const double Te = e.series[0][0].second;
@@ -588,7 +637,7 @@ TEST_F(CliTest, ReactionPrintsTheBalancedEquationAndItsFunctions)
     std::getline(lines, header);
     std::getline(lines, row);
     EXPECT_EQ(equation, "реакция:\t2H2_1 + O2_1 = 2H2O_1");
-    EXPECT_EQ(header, "T\tΔCp\tΔH\tΔS\tΔG\tlgK");
+    EXPECT_EQ(header, "T, K\tΔCp, Дж/(моль·K)\tΔH, Дж/моль\tΔS, Дж/(моль·K)\tΔG, Дж/моль\tlgK");
     EXPECT_FALSE(std::getline(lines, rest)) << "no K = 1 inside 298–3000 K: " << rest;
     // The demo substances' constant heat capacities, by hand.
     const double dCp = 2 * 33.6 - 2 * 28.84 - 29.38, dH = -2 * 241826.0, dS = 2 * 188.83 - 2 * 130.68 - 205.15;
@@ -727,8 +776,8 @@ TEST_F(CliTest, EquilibriumOverARangeAndInABatch)
     std::getline(lines, row300);
     std::getline(lines, row350);
     std::getline(lines, row400);
-    EXPECT_TRUE(header.starts_with("T\t")) << r.out;
-    EXPECT_TRUE(Has(header, "H2O[к]_1") && Has(header, "H2O_1")) << header;
+    EXPECT_TRUE(header.starts_with("T, K\t")) << r.out;
+    EXPECT_TRUE(Has(header, "\tH2O[к]_1, моль") && Has(header, "\tH2O_1, моль")) << header;
     EXPECT_TRUE(row300.starts_with("300\t") && row400.starts_with("400\t")) << r.out;
     const auto cell = [](const std::string& line, std::size_t column) {
         std::istringstream fields(line);
@@ -739,7 +788,7 @@ TEST_F(CliTest, EquilibriumOverARangeAndInABatch)
     };
     std::size_t liquid = 0;
     for (std::size_t k = 1; k < 10; ++k)
-        if (cell(header, k) == "H2O[к]_1")
+        if (cell(header, k) == "H2O[к]_1, моль")
             liquid = k;
     ASSERT_GT(liquid, 0u) << header;
     EXPECT_NEAR(std::stod(cell(row300, liquid)), 1, 0.05) << r.out; // liquid under 1 atm
@@ -1011,7 +1060,7 @@ TEST_F(CliTest, VapourOverEveryGaseousForm)
     EXPECT_NEAR(boiling, 720, 5);
     r = Run("vapour 'S[к]_1' --elements S --all-forms --T-from 700 --T-to 720 --T-step 10 --unit atm " + Shipped());
     ASSERT_EQ(r.exitCode, 0) << r.err;
-    EXPECT_TRUE(Has(r.out, "\nT, K\t\tP(S), атм\n700.000\t\t")) << r.out;
+    EXPECT_TRUE(Has(r.out, "\nT, K\tP(S), атм\n700.000\t")) << r.out;
     EXPECT_FALSE(Has(r.out, "# S")) << r.out;
     // Water has no other form: the same answer as without the option.
     for (const char* tail : { "--boiling", "--T 350", "--T-from 300 --T-to 400 --T-step 50 --log" }) {
