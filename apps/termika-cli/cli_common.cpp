@@ -254,19 +254,24 @@ std::vector<double> RangeTemperatures(const TemperatureOptions& o, double maxRow
     return temperatures;
 }
 
-void PrintTable(const TemperatureOptions& o, const std::vector<std::string>& names,
+std::string FailedCell() { return W("ошибка"); }
+
+int PrintTable(const TemperatureOptions& o, const std::vector<std::string>& names,
     const std::function<std::vector<std::string>(double)>& cells, char sep, const std::string& head)
 {
     std::vector<std::string> header { "T, " + TrimText(TempUnitName) };
     header.insert(header.end(), names.begin(), names.end());
     std::string out = TableLine(header);
+    bool failed = false;
     for (const double T : RangeTemperatures(o, 1e6, "миллиона")) {
         std::vector<std::string> row { RealToStrF3(T - static_cast<double>(TempOffset), sep) };
         const auto more = cells(T);
+        failed = failed || std::find(more.begin(), more.end(), FailedCell()) != more.end();
         row.insert(row.end(), more.begin(), more.end());
         out += TableLine(row);
     }
     Print(head + WinToUtf8(out));
+    return failed ? 1 : 0;
 }
 
 int PrintValues(const TemperatureOptions& o, const std::vector<Expr*>& exprs, const std::vector<std::string>& names,
@@ -283,7 +288,7 @@ int PrintValues(const TemperatureOptions& o, const std::vector<Expr*>& exprs, co
         Print(out);
         return 0;
     }
-    PrintTable(
+    return PrintTable(
         o, names,
         [&](double T) {
             std::vector<std::string> row;
@@ -293,13 +298,12 @@ int PrintValues(const TemperatureOptions& o, const std::vector<Expr*>& exprs, co
                     const long double v = e->Evaluate();
                     row.push_back(RealToStrG(7, v, sep) + (e->InRange ? "" : "*"));
                 } catch (const Error&) {
-                    row.push_back(W("ошибка"));
+                    row.push_back(FailedCell());
                 }
             }
             return row;
         },
         sep, head);
-    return 0;
 }
 
 const Substance& FoundSubstance(const std::string& utf8)

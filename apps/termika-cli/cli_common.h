@@ -114,10 +114,14 @@ std::vector<double> RangeTemperatures(const TemperatureOptions& o, double maxRow
 //! polynomials' intervals.
 std::string TableLine(const std::vector<std::string>& cells);
 
+//! The cell of a value that could not be computed (Windows-1251). Every row of a table is
+//! printed; a table with such a cell exits with 1.
+std::string FailedCell();
+
 //! A table over --T-from, --T-to and --T-step: the temperature column, then a column a name, the
 //! cells of a row from `cells` at its temperature [K]. `head` (UTF-8) goes first, once the whole
-//! table is made.
-void PrintTable(const TemperatureOptions& o, const std::vector<std::string>& names,
+//! table is made. Returns the exit status: 1 when a cell is FailedCell().
+int PrintTable(const TemperatureOptions& o, const std::vector<std::string>& names,
     const std::function<std::vector<std::string>(double)>& cells, char sep, const std::string& head = {});
 
 //! The value of each expression at --T (298.15 K by default), one a line, marked when a

@@ -15,6 +15,8 @@
 #include <algorithm>
 #include <cstdio>
 
+#include <sys/stat.h>
+
 namespace termika::cli {
 namespace {
 
@@ -121,6 +123,40 @@ namespace {
         return out;
     }
 
+    // The non-empty lines of standard input, each whole whatever its length.
+    std::vector<std::string> InputLines()
+    {
+        struct stat st {};
+        if (fstat(fileno(stdin), &st) == 0 && S_ISDIR(st.st_mode))
+            throw UsageError { "стандартный ввод — каталог: --batch читает составы, по одному в строке" };
+        std::vector<std::string> lines;
+        std::string line;
+        for (int c = std::getc(stdin);; c = std::getc(stdin)) {
+            if (c == EOF || c == '\n') {
+                while (!line.empty() && line.back() == '\r')
+                    line.pop_back();
+                if (!line.empty())
+                    lines.push_back(std::move(line));
+                line.clear();
+                if (c == EOF)
+                    break;
+            } else {
+                line += static_cast<char>(c);
+            }
+        }
+        if (std::ferror(stdin))
+            throw Error(W("Ошибка чтения стандартного ввода"));
+        if (lines.empty())
+            throw UsageError { "--batch: на стандартном вводе нет ни одного состава (строки вида H:2,O:1)" };
+        return lines;
+    }
+
+    // Every row of a batch or a sweep is printed; the exit status says whether any of them failed.
+    int AnyFailed(const std::vector<std::optional<EquilibriumResult>>& states)
+    {
+        return std::any_of(states.begin(), states.end(), [](const auto& r) { return !r; }) ? 1 : 0;
+    }
+
     // Columns of substances present anywhere in a series of states, one row a state.
     std::string SeriesText(const std::vector<std::string>& keys, const std::string& keyName,
         const std::vector<std::optional<EquilibriumResult>>& states, const std::vector<std::string>& faults,
@@ -223,13 +259,7 @@ namespace {
             EquilibriumSolver solver;
             std::vector<std::string> keys, faults;
             std::vector<std::optional<EquilibriumResult>> states;
-            char buffer[4096];
-            while (std::fgets(buffer, sizeof buffer, stdin)) {
-                std::string line = buffer;
-                while (!line.empty() && (line.back() == '\n' || line.back() == '\r'))
-                    line.pop_back();
-                if (line.empty())
-                    continue;
+            for (const std::string& line : InputLines()) {
                 keys.push_back(line);
                 faults.emplace_back();
                 try {
@@ -249,7 +279,7 @@ namespace {
                 }
             }
             Print(SeriesText(keys, "состав", states, faults, minFraction, sep));
-            return 0;
+            return AnyFailed(states);
         }
 
         EquilibriumProblem p;
@@ -281,7 +311,7 @@ namespace {
                 }
             }
             Print(SeriesText(keys, "T, " + WinToUtf8(TrimText(TempUnitName)), states, faults, minFraction, sep));
-            return 0;
+            return AnyFailed(states);
         }
         p.T = o.temperatures.t ? Kelvins(*o.temperatures.t, "--T") : 298.15;
         Print(StateText(EquilibriumSolver().Solve(p), minFraction, pText, sep));

@@ -52,6 +52,7 @@ namespace {
             + TableLine({ "T, " + WinToUtf8(TrimText(TempUnitName)), "ΔCp, " + perK, "ΔH, " + perMol, "ΔS, " + perK,
                 "ΔG, " + perMol, "lgK" }));
         std::string out;
+        bool failed = false;
         for (const double T : temperatures) {
             out += num(static_cast<long double>(T) - TempOffset);
             try {
@@ -61,7 +62,8 @@ namespace {
                     out += "\t" + num(x) + mark;
             } catch (const MathError&) {
                 for (int k = 0; k < 5; ++k)
-                    out += "\t" + W("ошибка");
+                    out += "\t" + FailedCell();
+                failed = true;
             }
             out += "\n";
         }
@@ -70,7 +72,7 @@ namespace {
         for (const double T : EquilibriumTemperatures(r))
             out += "# K=1\t" + num(T - TempOffset) + "\n";
         Print(WinToUtf8(out));
-        return 0;
+        return failed ? 1 : 0;
     }
 
 } // namespace

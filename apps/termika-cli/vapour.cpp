@@ -86,21 +86,20 @@ namespace {
         if (o.pressure)
             throw UsageError { "--p только вместе с --boiling" };
         if (o.temperatures.Range()) {
-            PrintTable( // laid out as for one gas
+            return PrintTable( // laid out as for one gas
                 o.temperatures, { VapourLineName(cond, unit, o.logarithm) },
                 [&](double T) {
                     const FormsVapour v = VapourOfForms(forms, cond, T);
                     try {
                         if (!v.AnyCovered)
-                            return std::vector<std::string> { W("ошибка") };
+                            return std::vector<std::string> { FailedCell() };
                         return std::vector<std::string> { RealToStrG(7, PressureFromLn(v.LnTotal, unit, o.logarithm), sep)
                             + (InRange(v) ? "" : "*") };
                     } catch (const Error&) {
-                        return std::vector<std::string> { W("ошибка") };
+                        return std::vector<std::string> { FailedCell() };
                     }
                 },
                 sep, vapourLine);
-            return 0;
         }
         const double T = o.temperatures.t ? Kelvins(*o.temperatures.t, "--T") : 298.15;
         const FormsVapour v = VapourOfForms(forms, cond, T);

@@ -179,7 +179,7 @@ TEST_F(CliTest, EvalTableHasOneTabBetweenFieldsAndMarksExtrapolation)
     // The demo vapour's polynomials cover 298.15–3000 K: 200 K and 3300 K lie outside.
     const Result r = Run("eval 'H2O_1.Cp' '1/(T-600)' --elements H,O --db 1 --T-from 300 --T-to 900 --T-step 300 "
         + DataDir());
-    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.exitCode, 1) << "a cell failed, every row printed";
     EXPECT_EQ(r.out, "T, K\tH2O_1.Cp\t1/(T-600)\n"
                      "300.000\t33.6\t-0.003333333\n"
                      "600.000\t33.6\tошибка\n"
@@ -793,11 +793,47 @@ TEST_F(CliTest, EquilibriumOverARangeAndInABatch)
     ASSERT_GT(liquid, 0u) << header;
     EXPECT_NEAR(std::stod(cell(row300, liquid)), 1, 0.05) << r.out; // liquid under 1 atm
     EXPECT_EQ(cell(row400, liquid), "0") << r.out; // vapour only above the boiling point
+    // Every row is printed; one failed row makes the exit status 1.
     r = Run("equilibrium --elements H,O --batch --T 2500 --db 1 " + DataDir(), "", "H:2,O:1\nH:4,O:1\nH:2,Q:1\n");
-    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.exitCode, 1) << r.err;
     EXPECT_TRUE(r.out.starts_with("состав\t")) << r.out;
     EXPECT_TRUE(Has(r.out, "\nH:2,O:1\t") && Has(r.out, "\nH:4,O:1\t")) << r.out;
-    EXPECT_TRUE(Has(r.out, "\nH:2,Q:1\tошибка: неизвестный элемент Q")) << r.out;
+    EXPECT_TRUE(Has(r.out, "\nH:2,Q:1\tошибка: неизвестный элемент Q\n")) << r.out;
+    r = Run("equilibrium --elements H,O --batch --T 2500 --db 1 " + DataDir(), "", "H:2,O:1\r\n\nH:4,O:1");
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 3) << r.out;
+    // A sweep follows the same rule: 150 K is below every polynomial of the candidates.
+    r = Run("equilibrium --elements H,O --atoms H:2,O:1 --T-from 150 --T-to 2500 --T-step 2350 --db 1 " + DataDir());
+    EXPECT_EQ(r.exitCode, 1) << r.err;
+    EXPECT_TRUE(Has(r.out, "\n150\tошибка: ")) << r.out;
+    EXPECT_TRUE(Has(r.out, "\n2500\t")) << r.out;
+}
+
+TEST_F(CliTest, EquilibriumBatchReadsWholeLinesAndRefusesNoInput)
+{
+    const std::string batch = "equilibrium --elements H,O --batch --T 2500 --db 1 " + DataDir();
+    // A line of 6000 bytes is one composition: H:2,O:1 with blanks between its items.
+    const std::string longLine = "H:2," + std::string(6000, ' ') + "O:1";
+    const Result plain = Run(batch, "", "H:2,O:1\n");
+    const Result whole = Run(batch, "", longLine + "\n");
+    ASSERT_EQ(plain.exitCode, 0) << plain.err;
+    ASSERT_EQ(whole.exitCode, 0) << whole.err;
+    ASSERT_EQ(std::count(whole.out.begin(), whole.out.end(), '\n'), 2) << "one header, one row";
+    const std::string plainCells = plain.out.substr(plain.out.find("\nH:2,O:1\t") + 8);
+    EXPECT_EQ(whole.out.substr(whole.out.find(longLine + "\t") + longLine.size()), plainCells);
+    // No composition at all, or a directory for standard input: a clear refusal, stdout empty.
+    for (const char* input : { "", "\n\r\n\n" }) {
+        const Result r = Run(batch, "", input);
+        EXPECT_EQ(r.exitCode, 2) << r.out;
+        EXPECT_TRUE(Has(r.err, "--batch: на стандартном вводе нет ни одного состава")) << r.err;
+        EXPECT_TRUE(r.out.empty()) << r.out;
+    }
+    std::filesystem::remove(home / "stdin.txt");
+    std::filesystem::create_directories(home / "stdin.txt"); // Run reads standard input from this path
+    const Result dir = Run(batch);
+    EXPECT_EQ(dir.exitCode, 2) << dir.out;
+    EXPECT_TRUE(Has(dir.err, "стандартный ввод — каталог")) << dir.err;
+    EXPECT_TRUE(dir.out.empty()) << dir.out;
 }
 
 TEST_F(CliTest, EquilibriumFaults)
