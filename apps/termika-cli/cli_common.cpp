@@ -11,6 +11,7 @@
 #include "foundation/units.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
@@ -152,10 +153,13 @@ Session StartSession(const CommonOptions& o, const char* argv0,
 
 std::vector<std::string> SplitList(const std::string& text)
 {
+    // With ';' between the items a ',' belongs to them: the decimal comma of the numbers the
+    // program prints under such a locale.
+    const char between = text.find(';') != std::string::npos ? ';' : ',';
     std::vector<std::string> items;
     std::string cur;
-    for (char c : text + ",") {
-        if (c == ',' || c == ' ') {
+    for (char c : text + between) {
+        if (c == between || c == ' ') {
             if (!cur.empty())
                 items.push_back(cur);
             cur.clear();
@@ -180,13 +184,16 @@ ElementSet ParseElements(const std::vector<std::string>& symbols)
 
 double Kelvins(const std::string& text, const char* option)
 {
-    double T;
+    double typed = 0;
     try {
-        T = static_cast<double>(StrToReal(text) + TempOffset);
+        typed = StrToReal(text);
     } catch (const Error&) {
         throw UsageError { std::string("не число после ") + option + ": " + text };
     }
-    if (!(T > 0))
+    const double T = static_cast<double>(typed + TempOffset);
+    // -273.15 °C lands a rounding error away from 0 K: what is within it is absolute zero.
+    const double roundingError = 8 * DBL_EPSILON * static_cast<double>(std::fabs(typed) + TempOffset);
+    if (!(T > roundingError))
         throw UsageError { WinToUtf8(NotAboveZeroText()) + " (" + option + ")" };
     return T;
 }

@@ -88,7 +88,8 @@ struct Session {
 Session StartSession(const CommonOptions& o, const char* argv0,
     std::initializer_list<std::pair<const std::optional<std::string>*, const char*>> temperatures = {});
 
-//! Items separated by ',' or ' '.
+//! Items separated by ',' or ' '; when the text holds a ';', by ';' or ' ' (so that an item
+//! may hold a decimal comma: "300;1000;6,52").
 std::vector<std::string> SplitList(const std::string& text);
 ElementSet ParseElements(const std::vector<std::string>& symbols);
 

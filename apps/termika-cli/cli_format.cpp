@@ -64,7 +64,7 @@ std::string FormatInfo(const Substance& s, char sep)
     Line(out, "Русское название", U(s.RusName));
     Line(out, "Агрегатное состояние", s.IsGas() ? "газообразное" : "конденсированное");
     Line(out, "Химическая формула", U(CutQualifier(s.Name)));
-    Line(out, "Молекулярная масса", RealToStrG(3, s.Mass, sep), "а.е.м");
+    Line(out, "Молекулярная масса", RealToStrF3(s.Mass, sep), "а.е.м"); // to 0.001 g/mol
     if (const auto* gas = dynamic_cast<const GasSubstance*>(&s)) {
         Line(out, "Диаметр молекулы", RealToStrF3(gas->Diameter, sep), "Å");
         Line(out, "Характеристическая Т", RealToStrF1(gas->CharTemp, sep), "K");

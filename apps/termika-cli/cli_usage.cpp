@@ -10,7 +10,7 @@ const char* const kUsage = R"(Использование:
   termika-cli info ИМЯ --elements СИМВОЛ,СИМВОЛ... [--db СПИСОК]
   termika-cli eval ВЫРАЖЕНИЕ... [--elements СИМВОЛ,...] [--db СПИСОК]
                    [--T T | --T-from T1 --T-to T2 --T-step ШАГ]
-  termika-cli vapour ИМЯ --elements СИМВОЛ,... [--db СПИСОК] [--unit atm|pa|mmhg] [--log]
+  termika-cli vapour ИМЯ --elements СИМВОЛ,... [--db СПИСОК] [--unit atm|pa|bar|mmhg] [--log]
                    [--T T | --T-from T1 --T-to T2 --T-step ШАГ] [--boiling [--p P]] [--all-forms]
   termika-cli phase ИМЯ1 K1 ИМЯ2 K2 --elements СИМВОЛ,... [--db СПИСОК] [--kind cigar|eutectic]
                    [--model ideal|quasi|margules] [--const1 A1,B1,A2,B2] [--const2 A1,B1,A2,B2]
@@ -94,6 +94,10 @@ const char* const kUsage = R"(Использование:
   --calorie         энергия в калориях
   --celsius         температура в градусах Цельсия
   --data-dir КАТАЛОГ  каталог с файлами баз данных
+
+Списки (--db, --elements, --mix, --atoms, --poly, --species, строки --batch и другие)
+разделяются запятыми или ";"; с ";" числа пишут и с десятичной запятой:
+--poly '298,15;1000;6,52;…', --mix 'N2_1:7,52;O2_1:2'.
 
 Таблицы всех команд: между полями одна табуляция, первая строка называет столбцы
 с единицами ("T, K", "ΔH, Дж/моль"), "*" за значением вне интервала полиномов.

@@ -12,6 +12,8 @@
 #include "tools/vapour_model.h"
 
 #include <algorithm>
+#include <cmath>
+#include <memory>
 
 namespace termika::cli {
 namespace {
@@ -26,30 +28,80 @@ namespace {
         bool allForms = false;
     };
 
-    PressureUnit ParseUnit(const VapourOptions& o)
+    // The unit of --unit: the core computes in pa, mmhg or atm; bar is computed in atm, then
+    // converted (1 atm = 1.01325 bar exactly).
+    struct VapourUnit {
+        PressureUnit core = PressureUnit::Pascal;
+        bool bar = false;
+    };
+    constexpr long double kBarPerAtm = 1.01325L;
+
+    VapourUnit ParseUnit(const VapourOptions& o)
     {
         if (!o.unit || *o.unit == "pa")
-            return PressureUnit::Pascal;
+            return { PressureUnit::Pascal };
         if (*o.unit == "mmhg")
-            return PressureUnit::MillimetreHg;
+            return { PressureUnit::MillimetreHg };
         if (*o.unit == "atm")
-            return PressureUnit::Atmosphere;
-        throw UsageError { "единица давления: atm, pa или mmhg, а не " + *o.unit };
+            return { PressureUnit::Atmosphere };
+        if (*o.unit == "bar")
+            return { PressureUnit::Atmosphere, true };
+        throw UsageError { "единица давления: atm, pa, bar или mmhg, а не " + *o.unit };
     }
 
-    // --p, or 1 atm in the unit.
-    long double BoilingPressure(const VapourOptions& o, PressureUnit unit)
+    // The pressure (or its decimal logarithm) in the unit, from ln(p / 1 atm).
+    long double Pressure(long double lnAtm, VapourUnit unit, bool logarithm)
+    {
+        const long double p = PressureFromLn(lnAtm, unit.core, logarithm);
+        if (!unit.bar)
+            return p;
+        if (logarithm)
+            return p + std::log10(kBarPerAtm);
+        if (!std::isfinite(static_cast<double>(p * kBarPerAtm)))
+            throw MathError(kFloatOverflow);
+        return p * kBarPerAtm;
+    }
+
+    std::string LineName(const Substance& cond, VapourUnit unit, bool logarithm)
+    {
+        std::string name = VapourLineName(cond, unit.core, logarithm);
+        if (unit.bar)
+            name.replace(name.rfind(W("атм")), W("атм").size(), W("бар"));
+        return name;
+    }
+
+    std::unique_ptr<Expr> Expression(const Substance& gas, const Substance& cond, VapourUnit unit, bool logarithm)
+    {
+        if (!unit.bar)
+            return VapourExpression(gas, cond, unit.core, logarithm);
+        const std::string atm = VapourExpressionText(VapourBaseText(gas, cond), unit.core, logarithm);
+        auto e = std::make_unique<Expr>(std::vector<const Substance*> { &gas, &cond });
+        e->SetText(logarithm ? "(" + atm + ")+LN(1.01325)/LN(10)" : "1.01325*(" + atm + ")");
+        return e;
+    }
+
+    // --p, or 1 atm in the unit; a pressure not above zero is never reached.
+    long double BoilingPressure(const VapourOptions& o, VapourUnit unit)
     {
         if (o.temperatures.t || o.temperatures.Range() || o.logarithm)
             throw UsageError { "--boiling не сочетается с --T, --T-from, --T-to, --T-step и --log" };
         if (!o.pressure)
-            return unit == PressureUnit::Pascal ? 101325 : unit == PressureUnit::MillimetreHg ? 760 : 1;
+            return unit.bar ? kBarPerAtm
+                : unit.core == PressureUnit::Pascal ? 101325
+                : unit.core == PressureUnit::MillimetreHg ? 760 : 1;
+        long double p = 0;
         try {
-            return StrToReal(*o.pressure);
+            p = StrToReal(*o.pressure);
         } catch (const Error&) {
             throw UsageError { "не число после --p: " + *o.pressure };
         }
+        if (!(p > 0))
+            throw UsageError { "давление должно быть положительным" };
+        return p;
     }
+
+    // A pressure of the unit in the core's unit.
+    long double CorePressure(long double p, VapourUnit unit) { return unit.bar ? p / kBarPerAtm : p; }
 
     // The condensed substance and every form within their polynomials' intervals.
     bool InRange(const FormsVapour& v)
@@ -60,7 +112,7 @@ namespace {
 
     // The total over every gas whose composition is a whole multiple of the condensed substance's,
     // each left out where its polynomials do not reach.
-    int VapourOfAllForms(const VapourOptions& o, const Substance& cond, PressureUnit unit, char sep)
+    int VapourOfAllForms(const VapourOptions& o, const Substance& cond, VapourUnit unit, char sep)
     {
         const auto forms = VapourForms(FoundSubstances, cond);
         if (forms.empty())
@@ -73,7 +125,7 @@ namespace {
 
         if (o.boiling) {
             const long double p = BoilingPressure(o, unit);
-            const auto T = BoilingTemperatureOfForms(forms, cond, p, unit);
+            const auto T = BoilingTemperatureOfForms(forms, cond, CorePressure(p, unit), unit.core);
             if (!T) {
                 const auto [lo, hi] = FormsRange(forms, cond);
                 throw Error(W("Давление ") + RealToStrG(7, p, sep) + W(" не достигается в интервале полиномов ")
@@ -87,13 +139,13 @@ namespace {
             throw UsageError { "--p только вместе с --boiling" };
         if (o.temperatures.Range()) {
             return PrintTable( // laid out as for one gas
-                o.temperatures, { VapourLineName(cond, unit, o.logarithm) },
+                o.temperatures, { LineName(cond, unit, o.logarithm) },
                 [&](double T) {
                     const FormsVapour v = VapourOfForms(forms, cond, T);
                     try {
                         if (!v.AnyCovered)
                             return std::vector<std::string> { FailedCell() };
-                        return std::vector<std::string> { RealToStrG(7, PressureFromLn(v.LnTotal, unit, o.logarithm), sep)
+                        return std::vector<std::string> { RealToStrG(7, Pressure(v.LnTotal, unit, o.logarithm), sep)
                             + (InRange(v) ? "" : "*") };
                     } catch (const Error&) {
                         return std::vector<std::string> { FailedCell() };
@@ -105,13 +157,13 @@ namespace {
         const FormsVapour v = VapourOfForms(forms, cond, T);
         if (!v.AnyCovered)
             throw Error(W("Ни у одной формы пара нет полинома при ") + celsius(T));
-        const std::string total = RealToStrG(7, PressureFromLn(v.LnTotal, unit, o.logarithm), sep);
+        const std::string total = RealToStrG(7, Pressure(v.LnTotal, unit, o.logarithm), sep);
         Print(vapourLine);
         Print(WinToUtf8(total) + (InRange(v) ? "" : "\t(вне интервалов полиномов)") + "\n");
         if (o.temperatures.t) // each form's partial pressure, in the same unit
             for (const auto& part : v.Parts)
                 Print(WinToUtf8("# " + part.Form.Gas->Name + "\t"
-                          + (part.Covered ? RealToStrG(7, PressureFromLn(part.LnPressure, unit, o.logarithm), sep)
+                          + (part.Covered ? RealToStrG(7, Pressure(part.LnPressure, unit, o.logarithm), sep)
                                           : W("вне интервала полиномов")))
                     + "\n");
         return 0;
@@ -123,7 +175,7 @@ namespace {
             throw UsageError { "vapour ждёт одно имя конденсированного вещества" };
         if (!o.elements)
             throw UsageError { "vapour требует --elements" };
-        const PressureUnit unit = ParseUnit(o);
+        const VapourUnit unit = ParseUnit(o);
         SearchSubstances(set, ParseElements(SplitList(*o.elements)), dbs, FoundSubstances);
         const std::string name = Utf8ToWin(o.common.positional[0]);
         const Substance* cond = FoundSubstances.FindByName(name);
@@ -142,7 +194,7 @@ namespace {
 
         if (o.boiling) {
             const long double p = BoilingPressure(o, unit);
-            const auto T = BoilingTemperature(*gas, *cond, p, unit);
+            const auto T = BoilingTemperature(*gas, *cond, CorePressure(p, unit), unit.core);
             if (!T)
                 throw Error(W("Давление ") + RealToStrG(7, p, sep) + W(" не достигается в общем интервале полиномов ")
                     + RealToStrF1(std::max(gas->MinT(), cond->MinT()) - static_cast<double>(TempOffset), sep) + "..."
@@ -153,9 +205,9 @@ namespace {
         }
         if (o.pressure)
             throw UsageError { "--p только вместе с --boiling" };
-        const auto e = VapourExpression(*gas, *cond, unit, o.logarithm);
+        const auto e = Expression(*gas, *cond, unit, o.logarithm);
         e->CheckError(); // a name the language cannot read
-        return PrintValues(o.temperatures, { e.get() }, { VapourLineName(*cond, unit, o.logarithm) }, sep, vapourLine);
+        return PrintValues(o.temperatures, { e.get() }, { LineName(*cond, unit, o.logarithm) }, sep, vapourLine);
     }
 
 } // namespace

@@ -97,7 +97,7 @@ TEST_F(CliTest, InfoShowsNamesPolynomialsAndStandardValues)
     const Result r = Run("info H2O_1 --elements H,O --db 1 " + DataDir());
     ASSERT_EQ(r.exitCode, 0) << r.err;
     for (const char* part : { "Вещество:\tH2O_1\n", "Английское название:\tWater\n", "Русское название:\tВода\n",
-             "Агрегатное состояние:\tгазообразное\n", "Молекулярная масса:\t18 а.е.м\n",
+             "Агрегатное состояние:\tгазообразное\n", "Молекулярная масса:\t18.015 а.е.м\n", // 2 × 1.008 + 15.999, to 0.001 g/mol
              "Диаметр молекулы:\t2.605 Å\n", "Характеристическая Т:\t572.4 K\n", "\n1\t\t298.1\t1000.0\t",
              "\n2\t\t1000.0\t3000.0\t", "используется полином №1:\n", "ΔH°298:\t-241.8 кДж/моль\n",
              "S°298:\t188.8 Дж/моль/К\n", "Cp:\t33.6 Дж/моль/К\n", "ΔG°298:\t-2.981E5 Дж/моль\n",
@@ -110,7 +110,7 @@ TEST_F(CliTest, InfoOfACondensedSubstanceInCalories)
     const Result r = Run("info 'Fe[к]_1' --elements Fe --db 1 --calorie " + DataDir());
     ASSERT_EQ(r.exitCode, 0) << r.err;
     for (const char* part : { "Агрегатное состояние:\tконденсированное\n", "Химическая формула:\tFe\n",
-             "Плотность:\t7.877 г/см^3\n", "\n1\tA\t298.1\t1184.0\t", "\n2\tB\t1184.0\t1809.0\t",
+             "Плотность:\t7.877 г/см^3\n", "Молекулярная масса:\t55.847 а.е.м\n", "\n1\tA\t298.1\t1184.0\t", "\n2\tB\t1184.0\t1809.0\t",
              "\n3\tL\t1809.0\t3000.0\t", "ΔH°298:\t0 ккал/моль\n", "Cp:\t7.407 кал/моль/К\n" })
         EXPECT_TRUE(Has(r.out, part)) << part << "\n" << r.out;
 }
@@ -323,7 +323,7 @@ TEST_F(CliTest, VapourErrors)
     r = Run("vapour H2O_1 --elements H,O " + DataDir());
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_EQ(r.err, "termika-cli: Вещество H2O_1 не конденсированное\n");
-    r = Run("vapour 'H2O[к]_1' --elements H,O --unit bar " + DataDir());
+    r = Run("vapour 'H2O[к]_1' --elements H,O --unit psi " + DataDir());
     EXPECT_EQ(r.exitCode, 2);
     r = Run("vapour 'H2O[к]_1' " + DataDir());
     EXPECT_EQ(r.exitCode, 2);
@@ -553,7 +553,7 @@ TEST_F(CliTest, AddWritesTheUsersDatabase)
     // Found by their own elements, with the mass of their formula.
     r = Run("info Fe2O3_0 --elements Fe,O " + DataDir());
     ASSERT_EQ(r.exitCode, 0) << r.err;
-    EXPECT_TRUE(Has(r.out, "Молекулярная масса:\t160 а.е.м")) << r.out;
+    EXPECT_TRUE(Has(r.out, "Молекулярная масса:\t159.691 а.е.м")) << r.out; // 2 × 55.847 + 3 × 15.999
     EXPECT_TRUE(Has(r.out, "Английское название:\tHematite"));
     r = Run("search Na Cl --db 0 " + DataDir());
     EXPECT_TRUE(Has(r.out, "NaCl_0\tконд\tПользовательская")) << r.out;
@@ -836,6 +836,42 @@ TEST_F(CliTest, EquilibriumBatchReadsWholeLinesAndRefusesNoInput)
     EXPECT_TRUE(dir.out.empty()) << dir.out;
 }
 
+TEST_F(CliTest, ListsTakeSemicolonsSoThatNumbersMayHaveADecimalComma)
+{
+    // Each pair gives the same answer: the ',' list with decimal points, the ';' list with commas.
+    const struct {
+        std::string points, commas, input;
+    } cases[] = {
+        { "equilibrium --elements H,O --mix H2_1:2.5,O2_1:1.25 --T 2500",
+            "equilibrium --elements 'H;O' --mix 'H2_1:2,5;O2_1:1,25' --T 2500", "" },
+        { "equilibrium --elements H,O --atoms H:2,O:1 --species H2_1,O2_1,H2O_1 --T 2500",
+            "equilibrium --elements H,O --atoms 'H:2;O:1' --species 'H2_1;O2_1;H2O_1' --T 2500", "" },
+        { "equilibrium --elements H,O --batch --T 2500", "equilibrium --elements H,O --batch --T 2500", "H:2,O:1\n" },
+        { "equilibrium --elements H,O --batch --T 2500", "equilibrium --elements H,O --batch --T 2500",
+            "H:2;O:1\n" },
+    };
+    for (const auto& c : cases) {
+        const Result points = Run(c.points + " --db 1 " + DataDir(), "", c.input.empty() ? "" : "H:2,O:1\n");
+        const Result commas = Run(c.commas + " --db 1 " + DataDir(), "", c.input);
+        ASSERT_EQ(points.exitCode, 0) << c.points << "\n" << points.err;
+        ASSERT_EQ(commas.exitCode, 0) << c.commas << "\n" << commas.err;
+        std::string expected = points.out;
+        if (!c.input.empty()) // the row is keyed by the line as typed
+            expected.replace(expected.find("H:2,O:1"), 7, c.input.substr(0, 7));
+        EXPECT_EQ(commas.out, expected) << c.commas;
+    }
+    // The polynomial of --poly typed with decimal commas is the one typed with points.
+    ASSERT_EQ(Run("add NaCl --state cond --poly 298.15,1000,100,120,0.5,-82,10,0,0 " + DataDir()).exitCode, 0);
+    const Result r = Run("add KCl --state cond --poly '298,15;1000;100;120;0,5;-82;10;0;0' " + DataDir());
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const auto poly = [this](const char* name, const char* elements) {
+        const std::string out = Run(std::string("info ") + name + " --elements " + elements + " " + DataDir()).out;
+        const auto at = out.find("\n1\t");
+        return at == std::string::npos ? std::string("none") : out.substr(at, out.find('\n', at + 1) - at);
+    };
+    EXPECT_EQ(poly("KCl_0", "K,Cl"), poly("NaCl_0", "Na,Cl"));
+}
+
 TEST_F(CliTest, EquilibriumFaults)
 {
     const struct {
@@ -958,7 +994,14 @@ TEST_F(CliTest, ExitStatusesAndMessagesFollowOneRuleInEveryCommand)
         { "eval T --T 0", 2, "Температура должна быть выше абсолютного нуля (--T)" },
         { "eval T --T -300 --celsius", 2, "Температура должна быть выше абсолютного нуля (--T)" },
         { "vapour 'H2O[к]_1' --elements H,O --T -5", 2, "Температура должна быть выше абсолютного нуля (--T)" },
-        { "vapour 'H2O[к]_1' --elements H,O --unit bar", 2, "единица давления: atm, pa или mmhg, а не bar" },
+        { "vapour 'H2O[к]_1' --elements H,O --unit psi", 2, "единица давления: atm, pa, bar или mmhg, а не psi" },
+        // -273.15 °C is 0 K though its sum lands a rounding error above it.
+        { "eval T --T -273.15 --celsius", 2, "Температура должна быть выше абсолютного нуля (--T)" },
+        { "reaction 'H2 + O2 = H2O' --elements H,O --T-from -273.15 --T-to 5 --T-step 1 --celsius", 2,
+            "Температура должна быть выше абсолютного нуля (--T-from)" },
+        // No pressure at or below zero is ever reached: a fault of the command line.
+        { "vapour 'H2O[к]_1' --elements H,O --boiling --p 0", 2, "давление должно быть положительным" },
+        { "vapour 'S[к]_1' --elements S --all-forms --boiling --unit atm --p -1", 2, "давление должно быть положительным" },
         { "phase 'Si[к]_1' 2 'Ge[к]_1' 2 --elements Si,Ge --model lens", 2, "модель: ideal, quasi или margules" },
         { "reaction 'H2 + O2 = H2O' --elements H,O --T-from 0 --T-to 5 --T-step 1", 2,
             "Температура должна быть выше абсолютного нуля (--T-from)" },
@@ -1069,6 +1112,30 @@ TEST_F(CliTest, VersionHelpOfEachCommandAndTheCommandLineConventions)
 
 // --all-forms: the forms on the first line, the total, each form's share after a single --T, a
 // form beyond its polynomials left out and said so; without other forms, the answer of before.
+TEST_F(CliTest, VapourPressureUnitsAgree)
+{
+    const std::string water = "vapour 'H2O[к]_1' --elements H,O ";
+    const auto value = [](const Result& r) {
+        EXPECT_EQ(r.exitCode, 0) << r.err;
+        return std::stod(r.out.substr(r.out.find('\n') + 1));
+    };
+    // 1 atm = 1.01325 bar = 760 mmHg = 101325 Pa exactly.
+    const double atm = value(Run(water + "--T 450 --unit atm " + Shipped()));
+    EXPECT_NEAR(value(Run(water + "--T 450 --unit bar " + Shipped())), atm * 1.01325, 1e-6 * atm);
+    EXPECT_NEAR(value(Run(water + "--T 450 --unit mmhg " + Shipped())), atm * 760, 1e-6 * atm * 760);
+    EXPECT_NEAR(value(Run(water + "--T 450 --unit bar --log " + Shipped())), std::log10(atm * 1.01325), 1e-6);
+    EXPECT_NEAR(value(Run(water + "--T 450 --unit bar --all-forms " + Shipped())), atm * 1.01325, 1e-6 * atm);
+    const Result table = Run(water + "--T-from 450 --T-to 450 --T-step 1 --unit bar " + Shipped());
+    EXPECT_TRUE(table.out.starts_with("пар: H2O_1\nT, K\tP(H2O), бар\n450.000\t")) << table.out;
+    // The boiling point without --p is where the pressure is one atmosphere, in every unit.
+    const std::string atmBoiling = Run(water + "--boiling --unit atm " + Shipped()).out;
+    EXPECT_NEAR(value(Run(water + "--boiling --unit atm " + Shipped())), 373.57, 0.01); // the shipped water
+    for (const char* unit : { "pa", "mmhg", "bar" })
+        EXPECT_EQ(Run(water + "--boiling --unit " + unit + " " + Shipped()).out, atmBoiling) << unit;
+    EXPECT_EQ(Run(water + "--boiling --unit bar --p 1.01325 " + Shipped()).out, atmBoiling);
+    EXPECT_EQ(Run(water + "--boiling --unit mmhg --p 760 " + Shipped()).out, atmBoiling);
+}
+
 TEST_F(CliTest, VapourOverEveryGaseousForm)
 {
     Result r = Run("vapour 'S[к]_1' --elements S --all-forms --T 717.8 --unit atm " + Shipped());
