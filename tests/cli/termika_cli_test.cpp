@@ -234,6 +234,39 @@ TEST_F(CliTest, EveryTableHasOneTabBetweenFieldsAHeaderWithUnitsAndMarks)
     }
 }
 
+TEST_F(CliTest, TableRowsRunFromTheFirstTemperatureToTheLastInclusive)
+{
+    // 0.3 / 0.1 is 2.9999999999999996 in doubles: the last row is still there. A range of one
+    // temperature is one row.
+    const struct {
+        const char* args;
+        std::vector<std::string> rows; // the first field of each row
+    } cases[] = {
+        { "eval T --T-from 300 --T-to 300.3 --T-step 0.1", { "300.000", "300.100", "300.200", "300.300" } },
+        { "eval T --T-from 500 --T-to 500 --T-step 100", { "500.000" } },
+        { "vapour 'H2O[к]_1' --elements H,O --T-from 300 --T-to 300.3 --T-step 0.1",
+            { "300.000", "300.100", "300.200", "300.300" } },
+        { "reaction 'H2 + O2 = H2O' --elements H,O --T-from 500 --T-to 500 --T-step 1", { "500" } },
+        { "reaction 'H2 + O2 = H2O' --elements H,O --T-from 26.85 --T-to 27.15 --T-step 0.1 --celsius",
+            { "26.85", "26.95", "27.05", "27.15" } },
+        { "equilibrium --elements H,O --atoms H:2,O:1 --T-from 1000 --T-to 1000.3 --T-step 0.1",
+            { "1000", "1000.1", "1000.2", "1000.3" } },
+        { "equilibrium --elements H,O --atoms H:2,O:1 --T-from 1000 --T-to 1000 --T-step 5", { "1000" } },
+    };
+    for (const auto& c : cases) {
+        const Result r = Run(std::string(c.args) + " --db 1 " + DataDir());
+        ASSERT_EQ(r.exitCode, 0) << c.args << "\n" << r.err;
+        std::istringstream lines(r.out);
+        std::string line;
+        while (std::getline(lines, line) && !line.starts_with("T, ")) {
+        }
+        std::vector<std::string> rows;
+        while (std::getline(lines, line) && !line.starts_with("#"))
+            rows.push_back(line.substr(0, line.find('\t')));
+        EXPECT_EQ(rows, c.rows) << c.args << "\n" << r.out;
+    }
+}
+
 TEST_F(CliTest, EvalErrorsShowTheMessageAndWhere)
 {
     Result r = Run("eval 'H2X.Cp+1' --elements H,O --db 1 " + DataDir());
@@ -679,6 +712,12 @@ TEST_F(CliTest, ReactionTableAndTheTemperatureWhereKIsOne)
     while (hi - lo > 1e-6)
         (closedForm(0.5 * (lo + hi)) < 0 ? lo : hi) = 0.5 * (lo + hi);
     EXPECT_NEAR(std::stod(root), lo, 2e-3) << r.out;
+    // Under --celsius the same temperature, in degrees Celsius.
+    const Result celsius = Run(
+        "reaction 'H2 + O2 = H2O2' --elements H,O --db 1 --celsius --T-from 126.85 --T-to 1226.85 --T-step 550 "
+        + DataDir());
+    ASSERT_NE(celsius.out.find("# K=1\t"), std::string::npos) << celsius.out;
+    EXPECT_NEAR(std::stod(celsius.out.substr(celsius.out.find("# K=1\t") + 6)), lo - 273.15, 2e-3) << celsius.out;
     r = Run("reaction 'H2 + O2 = H2O2' --elements H,O --db 1 --T " + root + " " + DataDir());
     ASSERT_EQ(r.exitCode, 0) << r.err;
     double v[6];
@@ -728,40 +767,98 @@ std::map<std::string, std::pair<double, std::string>> EquilibriumRows(const std:
 
 } // namespace
 
-TEST_F(CliTest, EquilibriumAgreesWithTheReactionsConstant)
+// lg K of 2H2O = 2H2 + O2 at T [K] from the reaction command (its own tests check it by hand).
+double LgKOfWaterSplitting(CliTest& t, double T)
 {
-    // Water vapour at 2500 K and 0.5 atm: 2H2O ⇌ 2H2 + O2, its lg K from the reaction command.
-    Result r = Run("equilibrium --elements H,O --atoms H:2,O:1 --T 2500 --p 50662.5 --unit pa --db 1 " + DataDir());
-    ASSERT_EQ(r.exitCode, 0) << r.err;
-    EXPECT_TRUE(r.out.starts_with("# T\t2500\n# p\t50662.5 pa\n")) << r.out;
-    const auto rows = EquilibriumRows(r.out);
-    ASSERT_TRUE(rows.count("H2O_1") && rows.count("H2_1") && rows.count("O2_1")) << r.out;
-    EXPECT_GT(rows.at("H2O_1").first, rows.at("H2_1").first) << "largest first";
-    EXPECT_LT(r.out.find("H2O_1\t"), r.out.find("H2_1\t"));
+    const Result k = t.Run("reaction '2H2O = 2H2 + O2' --elements H,O --db 1 --T " + std::to_string(T) + " " + t.DataDir());
+    EXPECT_EQ(k.exitCode, 0) << k.err;
+    const std::string row = k.out.substr(k.out.find('\n', k.out.find("lgK")) + 1);
+    double v[6] = {};
+    EXPECT_EQ(std::sscanf(row.c_str(), "%lf\t%lf\t%lf\t%lf\t%lf\t%lf", &v[0], &v[1], &v[2], &v[3], &v[4], &v[5]), 6)
+        << row;
+    return v[5];
+}
+
+// 2 lg x(H2) + lg x(O2) − 2 lg x(H2O) + lg p [atm], which equals lg K at equilibrium.
+double LgQuotient(const std::map<std::string, std::pair<double, std::string>>& rows, double atm)
+{
     const double xw = std::stod(rows.at("H2O_1").second), xh = std::stod(rows.at("H2_1").second),
                  xo = std::stod(rows.at("O2_1").second);
-    // The balance: H 2, O 1.
-    double h = 0, o = 0;
-    for (const auto& [name, row] : rows) {
-        const double n = row.first;
-        if (name == "H2O_1")
-            h += 2 * n, o += n;
-        else if (name == "H2_1")
-            h += 2 * n;
-        else if (name == "O2_1")
-            o += 2 * n;
-        else if (name == "H2O2_1")
-            h += 2 * n, o += 2 * n;
+    return 2 * std::log10(xh) + std::log10(xo) - 2 * std::log10(xw) + std::log10(atm);
+}
+
+TEST_F(CliTest, EquilibriumAgreesWithTheReactionsConstant)
+{
+    // Water vapour at 2500 K and half an atmosphere in each unit (1 atm = 101325 Pa = 1.01325 bar =
+    // 760 mmHg): 2H2O ⇌ 2H2 + O2 with the reaction command's lg K.
+    const double lgK = LgKOfWaterSplitting(*this, 2500);
+    const struct {
+        const char* pressure;
+        const char* printed;
+    } cases[] = {
+        { "--p 50662.5 --unit pa", "# p\t50662.5 pa\n" },
+        { "--p 0.506625 --unit bar", "# p\t0.506625 bar\n" },
+        { "--p 380 --unit mmhg", "# p\t380 mmhg\n" },
+        { "--p 0.5", "# p\t0.5 atm\n" },
+    };
+    for (const auto& c : cases) {
+        const Result r = Run("equilibrium --elements H,O --atoms H:2,O:1 --T 2500 " + std::string(c.pressure) + " --db 1 "
+            + DataDir());
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        EXPECT_TRUE(r.out.starts_with(std::string("# T\t2500\n") + c.printed)) << r.out;
+        const auto rows = EquilibriumRows(r.out);
+        ASSERT_TRUE(rows.count("H2O_1") && rows.count("H2_1") && rows.count("O2_1")) << r.out;
+        EXPECT_GT(rows.at("H2O_1").first, rows.at("H2_1").first) << "largest first";
+        EXPECT_LT(r.out.find("H2O_1\t"), r.out.find("H2_1\t"));
+        // The balance: H 2, O 1.
+        double h = 0, o = 0;
+        for (const auto& [name, row] : rows) {
+            const double n = row.first;
+            if (name == "H2O_1")
+                h += 2 * n, o += n;
+            else if (name == "H2_1")
+                h += 2 * n;
+            else if (name == "O2_1")
+                o += 2 * n;
+            else if (name == "H2O2_1")
+                h += 2 * n, o += 2 * n;
+        }
+        EXPECT_NEAR(h, 2, 1e-6);
+        EXPECT_NEAR(o, 1, 1e-6);
+        EXPECT_TRUE(Has(r.out, "# невязка\t")) << r.out;
+        EXPECT_NEAR(LgQuotient(rows, 0.5), lgK, 1e-5) << c.pressure;
     }
-    EXPECT_NEAR(h, 2, 1e-6);
-    EXPECT_NEAR(o, 1, 1e-6);
-    EXPECT_TRUE(Has(r.out, "# невязка\t")) << r.out;
-    Result k = Run("reaction '2H2O = 2H2 + O2' --elements H,O --db 1 --T 2500 " + DataDir());
-    ASSERT_EQ(k.exitCode, 0) << k.err;
-    const std::string row = k.out.substr(k.out.find("\n2500\t") + 1);
-    double v[6];
-    ASSERT_EQ(std::sscanf(row.c_str(), "%lf\t%lf\t%lf\t%lf\t%lf\t%lf", &v[0], &v[1], &v[2], &v[3], &v[4], &v[5]), 6);
-    EXPECT_NEAR(2 * std::log10(xh) + std::log10(xo) - 2 * std::log10(xw) + std::log10(0.5), v[5], 1e-5);
+}
+
+TEST_F(CliTest, EquilibriumAdiabaticStateIsAtThePressureGiven)
+{
+    // The adiabatic state at 10 atm: at its temperature the mole fractions obey lg K with lg 10.
+    const Result r
+        = Run("equilibrium --elements H,O --mix H2_1:2,O2_1:1,H2O_1:4 --adiabatic --p 10 --db 1 " + DataDir());
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_TRUE(Has(r.out, "\n# p\t10 atm\n")) << r.out;
+    const double T = std::stod(r.out.substr(4));
+    const auto rows = EquilibriumRows(r.out);
+    ASSERT_TRUE(rows.count("H2O_1") && rows.count("H2_1") && rows.count("O2_1")) << r.out;
+    EXPECT_NEAR(LgQuotient(rows, 10), LgKOfWaterSplitting(*this, T), 1e-4) << r.out;
+    // Less dissociation under pressure: hotter than at 1 atm.
+    const Result atm1 = Run("equilibrium --elements H,O --mix H2_1:2,O2_1:1,H2O_1:4 --adiabatic --db 1 " + DataDir());
+    ASSERT_EQ(atm1.exitCode, 0) << atm1.err;
+    EXPECT_GT(T, std::stod(atm1.out.substr(4)) + 1) << atm1.out;
+}
+
+TEST_F(CliTest, EquilibriumMinFractionIsRelativeToTheTotal)
+{
+    // Water at 2500 K: O2 is about 2 % of all moles, H2 about 4 %. A 3 % cut hides O2 alone,
+    // whatever the scale of the amounts.
+    for (const char* atoms : { "H:2,O:1", "H:2000,O:1000", "H:0.002,O:0.001" }) {
+        const Result r = Run(std::string("equilibrium --elements H,O --atoms ") + atoms
+            + " --T 2500 --min-fraction 0.03 --db 1 " + DataDir());
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        const auto rows = EquilibriumRows(r.out);
+        EXPECT_TRUE(rows.count("H2O_1") && rows.count("H2_1")) << atoms << "\n" << r.out;
+        EXPECT_FALSE(rows.count("O2_1")) << atoms << "\n" << r.out;
+    }
 }
 
 TEST_F(CliTest, EquilibriumOverARangeAndInABatch)
