@@ -95,8 +95,9 @@ namespace {
         }
         CheckPolynomials(std::span<const PolyRec>(s->Polys.data(), static_cast<std::size_t>(s->PolyCount)));
         s->Name = CheckNewName(formula, NamesInDatabase(set, 0));
+        CreateEmptyDatabase(set, 0); // a folder that cannot be made says why, before the save
         SaveSubstance(set, *s);
-        Print(WinToUtf8(s->Name) + "\n");
+        Print(WinToUtf8(s->Name) + "\n" + WrittenFilesLine(set));
         return 0;
     }
 

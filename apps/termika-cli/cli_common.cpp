@@ -313,6 +313,12 @@ int PrintValues(const TemperatureOptions& o, const std::vector<Expr*>& exprs, co
         sep, head);
 }
 
+std::string WrittenFilesLine(const DatabaseSet& set)
+{
+    return "# записано: " + set.IndexPath(0).string() + ", " + set.HeaderPath(0).string() + ", "
+        + set.PolyPath(0).string() + "\n";
+}
+
 const Substance& FoundSubstance(const std::string& utf8)
 {
     const std::string name = Utf8ToWin(utf8);

@@ -132,6 +132,9 @@ int PrintTable(const TemperatureOptions& o, const std::vector<std::string>& name
 int PrintValues(const TemperatureOptions& o, const std::vector<Expr*>& exprs, const std::vector<std::string>& names,
     char sep, const std::string& head = {});
 
+//! The line that says where database 0's files are: "# записано: index, header, polynomials".
+std::string WrittenFilesLine(const DatabaseSet& set);
+
 //! The substance `utf8` among the found ones, or an error naming it.
 const Substance& FoundSubstance(const std::string& utf8);
 
@@ -145,6 +148,7 @@ int ReactionCommand(const CommandArgs& a);
 int EquilibriumCommand(const CommandArgs& a);
 int AddCommand(const CommandArgs& a);
 int ImportCommand(const CommandArgs& a);
+int RemoveCommand(const CommandArgs& a);
 int ElementCommand(const CommandArgs& a);
 
 } // namespace termika::cli

@@ -59,6 +59,7 @@ namespace {
             Print(out);
             return 0;
         }
+        CreateEmptyDatabase(set, 0); // a folder that cannot be made says why, before the writes
         const import::ImportOutcome r = import::WriteImport(set, plan, std::vector<bool>(plan.items.size(), true), clash);
         // The lines name what was stored: a name numbered on a clash is the one written.
         for (std::size_t i = 0; i < plan.items.size(); ++i) {
@@ -72,6 +73,7 @@ namespace {
         for (const auto& [name, why] : r.skipped)
             out += "# пропущено " + WinToUtf8(name) + ": " + WinToUtf8(why) + "\n";
         out += "# записано " + std::to_string(r.written.size()) + ", пропущено " + std::to_string(r.skipped.size()) + "\n";
+        out += WrittenFilesLine(set);
         Print(out);
         return 0;
     }

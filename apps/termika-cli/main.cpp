@@ -33,6 +33,7 @@ constexpr Command kCommands[] = {
     { "equilibrium", EquilibriumCommand },
     { "add", AddCommand },
     { "import", ImportCommand },
+    { "remove", RemoveCommand },
     { "element", ElementCommand },
 };
 

@@ -575,14 +575,18 @@ TEST_F(CliTest, AddWritesTheUsersDatabase)
 {
     Result r = Run("add Fe2O3 --state cond --name-en Hematite --poly 298.15,1000,100,120,0.5,-82,10,0,0 " + DataDir());
     ASSERT_EQ(r.exitCode, 0) << r.err;
-    EXPECT_EQ(r.out, "Fe2O3_0\n");
+    // The name, then the files written: the user's database, the data folder holding none of its own.
+    const std::filesystem::path user = home / ".local" / "share" / "termika";
+    const std::string written = "# записано: " + (user / "file_1u.bas").string() + ", " + (user / "file_2u.bas").string()
+        + ", " + (user / "file_3u.bas").string() + "\n";
+    EXPECT_EQ(r.out, "Fe2O3_0\n" + written);
     // Without a polynomial a substance has no functions: refused as the editing window refuses it.
     r = Run("add NaCl --state cond " + DataDir());
     EXPECT_EQ(r.exitCode, 2);
     EXPECT_TRUE(Has(r.err, "add требует хотя бы один --poly")) << r.err;
     r = Run("add NaCl --state cond --poly 298.15,1000,100,120,0.5,-82,10,0,0 " + DataDir());
     ASSERT_EQ(r.exitCode, 0) << r.err;
-    EXPECT_EQ(r.out, "NaCl_0\n");
+    EXPECT_EQ(r.out, "NaCl_0\n" + written);
     // Found by their own elements, with the mass of their formula.
     r = Run("info Fe2O3_0 --elements Fe,O " + DataDir());
     ASSERT_EQ(r.exitCode, 0) << r.err;
@@ -592,6 +596,59 @@ TEST_F(CliTest, AddWritesTheUsersDatabase)
     EXPECT_TRUE(Has(r.out, "NaCl_0\tконд\tПользовательская")) << r.out;
     r = Run("search Fe --db 0 " + DataDir());
     EXPECT_FALSE(Has(r.out, "Fe2O3_0")) << r.out; // oxygen was not chosen
+}
+
+TEST_F(CliTest, RemoveUndoesAnAddAndKeepsTheOthers)
+{
+    const std::string poly = " --state cond --poly 298.15,1000,100,120,0.5,-82,10,0,0 ";
+    for (const char* formula : { "NaCl", "Fe2O3", "KCl" })
+        ASSERT_EQ(Run(std::string("add ") + formula + poly + DataDir()).exitCode, 0) << formula;
+    const Result before = Run("info KCl_0 --elements K,Cl " + DataDir());
+    Result r = Run("remove Fe2O3_0 " + DataDir());
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out, "Fe2O3_0\n# записано: " + (home / ".local/share/termika/file_1u.bas").string() + "\n");
+    EXPECT_FALSE(Has(Run("search Fe O --db 0 " + DataDir()).out, "Fe2O3_0"));
+    // The others read as before, and a new substance of the same name can come back.
+    EXPECT_EQ(Run("info KCl_0 --elements K,Cl " + DataDir()).out, before.out);
+    EXPECT_TRUE(Has(Run("search Na Cl --db 0 " + DataDir()).out, "NaCl_0\tконд")) << "NaCl_0 kept";
+    ASSERT_EQ(Run("add Fe2O3" + poly + DataDir()).exitCode, 0);
+    EXPECT_TRUE(Has(Run("search Fe O --db 0 " + DataDir()).out, "Fe2O3_0\tконд"));
+    // What is not a substance of database 0 is refused, and nothing changes.
+    const std::string bytes = UserDatabaseBytes();
+    const struct {
+        const char* args;
+        int code;
+        const char* message;
+    } refusals[] = {
+        { "remove CaO_0", 1, "termika-cli: Вещества CaO_0 нет в пользовательской базе данных\n" },
+        { "remove H2O_1", 1, "termika-cli: Вещества H2O_1 нет в пользовательской базе данных\n" },
+        { "remove", 2, "termika-cli: remove ждёт одно имя вещества базы 0 (например Fe2O3_0)\n" },
+    };
+    for (const auto& c : refusals) {
+        r = Run(std::string(c.args) + " " + DataDir());
+        EXPECT_EQ(r.exitCode, c.code) << c.args;
+        EXPECT_TRUE(r.err.starts_with(c.message)) << c.args << "\n" << r.err;
+        EXPECT_TRUE(r.out.empty()) << r.out;
+    }
+    EXPECT_EQ(UserDatabaseBytes(), bytes);
+}
+
+TEST_F(CliTest, AWriteWhereDatabaseZeroCannotBeMadeSaysWhy)
+{
+    // HOME is a file: the user's database folder cannot be made under it. The cause is the
+    // folder, not a missing file.
+    const std::filesystem::path file = home / "plain-file";
+    std::ofstream(file) << "x";
+    for (const std::string& args : { std::string("add Ar --state gas --poly 298.15,1000,1,0,0,0,0,0,0"),
+             "import '" + std::string(TERMIKA_TEST_DATA_DIR) + "/gri30_thermo.dat'" }) {
+        const Result r = Run(args + " " + DataDir(), "HOME='" + file.string() + "'");
+        EXPECT_EQ(r.exitCode, 1) << args;
+        EXPECT_TRUE(Has(r.err, "termika-cli: Не могу создать каталог " + (file / ".local/share/termika").string()
+                        + ": Часть пути - не каталог\n"))
+            << args << "\n" << r.err;
+        EXPECT_FALSE(Has(r.err, "Нет такого файла")) << r.err;
+        EXPECT_TRUE(r.out.empty()) << r.out;
+    }
 }
 
 TEST_F(CliTest, AddRefusalsChangeNoByte)
