@@ -39,7 +39,8 @@ namespace {
         // The whole file is read and fitted before anything is written: a fault writes nothing.
         const import::CoefficientFile file = import::ReadCoefficientFile(path, format);
         const import::ImportPlan plan = import::PlanImport(file.species, NamesInDatabase(set, 0));
-        std::string out;
+        // The ranges are in kelvins and the deviations in joules whatever --celsius and --calorie say.
+        std::string out = "имя\tформула\tсостояние\tTmin–Tmax, K\tмакс. ΔCp, %\tмакс. ΔG, Дж/моль\n";
         std::size_t written = 0, skipped = 0;
         if (o.dryRun) {
             std::string notes;

@@ -74,8 +74,10 @@ TEST_F(CliTest, SearchListsPreviewRowsThenSubstances)
 {
     const Result r = Run("search H O --db 1 " + DataDir());
     ASSERT_EQ(r.exitCode, 0) << r.err;
-    EXPECT_TRUE(Has(r.out, "Найдено записей: 5\n1\tH2O\tОсновная\n2\tH2O(к)\tОсновная\n")) << r.out;
-    EXPECT_TRUE(Has(r.out, "Загружено веществ: 5 (температуры в K)\n")) << r.out;
+    EXPECT_TRUE(Has(r.out, "Найдено записей: 5\nномер\tформула\tбаза\n1\tH2O\tОсновная\n2\tH2O(к)\tОсновная\n"))
+        << r.out;
+    EXPECT_TRUE(Has(r.out, "Загружено веществ: 5 (температуры в K)\nимя\tсостояние\tбаза\tполиномов\tTmin–Tmax, K\n"))
+        << r.out;
     EXPECT_TRUE(Has(r.out, "H2O_1\tгаз\tОсновная\t2\t298.1–3000.0\n")) << r.out;
     EXPECT_TRUE(Has(r.out, "H2O[к]_1\tконд\tОсновная\t2\t200.0–373.1\n")) << r.out;
     EXPECT_FALSE(Has(r.out, "Fe")) << r.out;
@@ -1075,8 +1077,9 @@ TEST_F(CliTest, ImportFitsReportsAndWritesCoefficientFiles)
     std::vector<std::string> rows;
     for (std::string l; std::getline(lines, l);)
         rows.push_back(l);
-    ASSERT_EQ(rows.size(), 54u) << r.out;
+    ASSERT_EQ(rows.size(), 55u) << r.out;
     // name, formula, state, range, worst Cp error in %, worst G error in J/mol
+    EXPECT_EQ(rows.front(), "имя\tформула\tсостояние\tTmin–Tmax, K\tмакс. ΔCp, %\tмакс. ΔG, Дж/моль");
     EXPECT_TRUE(Has(r.out, "\nCH4_0\tCH4\tгаз\t200–3500\t0.0")) << r.out;
     EXPECT_TRUE(Has(r.out, "\nCH2[s]_0\tCH2(s)\tгаз\t")) << r.out;
     EXPECT_EQ(rows.back(), "# без записи (--dry-run): записано было бы 53, пропущено 0");
