@@ -42,10 +42,11 @@ namespace {
 
 std::string FormatSearch(const std::vector<PreviewRow>& preview, const SubstanceList& list, char sep)
 {
-    std::string out = "Найдено записей: " + std::to_string(preview.size()) + "\n";
+    std::string out = "Найдено записей: " + std::to_string(preview.size()) + "\nномер\tформула\tбаза\n";
     for (const auto& row : preview)
         out += std::to_string(row.Number) + "\t" + U(row.Formula) + "\t" + U(row.Caption) + "\n";
-    out += "\nЗагружено веществ: " + std::to_string(list.Count()) + " (температуры в " + TempUnit() + ")\n";
+    out += "\nЗагружено веществ: " + std::to_string(list.Count()) + " (температуры в " + TempUnit() + ")\n"
+        + "имя\tсостояние\tбаза\tполиномов\tTmin–Tmax, " + TempUnit() + "\n";
     for (std::size_t i = 0; i < list.Count(); ++i) {
         const Substance& s = list.At(i);
         out += U(s.Name) + "\t" + (s.IsGas() ? "газ" : "конд") + "\t" + U(Databases(s.DbIndex).Caption) + "\t"
@@ -64,7 +65,7 @@ std::string FormatInfo(const Substance& s, char sep)
     Line(out, "Русское название", U(s.RusName));
     Line(out, "Агрегатное состояние", s.IsGas() ? "газообразное" : "конденсированное");
     Line(out, "Химическая формула", U(CutQualifier(s.Name)));
-    Line(out, "Молекулярная масса", RealToStrG(3, s.Mass, sep), "а.е.м");
+    Line(out, "Молекулярная масса", RealToStrF3(s.Mass, sep), "а.е.м"); // to 0.001 g/mol
     if (const auto* gas = dynamic_cast<const GasSubstance*>(&s)) {
         Line(out, "Диаметр молекулы", RealToStrF3(gas->Diameter, sep), "Å");
         Line(out, "Характеристическая Т", RealToStrF1(gas->CharTemp, sep), "K");

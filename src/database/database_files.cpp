@@ -429,10 +429,13 @@ void CreateEmptyDatabase(const DatabaseSet& set, int db)
         std::error_code ec;
         if (std::filesystem::exists(path, ec))
             continue;
-        std::filesystem::create_directories(path.parent_path(), ec);
+        // The folder's own fault (a permission, a file in its place) is the cause to report, not
+        // the missing file that follows from it.
+        if (!std::filesystem::create_directories(path.parent_path(), ec) && ec)
+            throw Error(W("Не могу создать каталог ") + FileText(path.parent_path()) + ": " + SystemReason(ec.value()));
         const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
         if (fd < 0 && errno != EEXIST)
-            throw Error(W("Не могу создать файл ") + FileText(path) + ": " + std::strerror(errno));
+            throw Error(W("Не могу создать файл ") + FileText(path) + ": " + SystemReason(errno));
         if (fd >= 0)
             ::close(fd);
     }

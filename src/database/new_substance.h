@@ -4,6 +4,7 @@
 
 #include "database/substance.h"
 
+#include <filesystem>
 #include <span>
 #include <string>
 #include <vector>
@@ -21,5 +22,12 @@ void CheckPolynomials(std::span<const PolyRec> polys);
 
 //! The names of the substances already in database `db` (all its index records).
 std::vector<std::string> NamesInDatabase(const DatabaseSet& set, int db);
+
+//! Removes the substance `name` (Windows-1251, e.g. "Fe2O3_0") from the user's database
+//! (database 0): its index record goes, the index file is replaced whole by rename, so that a
+//! crash leaves either the old index or the new one; its header and polynomial records stay as
+//! unused bytes, as an interrupted append leaves them. Returns the index file written. Throws
+//! Error when no substance of database 0 has that name or a file cannot be written.
+std::filesystem::path RemoveSubstance(const DatabaseSet& set, const std::string& name);
 
 } // namespace termika

@@ -74,8 +74,10 @@ TEST_F(CliTest, SearchListsPreviewRowsThenSubstances)
 {
     const Result r = Run("search H O --db 1 " + DataDir());
     ASSERT_EQ(r.exitCode, 0) << r.err;
-    EXPECT_TRUE(Has(r.out, "Найдено записей: 5\n1\tH2O\tОсновная\n2\tH2O(к)\tОсновная\n")) << r.out;
-    EXPECT_TRUE(Has(r.out, "Загружено веществ: 5 (температуры в K)\n")) << r.out;
+    EXPECT_TRUE(Has(r.out, "Найдено записей: 5\nномер\tформула\tбаза\n1\tH2O\tОсновная\n2\tH2O(к)\tОсновная\n"))
+        << r.out;
+    EXPECT_TRUE(Has(r.out, "Загружено веществ: 5 (температуры в K)\nимя\tсостояние\tбаза\tполиномов\tTmin–Tmax, K\n"))
+        << r.out;
     EXPECT_TRUE(Has(r.out, "H2O_1\tгаз\tОсновная\t2\t298.1–3000.0\n")) << r.out;
     EXPECT_TRUE(Has(r.out, "H2O[к]_1\tконд\tОсновная\t2\t200.0–373.1\n")) << r.out;
     EXPECT_FALSE(Has(r.out, "Fe")) << r.out;
@@ -97,7 +99,7 @@ TEST_F(CliTest, InfoShowsNamesPolynomialsAndStandardValues)
     const Result r = Run("info H2O_1 --elements H,O --db 1 " + DataDir());
     ASSERT_EQ(r.exitCode, 0) << r.err;
     for (const char* part : { "Вещество:\tH2O_1\n", "Английское название:\tWater\n", "Русское название:\tВода\n",
-             "Агрегатное состояние:\tгазообразное\n", "Молекулярная масса:\t18 а.е.м\n",
+             "Агрегатное состояние:\tгазообразное\n", "Молекулярная масса:\t18.015 а.е.м\n", // 2 × 1.008 + 15.999, to 0.001 g/mol
              "Диаметр молекулы:\t2.605 Å\n", "Характеристическая Т:\t572.4 K\n", "\n1\t\t298.1\t1000.0\t",
              "\n2\t\t1000.0\t3000.0\t", "используется полином №1:\n", "ΔH°298:\t-241.8 кДж/моль\n",
              "S°298:\t188.8 Дж/моль/К\n", "Cp:\t33.6 Дж/моль/К\n", "ΔG°298:\t-2.981E5 Дж/моль\n",
@@ -110,7 +112,7 @@ TEST_F(CliTest, InfoOfACondensedSubstanceInCalories)
     const Result r = Run("info 'Fe[к]_1' --elements Fe --db 1 --calorie " + DataDir());
     ASSERT_EQ(r.exitCode, 0) << r.err;
     for (const char* part : { "Агрегатное состояние:\tконденсированное\n", "Химическая формула:\tFe\n",
-             "Плотность:\t7.877 г/см^3\n", "\n1\tA\t298.1\t1184.0\t", "\n2\tB\t1184.0\t1809.0\t",
+             "Плотность:\t7.877 г/см^3\n", "Молекулярная масса:\t55.847 а.е.м\n", "\n1\tA\t298.1\t1184.0\t", "\n2\tB\t1184.0\t1809.0\t",
              "\n3\tL\t1809.0\t3000.0\t", "ΔH°298:\t0 ккал/моль\n", "Cp:\t7.407 кал/моль/К\n" })
         EXPECT_TRUE(Has(r.out, part)) << part << "\n" << r.out;
 }
@@ -174,15 +176,97 @@ TEST_F(CliTest, EvalPrintsSevenDigitsAndMarksExtrapolation)
     EXPECT_EQ(r.out, "298.15\n");
 }
 
-TEST_F(CliTest, EvalTableFollowsTheTableFileLayout)
+TEST_F(CliTest, EvalTableHasOneTabBetweenFieldsAndMarksExtrapolation)
 {
+    // The demo vapour's polynomials cover 298.15–3000 K: 200 K and 3300 K lie outside.
     const Result r = Run("eval 'H2O_1.Cp' '1/(T-600)' --elements H,O --db 1 --T-from 300 --T-to 900 --T-step 300 "
         + DataDir());
-    ASSERT_EQ(r.exitCode, 0) << r.err;
-    EXPECT_EQ(r.out, "T, K\t\tH2O_1.Cp\t1/(T-600)\n"
-                     "300.000\t\t33.6\t\t-0.003333333\n"
-                     "600.000\t\t33.6\t\tошибка\n"
-                     "900.000\t\t33.6\t\t0.003333333\n");
+    EXPECT_EQ(r.exitCode, 1) << "a cell failed, every row printed";
+    EXPECT_EQ(r.out, "T, K\tH2O_1.Cp\t1/(T-600)\n"
+                     "300.000\t33.6\t-0.003333333\n"
+                     "600.000\t33.6\tошибка\n"
+                     "900.000\t33.6\t0.003333333\n");
+    const Result out = Run("eval 'H2O_1.Cp' 'T' --elements H,O --db 1 --T-from 200 --T-to 3300 --T-step 1550 " + DataDir());
+    ASSERT_EQ(out.exitCode, 0) << out.err;
+    EXPECT_EQ(out.out, "T, K\tH2O_1.Cp\tT\n"
+                       "200.000\t33.6*\t200\n"
+                       "1750.000\t41.3\t1750\n"
+                       "3300.000\t41.3*\t3300\n");
+}
+
+TEST_F(CliTest, EveryTableHasOneTabBetweenFieldsAHeaderWithUnitsAndMarks)
+{
+    // The demo ranges (fixture_db.cpp): vapour 298.15–3000 K, liquid water 200–373.15 K, H2O2
+    // 298.15–1500 K. A row is marked where some value of it left those ranges.
+    const struct {
+        const char* args;
+        const char* header;
+        std::vector<std::string> marked; // the first fields of the rows with a "*"
+    } cases[] = {
+        { "eval 'H2O_1.S' 'T' --elements H,O --T-from 200 --T-to 400 --T-step 100", "T, K\tH2O_1.S\tT", { "200.000" } },
+        { "vapour 'H2O[к]_1' --elements H,O --T-from 300 --T-to 450 --T-step 50 --unit atm",
+            "T, K\tP(H2O), атм", { "400.000", "450.000" } },
+        { "vapour 'H2O[к]_1' --elements H,O --all-forms --T-from 300 --T-to 450 --T-step 50 --unit mmhg",
+            "T, K\tP(H2O), мм.рт.ст", { "400.000", "450.000" } },
+        { "reaction 'H2 + O2 = H2O2' --elements H,O --T-from 400 --T-to 1600 --T-step 600 --celsius",
+            "T, °C\tΔCp, Дж/(моль·K)\tΔH, Дж/моль\tΔS, Дж/(моль·K)\tΔG, Дж/моль\tlgK", { "1600" } },
+        { "reaction 'H2 + O2 = H2O2' --elements H,O --T-from 400 --T-to 1600 --T-step 600 --calorie",
+            "T, K\tΔCp, кал/(моль·K)\tΔH, кал/моль\tΔS, кал/(моль·K)\tΔG, кал/моль\tlgK", { "1600" } },
+        { "equilibrium --elements H,O --atoms H:2,O:2 --species H2_1,O2_1,H2O_1,H2O2_1 --extrapolate "
+          "--T-from 1000 --T-to 2000 --T-step 1000",
+            "T, K\tH2_1, моль\tO2_1, моль\tH2O_1, моль\tH2O2_1, моль", { "2000" } },
+    };
+    for (const auto& c : cases) {
+        const Result r = Run(std::string(c.args) + " --db 1 " + DataDir());
+        ASSERT_EQ(r.exitCode, 0) << c.args << "\n" << r.err;
+        std::istringstream lines(r.out);
+        std::string line;
+        while (std::getline(lines, line) && !line.starts_with("T, ")) {
+        }
+        EXPECT_EQ(line, c.header) << c.args;
+        const auto fields = std::count(line.begin(), line.end(), '\t');
+        std::vector<std::string> marked;
+        while (std::getline(lines, line) && !line.starts_with("#")) {
+            EXPECT_EQ(std::count(line.begin(), line.end(), '\t'), fields) << c.args << "\n" << line;
+            EXPECT_FALSE(Has(line, "\t\t")) << c.args << "\n" << line;
+            if (Has(line, "*"))
+                marked.push_back(line.substr(0, line.find('\t')));
+        }
+        EXPECT_EQ(marked, c.marked) << c.args << "\n" << r.out;
+    }
+}
+
+TEST_F(CliTest, TableRowsRunFromTheFirstTemperatureToTheLastInclusive)
+{
+    // 0.3 / 0.1 is 2.9999999999999996 in doubles: the last row is still there. A range of one
+    // temperature is one row.
+    const struct {
+        const char* args;
+        std::vector<std::string> rows; // the first field of each row
+    } cases[] = {
+        { "eval T --T-from 300 --T-to 300.3 --T-step 0.1", { "300.000", "300.100", "300.200", "300.300" } },
+        { "eval T --T-from 500 --T-to 500 --T-step 100", { "500.000" } },
+        { "vapour 'H2O[к]_1' --elements H,O --T-from 300 --T-to 300.3 --T-step 0.1",
+            { "300.000", "300.100", "300.200", "300.300" } },
+        { "reaction 'H2 + O2 = H2O' --elements H,O --T-from 500 --T-to 500 --T-step 1", { "500" } },
+        { "reaction 'H2 + O2 = H2O' --elements H,O --T-from 26.85 --T-to 27.15 --T-step 0.1 --celsius",
+            { "26.85", "26.95", "27.05", "27.15" } },
+        { "equilibrium --elements H,O --atoms H:2,O:1 --T-from 1000 --T-to 1000.3 --T-step 0.1",
+            { "1000", "1000.1", "1000.2", "1000.3" } },
+        { "equilibrium --elements H,O --atoms H:2,O:1 --T-from 1000 --T-to 1000 --T-step 5", { "1000" } },
+    };
+    for (const auto& c : cases) {
+        const Result r = Run(std::string(c.args) + " --db 1 " + DataDir());
+        ASSERT_EQ(r.exitCode, 0) << c.args << "\n" << r.err;
+        std::istringstream lines(r.out);
+        std::string line;
+        while (std::getline(lines, line) && !line.starts_with("T, ")) {
+        }
+        std::vector<std::string> rows;
+        while (std::getline(lines, line) && !line.starts_with("#"))
+            rows.push_back(line.substr(0, line.find('\t')));
+        EXPECT_EQ(rows, c.rows) << c.args << "\n" << r.out;
+    }
 }
 
 TEST_F(CliTest, EvalErrorsShowTheMessageAndWhere)
@@ -243,7 +327,7 @@ TEST_F(CliTest, VapourIsTheExpressionOfItsPair)
     // A table in the table-file layout, named as a graph line would be.
     const Result t = Run("vapour 'H2O[к]_1' --elements H,O --unit atm --T-from 300 --T-to 400 --T-step 50 " + DataDir());
     ASSERT_EQ(t.exitCode, 0) << t.err;
-    EXPECT_TRUE(t.out.starts_with("пар: H2O_1\nT, K\t\tP(H2O), атм\n300.000\t\t")) << t.out;
+    EXPECT_TRUE(t.out.starts_with("пар: H2O_1\nT, K\tP(H2O), атм\n300.000\t")) << t.out;
     EXPECT_EQ(std::count(t.out.begin(), t.out.end(), '\n'), 5);
 }
 
@@ -274,7 +358,7 @@ TEST_F(CliTest, VapourErrors)
     r = Run("vapour H2O_1 --elements H,O " + DataDir());
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_EQ(r.err, "termika-cli: Вещество H2O_1 не конденсированное\n");
-    r = Run("vapour 'H2O[к]_1' --elements H,O --unit bar " + DataDir());
+    r = Run("vapour 'H2O[к]_1' --elements H,O --unit psi " + DataDir());
     EXPECT_EQ(r.exitCode, 2);
     r = Run("vapour 'H2O[к]_1' " + DataDir());
     EXPECT_EQ(r.exitCode, 2);
@@ -319,7 +403,7 @@ TEST_F(CliTest, PhaseDiagramsOnTheShippedData)
     EXPECT_EQ(e.header[1], "# NaCl[к]_1\t1-2\t1074");
     EXPECT_EQ(e.header[2], "# KCl[к]_1\t1-2\t1044");
     EXPECT_TRUE(e.header[4].starts_with("# Te\t")) << e.header[4];
-    EXPECT_EQ(e.header.back(), "серия\tx\tT");
+    EXPECT_EQ(e.header.back(), "серия\tx\tT, K");
     ASSERT_EQ(e.series[0].size(), 2u);
     ASSERT_EQ(e.series[1].size(), 202u);
     const double Te = e.series[0][0].second;
@@ -493,23 +577,80 @@ TEST_F(CliTest, AddWritesTheUsersDatabase)
 {
     Result r = Run("add Fe2O3 --state cond --name-en Hematite --poly 298.15,1000,100,120,0.5,-82,10,0,0 " + DataDir());
     ASSERT_EQ(r.exitCode, 0) << r.err;
-    EXPECT_EQ(r.out, "Fe2O3_0\n");
+    // The name, then the files written: the user's database, the data folder holding none of its own.
+    const std::filesystem::path user = home / ".local" / "share" / "termika";
+    const std::string written = "# записано: " + (user / "file_1u.bas").string() + ", " + (user / "file_2u.bas").string()
+        + ", " + (user / "file_3u.bas").string() + "\n";
+    EXPECT_EQ(r.out, "Fe2O3_0\n" + written);
     // Without a polynomial a substance has no functions: refused as the editing window refuses it.
     r = Run("add NaCl --state cond " + DataDir());
     EXPECT_EQ(r.exitCode, 2);
     EXPECT_TRUE(Has(r.err, "add требует хотя бы один --poly")) << r.err;
     r = Run("add NaCl --state cond --poly 298.15,1000,100,120,0.5,-82,10,0,0 " + DataDir());
     ASSERT_EQ(r.exitCode, 0) << r.err;
-    EXPECT_EQ(r.out, "NaCl_0\n");
+    EXPECT_EQ(r.out, "NaCl_0\n" + written);
     // Found by their own elements, with the mass of their formula.
     r = Run("info Fe2O3_0 --elements Fe,O " + DataDir());
     ASSERT_EQ(r.exitCode, 0) << r.err;
-    EXPECT_TRUE(Has(r.out, "Молекулярная масса:\t160 а.е.м")) << r.out;
+    EXPECT_TRUE(Has(r.out, "Молекулярная масса:\t159.691 а.е.м")) << r.out; // 2 × 55.847 + 3 × 15.999
     EXPECT_TRUE(Has(r.out, "Английское название:\tHematite"));
     r = Run("search Na Cl --db 0 " + DataDir());
     EXPECT_TRUE(Has(r.out, "NaCl_0\tконд\tПользовательская")) << r.out;
     r = Run("search Fe --db 0 " + DataDir());
     EXPECT_FALSE(Has(r.out, "Fe2O3_0")) << r.out; // oxygen was not chosen
+}
+
+TEST_F(CliTest, RemoveUndoesAnAddAndKeepsTheOthers)
+{
+    const std::string poly = " --state cond --poly 298.15,1000,100,120,0.5,-82,10,0,0 ";
+    for (const char* formula : { "NaCl", "Fe2O3", "KCl" })
+        ASSERT_EQ(Run(std::string("add ") + formula + poly + DataDir()).exitCode, 0) << formula;
+    const Result before = Run("info KCl_0 --elements K,Cl " + DataDir());
+    Result r = Run("remove Fe2O3_0 " + DataDir());
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out, "Fe2O3_0\n# записано: " + (home / ".local/share/termika/file_1u.bas").string() + "\n");
+    EXPECT_FALSE(Has(Run("search Fe O --db 0 " + DataDir()).out, "Fe2O3_0"));
+    // The others read as before, and a new substance of the same name can come back.
+    EXPECT_EQ(Run("info KCl_0 --elements K,Cl " + DataDir()).out, before.out);
+    EXPECT_TRUE(Has(Run("search Na Cl --db 0 " + DataDir()).out, "NaCl_0\tконд")) << "NaCl_0 kept";
+    ASSERT_EQ(Run("add Fe2O3" + poly + DataDir()).exitCode, 0);
+    EXPECT_TRUE(Has(Run("search Fe O --db 0 " + DataDir()).out, "Fe2O3_0\tконд"));
+    // What is not a substance of database 0 is refused, and nothing changes.
+    const std::string bytes = UserDatabaseBytes();
+    const struct {
+        const char* args;
+        int code;
+        const char* message;
+    } refusals[] = {
+        { "remove CaO_0", 1, "termika-cli: Вещества CaO_0 нет в пользовательской базе данных\n" },
+        { "remove H2O_1", 1, "termika-cli: Вещества H2O_1 нет в пользовательской базе данных\n" },
+        { "remove", 2, "termika-cli: remove ждёт одно имя вещества базы 0 (например Fe2O3_0)\n" },
+    };
+    for (const auto& c : refusals) {
+        r = Run(std::string(c.args) + " " + DataDir());
+        EXPECT_EQ(r.exitCode, c.code) << c.args;
+        EXPECT_TRUE(r.err.starts_with(c.message)) << c.args << "\n" << r.err;
+        EXPECT_TRUE(r.out.empty()) << r.out;
+    }
+    EXPECT_EQ(UserDatabaseBytes(), bytes);
+}
+
+TEST_F(CliTest, AWriteWhereDatabaseZeroCannotBeMadeSaysWhy)
+{
+    // HOME is a file: the user's database folder cannot be made under it. The cause is the
+    // folder, not a missing file.
+    const std::filesystem::path file = home / "plain-file";
+    std::ofstream(file) << "x";
+    for (const std::string& args : { std::string("add Ar --state gas --poly 298.15,1000,1,0,0,0,0,0,0"),
+             "import '" + std::string(TERMIKA_TEST_DATA_DIR) + "/gri30_thermo.dat'" }) {
+        const Result r = Run(args + " " + DataDir(), "HOME='" + file.string() + "'");
+        EXPECT_EQ(r.exitCode, 1) << args;
+        EXPECT_TRUE(Has(r.err, "termika-cli: Не могу создать каталог " + (file / ".local/share/termika").string()
+                        + ": Часть пути - не каталог\n"))
+            << args << "\n" << r.err;
+        EXPECT_FALSE(Has(r.err, "Нет такого файла")) << r.err;
+        EXPECT_TRUE(r.out.empty()) << r.out;
+    }
 }
 
 TEST_F(CliTest, AddRefusalsChangeNoByte)
@@ -588,7 +729,7 @@ TEST_F(CliTest, ReactionPrintsTheBalancedEquationAndItsFunctions)
     std::getline(lines, header);
     std::getline(lines, row);
     EXPECT_EQ(equation, "реакция:\t2H2_1 + O2_1 = 2H2O_1");
-    EXPECT_EQ(header, "T\tΔCp\tΔH\tΔS\tΔG\tlgK");
+    EXPECT_EQ(header, "T, K\tΔCp, Дж/(моль·K)\tΔH, Дж/моль\tΔS, Дж/(моль·K)\tΔG, Дж/моль\tlgK");
     EXPECT_FALSE(std::getline(lines, rest)) << "no K = 1 inside 298–3000 K: " << rest;
     // The demo substances' constant heat capacities, by hand.
     const double dCp = 2 * 33.6 - 2 * 28.84 - 29.38, dH = -2 * 241826.0, dS = 2 * 188.83 - 2 * 130.68 - 205.15;
@@ -630,6 +771,12 @@ TEST_F(CliTest, ReactionTableAndTheTemperatureWhereKIsOne)
     while (hi - lo > 1e-6)
         (closedForm(0.5 * (lo + hi)) < 0 ? lo : hi) = 0.5 * (lo + hi);
     EXPECT_NEAR(std::stod(root), lo, 2e-3) << r.out;
+    // Under --celsius the same temperature, in degrees Celsius.
+    const Result celsius = Run(
+        "reaction 'H2 + O2 = H2O2' --elements H,O --db 1 --celsius --T-from 126.85 --T-to 1226.85 --T-step 550 "
+        + DataDir());
+    ASSERT_NE(celsius.out.find("# K=1\t"), std::string::npos) << celsius.out;
+    EXPECT_NEAR(std::stod(celsius.out.substr(celsius.out.find("# K=1\t") + 6)), lo - 273.15, 2e-3) << celsius.out;
     r = Run("reaction 'H2 + O2 = H2O2' --elements H,O --db 1 --T " + root + " " + DataDir());
     ASSERT_EQ(r.exitCode, 0) << r.err;
     double v[6];
@@ -679,40 +826,98 @@ std::map<std::string, std::pair<double, std::string>> EquilibriumRows(const std:
 
 } // namespace
 
-TEST_F(CliTest, EquilibriumAgreesWithTheReactionsConstant)
+// lg K of 2H2O = 2H2 + O2 at T [K] from the reaction command (its own tests check it by hand).
+double LgKOfWaterSplitting(CliTest& t, double T)
 {
-    // Water vapour at 2500 K and 0.5 atm: 2H2O ⇌ 2H2 + O2, its lg K from the reaction command.
-    Result r = Run("equilibrium --elements H,O --atoms H:2,O:1 --T 2500 --p 50662.5 --unit pa --db 1 " + DataDir());
-    ASSERT_EQ(r.exitCode, 0) << r.err;
-    EXPECT_TRUE(r.out.starts_with("# T\t2500\n# p\t50662.5 pa\n")) << r.out;
-    const auto rows = EquilibriumRows(r.out);
-    ASSERT_TRUE(rows.count("H2O_1") && rows.count("H2_1") && rows.count("O2_1")) << r.out;
-    EXPECT_GT(rows.at("H2O_1").first, rows.at("H2_1").first) << "largest first";
-    EXPECT_LT(r.out.find("H2O_1\t"), r.out.find("H2_1\t"));
+    const Result k = t.Run("reaction '2H2O = 2H2 + O2' --elements H,O --db 1 --T " + std::to_string(T) + " " + t.DataDir());
+    EXPECT_EQ(k.exitCode, 0) << k.err;
+    const std::string row = k.out.substr(k.out.find('\n', k.out.find("lgK")) + 1);
+    double v[6] = {};
+    EXPECT_EQ(std::sscanf(row.c_str(), "%lf\t%lf\t%lf\t%lf\t%lf\t%lf", &v[0], &v[1], &v[2], &v[3], &v[4], &v[5]), 6)
+        << row;
+    return v[5];
+}
+
+// 2 lg x(H2) + lg x(O2) − 2 lg x(H2O) + lg p [atm], which equals lg K at equilibrium.
+double LgQuotient(const std::map<std::string, std::pair<double, std::string>>& rows, double atm)
+{
     const double xw = std::stod(rows.at("H2O_1").second), xh = std::stod(rows.at("H2_1").second),
                  xo = std::stod(rows.at("O2_1").second);
-    // The balance: H 2, O 1.
-    double h = 0, o = 0;
-    for (const auto& [name, row] : rows) {
-        const double n = row.first;
-        if (name == "H2O_1")
-            h += 2 * n, o += n;
-        else if (name == "H2_1")
-            h += 2 * n;
-        else if (name == "O2_1")
-            o += 2 * n;
-        else if (name == "H2O2_1")
-            h += 2 * n, o += 2 * n;
+    return 2 * std::log10(xh) + std::log10(xo) - 2 * std::log10(xw) + std::log10(atm);
+}
+
+TEST_F(CliTest, EquilibriumAgreesWithTheReactionsConstant)
+{
+    // Water vapour at 2500 K and half an atmosphere in each unit (1 atm = 101325 Pa = 1.01325 bar =
+    // 760 mmHg): 2H2O ⇌ 2H2 + O2 with the reaction command's lg K.
+    const double lgK = LgKOfWaterSplitting(*this, 2500);
+    const struct {
+        const char* pressure;
+        const char* printed;
+    } cases[] = {
+        { "--p 50662.5 --unit pa", "# p\t50662.5 pa\n" },
+        { "--p 0.506625 --unit bar", "# p\t0.506625 bar\n" },
+        { "--p 380 --unit mmhg", "# p\t380 mmhg\n" },
+        { "--p 0.5", "# p\t0.5 atm\n" },
+    };
+    for (const auto& c : cases) {
+        const Result r = Run("equilibrium --elements H,O --atoms H:2,O:1 --T 2500 " + std::string(c.pressure) + " --db 1 "
+            + DataDir());
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        EXPECT_TRUE(r.out.starts_with(std::string("# T\t2500\n") + c.printed)) << r.out;
+        const auto rows = EquilibriumRows(r.out);
+        ASSERT_TRUE(rows.count("H2O_1") && rows.count("H2_1") && rows.count("O2_1")) << r.out;
+        EXPECT_GT(rows.at("H2O_1").first, rows.at("H2_1").first) << "largest first";
+        EXPECT_LT(r.out.find("H2O_1\t"), r.out.find("H2_1\t"));
+        // The balance: H 2, O 1.
+        double h = 0, o = 0;
+        for (const auto& [name, row] : rows) {
+            const double n = row.first;
+            if (name == "H2O_1")
+                h += 2 * n, o += n;
+            else if (name == "H2_1")
+                h += 2 * n;
+            else if (name == "O2_1")
+                o += 2 * n;
+            else if (name == "H2O2_1")
+                h += 2 * n, o += 2 * n;
+        }
+        EXPECT_NEAR(h, 2, 1e-6);
+        EXPECT_NEAR(o, 1, 1e-6);
+        EXPECT_TRUE(Has(r.out, "# невязка\t")) << r.out;
+        EXPECT_NEAR(LgQuotient(rows, 0.5), lgK, 1e-5) << c.pressure;
     }
-    EXPECT_NEAR(h, 2, 1e-6);
-    EXPECT_NEAR(o, 1, 1e-6);
-    EXPECT_TRUE(Has(r.out, "# невязка\t")) << r.out;
-    Result k = Run("reaction '2H2O = 2H2 + O2' --elements H,O --db 1 --T 2500 " + DataDir());
-    ASSERT_EQ(k.exitCode, 0) << k.err;
-    const std::string row = k.out.substr(k.out.find("\n2500\t") + 1);
-    double v[6];
-    ASSERT_EQ(std::sscanf(row.c_str(), "%lf\t%lf\t%lf\t%lf\t%lf\t%lf", &v[0], &v[1], &v[2], &v[3], &v[4], &v[5]), 6);
-    EXPECT_NEAR(2 * std::log10(xh) + std::log10(xo) - 2 * std::log10(xw) + std::log10(0.5), v[5], 1e-5);
+}
+
+TEST_F(CliTest, EquilibriumAdiabaticStateIsAtThePressureGiven)
+{
+    // The adiabatic state at 10 atm: at its temperature the mole fractions obey lg K with lg 10.
+    const Result r
+        = Run("equilibrium --elements H,O --mix H2_1:2,O2_1:1,H2O_1:4 --adiabatic --p 10 --db 1 " + DataDir());
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_TRUE(Has(r.out, "\n# p\t10 atm\n")) << r.out;
+    const double T = std::stod(r.out.substr(4));
+    const auto rows = EquilibriumRows(r.out);
+    ASSERT_TRUE(rows.count("H2O_1") && rows.count("H2_1") && rows.count("O2_1")) << r.out;
+    EXPECT_NEAR(LgQuotient(rows, 10), LgKOfWaterSplitting(*this, T), 1e-4) << r.out;
+    // Less dissociation under pressure: hotter than at 1 atm.
+    const Result atm1 = Run("equilibrium --elements H,O --mix H2_1:2,O2_1:1,H2O_1:4 --adiabatic --db 1 " + DataDir());
+    ASSERT_EQ(atm1.exitCode, 0) << atm1.err;
+    EXPECT_GT(T, std::stod(atm1.out.substr(4)) + 1) << atm1.out;
+}
+
+TEST_F(CliTest, EquilibriumMinFractionIsRelativeToTheTotal)
+{
+    // Water at 2500 K: O2 is about 2 % of all moles, H2 about 4 %. A 3 % cut hides O2 alone,
+    // whatever the scale of the amounts.
+    for (const char* atoms : { "H:2,O:1", "H:2000,O:1000", "H:0.002,O:0.001" }) {
+        const Result r = Run(std::string("equilibrium --elements H,O --atoms ") + atoms
+            + " --T 2500 --min-fraction 0.03 --db 1 " + DataDir());
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        const auto rows = EquilibriumRows(r.out);
+        EXPECT_TRUE(rows.count("H2O_1") && rows.count("H2_1")) << atoms << "\n" << r.out;
+        EXPECT_FALSE(rows.count("O2_1")) << atoms << "\n" << r.out;
+    }
 }
 
 TEST_F(CliTest, EquilibriumOverARangeAndInABatch)
@@ -727,8 +932,8 @@ TEST_F(CliTest, EquilibriumOverARangeAndInABatch)
     std::getline(lines, row300);
     std::getline(lines, row350);
     std::getline(lines, row400);
-    EXPECT_TRUE(header.starts_with("T\t")) << r.out;
-    EXPECT_TRUE(Has(header, "H2O[к]_1") && Has(header, "H2O_1")) << header;
+    EXPECT_TRUE(header.starts_with("T, K\t")) << r.out;
+    EXPECT_TRUE(Has(header, "\tH2O[к]_1, моль") && Has(header, "\tH2O_1, моль")) << header;
     EXPECT_TRUE(row300.starts_with("300\t") && row400.starts_with("400\t")) << r.out;
     const auto cell = [](const std::string& line, std::size_t column) {
         std::istringstream fields(line);
@@ -739,16 +944,88 @@ TEST_F(CliTest, EquilibriumOverARangeAndInABatch)
     };
     std::size_t liquid = 0;
     for (std::size_t k = 1; k < 10; ++k)
-        if (cell(header, k) == "H2O[к]_1")
+        if (cell(header, k) == "H2O[к]_1, моль")
             liquid = k;
     ASSERT_GT(liquid, 0u) << header;
     EXPECT_NEAR(std::stod(cell(row300, liquid)), 1, 0.05) << r.out; // liquid under 1 atm
     EXPECT_EQ(cell(row400, liquid), "0") << r.out; // vapour only above the boiling point
+    // Every row is printed; one failed row makes the exit status 1.
     r = Run("equilibrium --elements H,O --batch --T 2500 --db 1 " + DataDir(), "", "H:2,O:1\nH:4,O:1\nH:2,Q:1\n");
-    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.exitCode, 1) << r.err;
     EXPECT_TRUE(r.out.starts_with("состав\t")) << r.out;
     EXPECT_TRUE(Has(r.out, "\nH:2,O:1\t") && Has(r.out, "\nH:4,O:1\t")) << r.out;
-    EXPECT_TRUE(Has(r.out, "\nH:2,Q:1\tошибка: неизвестный элемент Q")) << r.out;
+    EXPECT_TRUE(Has(r.out, "\nH:2,Q:1\tошибка: неизвестный элемент Q\n")) << r.out;
+    r = Run("equilibrium --elements H,O --batch --T 2500 --db 1 " + DataDir(), "", "H:2,O:1\r\n\nH:4,O:1");
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 3) << r.out;
+    // A sweep follows the same rule: 150 K is below every polynomial of the candidates.
+    r = Run("equilibrium --elements H,O --atoms H:2,O:1 --T-from 150 --T-to 2500 --T-step 2350 --db 1 " + DataDir());
+    EXPECT_EQ(r.exitCode, 1) << r.err;
+    EXPECT_TRUE(Has(r.out, "\n150\tошибка: ")) << r.out;
+    EXPECT_TRUE(Has(r.out, "\n2500\t")) << r.out;
+}
+
+TEST_F(CliTest, EquilibriumBatchReadsWholeLinesAndRefusesNoInput)
+{
+    const std::string batch = "equilibrium --elements H,O --batch --T 2500 --db 1 " + DataDir();
+    // A line of 6000 bytes is one composition: H:2,O:1 with blanks between its items.
+    const std::string longLine = "H:2," + std::string(6000, ' ') + "O:1";
+    const Result plain = Run(batch, "", "H:2,O:1\n");
+    const Result whole = Run(batch, "", longLine + "\n");
+    ASSERT_EQ(plain.exitCode, 0) << plain.err;
+    ASSERT_EQ(whole.exitCode, 0) << whole.err;
+    ASSERT_EQ(std::count(whole.out.begin(), whole.out.end(), '\n'), 2) << "one header, one row";
+    const std::string plainCells = plain.out.substr(plain.out.find("\nH:2,O:1\t") + 8);
+    EXPECT_EQ(whole.out.substr(whole.out.find(longLine + "\t") + longLine.size()), plainCells);
+    // No composition at all, or a directory for standard input: a clear refusal, stdout empty.
+    for (const char* input : { "", "\n\r\n\n" }) {
+        const Result r = Run(batch, "", input);
+        EXPECT_EQ(r.exitCode, 2) << r.out;
+        EXPECT_TRUE(Has(r.err, "--batch: на стандартном вводе нет ни одного состава")) << r.err;
+        EXPECT_TRUE(r.out.empty()) << r.out;
+    }
+    std::filesystem::remove(home / "stdin.txt");
+    std::filesystem::create_directories(home / "stdin.txt"); // Run reads standard input from this path
+    const Result dir = Run(batch);
+    EXPECT_EQ(dir.exitCode, 2) << dir.out;
+    EXPECT_TRUE(Has(dir.err, "стандартный ввод — каталог")) << dir.err;
+    EXPECT_TRUE(dir.out.empty()) << dir.out;
+}
+
+TEST_F(CliTest, ListsTakeSemicolonsSoThatNumbersMayHaveADecimalComma)
+{
+    // Each pair gives the same answer: the ',' list with decimal points, the ';' list with commas.
+    const struct {
+        std::string points, commas, input;
+    } cases[] = {
+        { "equilibrium --elements H,O --mix H2_1:2.5,O2_1:1.25 --T 2500",
+            "equilibrium --elements 'H;O' --mix 'H2_1:2,5;O2_1:1,25' --T 2500", "" },
+        { "equilibrium --elements H,O --atoms H:2,O:1 --species H2_1,O2_1,H2O_1 --T 2500",
+            "equilibrium --elements H,O --atoms 'H:2;O:1' --species 'H2_1;O2_1;H2O_1' --T 2500", "" },
+        { "equilibrium --elements H,O --batch --T 2500", "equilibrium --elements H,O --batch --T 2500", "H:2,O:1\n" },
+        { "equilibrium --elements H,O --batch --T 2500", "equilibrium --elements H,O --batch --T 2500",
+            "H:2;O:1\n" },
+    };
+    for (const auto& c : cases) {
+        const Result points = Run(c.points + " --db 1 " + DataDir(), "", c.input.empty() ? "" : "H:2,O:1\n");
+        const Result commas = Run(c.commas + " --db 1 " + DataDir(), "", c.input);
+        ASSERT_EQ(points.exitCode, 0) << c.points << "\n" << points.err;
+        ASSERT_EQ(commas.exitCode, 0) << c.commas << "\n" << commas.err;
+        std::string expected = points.out;
+        if (!c.input.empty()) // the row is keyed by the line as typed
+            expected.replace(expected.find("H:2,O:1"), 7, c.input.substr(0, 7));
+        EXPECT_EQ(commas.out, expected) << c.commas;
+    }
+    // The polynomial of --poly typed with decimal commas is the one typed with points.
+    ASSERT_EQ(Run("add NaCl --state cond --poly 298.15,1000,100,120,0.5,-82,10,0,0 " + DataDir()).exitCode, 0);
+    const Result r = Run("add KCl --state cond --poly '298,15;1000;100;120;0,5;-82;10;0;0' " + DataDir());
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const auto poly = [this](const char* name, const char* elements) {
+        const std::string out = Run(std::string("info ") + name + " --elements " + elements + " " + DataDir()).out;
+        const auto at = out.find("\n1\t");
+        return at == std::string::npos ? std::string("none") : out.substr(at, out.find('\n', at + 1) - at);
+    };
+    EXPECT_EQ(poly("KCl_0", "K,Cl"), poly("NaCl_0", "Na,Cl"));
 }
 
 TEST_F(CliTest, EquilibriumFaults)
@@ -800,8 +1077,9 @@ TEST_F(CliTest, ImportFitsReportsAndWritesCoefficientFiles)
     std::vector<std::string> rows;
     for (std::string l; std::getline(lines, l);)
         rows.push_back(l);
-    ASSERT_EQ(rows.size(), 54u) << r.out;
+    ASSERT_EQ(rows.size(), 55u) << r.out;
     // name, formula, state, range, worst Cp error in %, worst G error in J/mol
+    EXPECT_EQ(rows.front(), "имя\tформула\tсостояние\tTmin–Tmax, K\tмакс. ΔCp, %\tмакс. ΔG, Дж/моль");
     EXPECT_TRUE(Has(r.out, "\nCH4_0\tCH4\tгаз\t200–3500\t0.0")) << r.out;
     EXPECT_TRUE(Has(r.out, "\nCH2[s]_0\tCH2(s)\tгаз\t")) << r.out;
     EXPECT_EQ(rows.back(), "# без записи (--dry-run): записано было бы 53, пропущено 0");
@@ -873,7 +1151,14 @@ TEST_F(CliTest, ExitStatusesAndMessagesFollowOneRuleInEveryCommand)
         { "eval T --T 0", 2, "Температура должна быть выше абсолютного нуля (--T)" },
         { "eval T --T -300 --celsius", 2, "Температура должна быть выше абсолютного нуля (--T)" },
         { "vapour 'H2O[к]_1' --elements H,O --T -5", 2, "Температура должна быть выше абсолютного нуля (--T)" },
-        { "vapour 'H2O[к]_1' --elements H,O --unit bar", 2, "единица давления: atm, pa или mmhg, а не bar" },
+        { "vapour 'H2O[к]_1' --elements H,O --unit psi", 2, "единица давления: atm, pa, bar или mmhg, а не psi" },
+        // -273.15 °C is 0 K though its sum lands a rounding error above it.
+        { "eval T --T -273.15 --celsius", 2, "Температура должна быть выше абсолютного нуля (--T)" },
+        { "reaction 'H2 + O2 = H2O' --elements H,O --T-from -273.15 --T-to 5 --T-step 1 --celsius", 2,
+            "Температура должна быть выше абсолютного нуля (--T-from)" },
+        // No pressure at or below zero is ever reached: a fault of the command line.
+        { "vapour 'H2O[к]_1' --elements H,O --boiling --p 0", 2, "давление должно быть положительным" },
+        { "vapour 'S[к]_1' --elements S --all-forms --boiling --unit atm --p -1", 2, "давление должно быть положительным" },
         { "phase 'Si[к]_1' 2 'Ge[к]_1' 2 --elements Si,Ge --model lens", 2, "модель: ideal, quasi или margules" },
         { "reaction 'H2 + O2 = H2O' --elements H,O --T-from 0 --T-to 5 --T-step 1", 2,
             "Температура должна быть выше абсолютного нуля (--T-from)" },
@@ -984,6 +1269,30 @@ TEST_F(CliTest, VersionHelpOfEachCommandAndTheCommandLineConventions)
 
 // --all-forms: the forms on the first line, the total, each form's share after a single --T, a
 // form beyond its polynomials left out and said so; without other forms, the answer of before.
+TEST_F(CliTest, VapourPressureUnitsAgree)
+{
+    const std::string water = "vapour 'H2O[к]_1' --elements H,O ";
+    const auto value = [](const Result& r) {
+        EXPECT_EQ(r.exitCode, 0) << r.err;
+        return std::stod(r.out.substr(r.out.find('\n') + 1));
+    };
+    // 1 atm = 1.01325 bar = 760 mmHg = 101325 Pa exactly.
+    const double atm = value(Run(water + "--T 450 --unit atm " + Shipped()));
+    EXPECT_NEAR(value(Run(water + "--T 450 --unit bar " + Shipped())), atm * 1.01325, 1e-6 * atm);
+    EXPECT_NEAR(value(Run(water + "--T 450 --unit mmhg " + Shipped())), atm * 760, 1e-6 * atm * 760);
+    EXPECT_NEAR(value(Run(water + "--T 450 --unit bar --log " + Shipped())), std::log10(atm * 1.01325), 1e-6);
+    EXPECT_NEAR(value(Run(water + "--T 450 --unit bar --all-forms " + Shipped())), atm * 1.01325, 1e-6 * atm);
+    const Result table = Run(water + "--T-from 450 --T-to 450 --T-step 1 --unit bar " + Shipped());
+    EXPECT_TRUE(table.out.starts_with("пар: H2O_1\nT, K\tP(H2O), бар\n450.000\t")) << table.out;
+    // The boiling point without --p is where the pressure is one atmosphere, in every unit.
+    const std::string atmBoiling = Run(water + "--boiling --unit atm " + Shipped()).out;
+    EXPECT_NEAR(value(Run(water + "--boiling --unit atm " + Shipped())), 373.57, 0.01); // the shipped water
+    for (const char* unit : { "pa", "mmhg", "bar" })
+        EXPECT_EQ(Run(water + "--boiling --unit " + unit + " " + Shipped()).out, atmBoiling) << unit;
+    EXPECT_EQ(Run(water + "--boiling --unit bar --p 1.01325 " + Shipped()).out, atmBoiling);
+    EXPECT_EQ(Run(water + "--boiling --unit mmhg --p 760 " + Shipped()).out, atmBoiling);
+}
+
 TEST_F(CliTest, VapourOverEveryGaseousForm)
 {
     Result r = Run("vapour 'S[к]_1' --elements S --all-forms --T 717.8 --unit atm " + Shipped());
@@ -1011,7 +1320,7 @@ TEST_F(CliTest, VapourOverEveryGaseousForm)
     EXPECT_NEAR(boiling, 720, 5);
     r = Run("vapour 'S[к]_1' --elements S --all-forms --T-from 700 --T-to 720 --T-step 10 --unit atm " + Shipped());
     ASSERT_EQ(r.exitCode, 0) << r.err;
-    EXPECT_TRUE(Has(r.out, "\nT, K\t\tP(S), атм\n700.000\t\t")) << r.out;
+    EXPECT_TRUE(Has(r.out, "\nT, K\tP(S), атм\n700.000\t")) << r.out;
     EXPECT_FALSE(Has(r.out, "# S")) << r.out;
     // Water has no other form: the same answer as without the option.
     for (const char* tail : { "--boiling", "--T 350", "--T-from 300 --T-to 400 --T-step 50 --log" }) {
