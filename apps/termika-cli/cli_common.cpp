@@ -212,10 +212,40 @@ void Print(const std::string& utf8)
     std::fwrite(text.data(), 1, text.size(), stdout);
 }
 
+std::string RussianMessage(const std::string& utf8)
+{
+    // The engine's own messages, which the windows show as the program defines them.
+    static const std::pair<const char*, const char*> kTexts[] {
+        { "Floating point division by zero", "Деление на ноль" },
+        { "Invalid floating point operation", "Недопустимая операция с плавающей точкой" },
+        { "Floating point overflow", "Переполнение: результат слишком велик" },
+        { "Integer overflow", "Целочисленное переполнение" },
+        { "Float point number error", "Неверная запись числа" },
+    };
+    for (const auto& [english, russian] : kTexts)
+        if (utf8 == english)
+            return russian;
+    // "'2147483648' is not a valid integer value": a whole number beyond 32 bits, and how to write it.
+    static const std::string tail = "' is not a valid integer value";
+    if (utf8.size() > tail.size() + 1 && utf8.front() == '\'' && utf8.ends_with(tail)) {
+        std::string digits = utf8.substr(1, utf8.size() - tail.size() - 1);
+        if (!digits.empty() && std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+            digits.erase(0, std::min(digits.find_first_not_of('0'), digits.size() - 1));
+            std::string mantissa = digits.substr(0, 1);
+            if (const std::size_t last = digits.find_last_not_of('0'); last != std::string::npos && last > 0)
+                mantissa += "." + digits.substr(1, last);
+            return "Целое число " + digits + " больше 2147483647: запишите его с порядком, " + mantissa + "E"
+                + std::to_string(digits.size() - 1);
+        }
+    }
+    return utf8;
+}
+
 void PrintError(const std::exception& e)
 {
     for (const ErrorLine& line : ErrorChain(e))
-        std::fprintf(stderr, "termika-cli: %s\n", EscapeControls(line.codePage ? WinToUtf8(line.text) : line.text).c_str());
+        std::fprintf(stderr, "termika-cli: %s\n",
+            EscapeControls(RussianMessage(line.codePage ? WinToUtf8(line.text) : line.text)).c_str());
 }
 
 [[noreturn]] void FailedAt(const std::string& message, const std::string& text, int position)
@@ -230,7 +260,7 @@ void PrintError(const std::exception& e)
     const std::string shown = EscapeControls(WinToUtf8(flat.substr(0, before)));
     const auto columns = std::count_if(shown.begin(), shown.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; });
     const std::string caret(static_cast<std::size_t>(columns), ' ');
-    std::fprintf(stderr, "termika-cli: %s\n  %s\n  %s^\n", EscapeControls(WinToUtf8(message)).c_str(),
+    std::fprintf(stderr, "termika-cli: %s\n  %s\n  %s^\n", EscapeControls(RussianMessage(WinToUtf8(message))).c_str(),
         shownText.c_str(), caret.c_str());
     std::exit(1);
 }

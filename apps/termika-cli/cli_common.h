@@ -99,6 +99,11 @@ double Kelvins(const std::string& text, const char* option);
 
 void Print(const std::string& utf8);
 //! The error's chain of causes, in the order the windows show them.
+//! The expression engine's English messages (division by zero, invalid operation, overflow, a
+//! whole number beyond 32 bits, a text that is no number) in Russian, as the rest of the program's
+//! output is; any other text (UTF-8) as it is.
+std::string RussianMessage(const std::string& utf8);
+//! Prints a failure and its causes on stderr, "termika-cli: " before each, in Russian.
 void PrintError(const std::exception& e);
 
 //! A message and the text with a caret under the character at `position` (1-based, within the

@@ -275,7 +275,7 @@ namespace {
                     faults.back() = e.message;
                 } catch (const std::exception& e) {
                     states.emplace_back();
-                    faults.back() = dynamic_cast<const Error*>(&e) ? WinToUtf8(e.what()) : e.what();
+                    faults.back() = RussianMessage(dynamic_cast<const Error*>(&e) ? WinToUtf8(e.what()) : e.what());
                 }
             }
             Print(SeriesText(keys, "состав", states, faults, minFraction, sep));
@@ -307,7 +307,7 @@ namespace {
                     states.push_back(solver.Solve(p));
                 } catch (const Error& e) {
                     states.emplace_back();
-                    faults.back() = WinToUtf8(e.what());
+                    faults.back() = RussianMessage(WinToUtf8(e.what()));
                 }
             }
             Print(SeriesText(keys, "T, " + WinToUtf8(TrimText(TempUnitName)), states, faults, minFraction, sep));

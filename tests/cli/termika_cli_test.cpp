@@ -733,7 +733,7 @@ TEST_F(CliTest, ReactionPrintsTheBalancedEquationAndItsFunctions)
     EXPECT_FALSE(std::getline(lines, rest)) << "no K = 1 inside 298–3000 K: " << rest;
     // The demo substances' constant heat capacities, by hand.
     const double dCp = 2 * 33.6 - 2 * 28.84 - 29.38, dH = -2 * 241826.0, dS = 2 * 188.83 - 2 * 130.68 - 205.15;
-    const double dG = dH - 298.15 * dS, lgK = -dG / (8.31441 * 298.15 * std::log(10.0));
+    const double dG = dH - 298.15 * dS, lgK = -dG / (8.314510 * 298.15 * std::log(10.0)); // the gas constant the data were fitted with
     double v[6];
     ASSERT_EQ(std::sscanf(row.c_str(), "%lf\t%lf\t%lf\t%lf\t%lf\t%lf", &v[0], &v[1], &v[2], &v[3], &v[4], &v[5]), 6)
         << row;
@@ -1353,4 +1353,27 @@ TEST_F(CliTest, VapourOverEveryGaseousForm)
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_TRUE(r.out.empty()) << r.out;
     EXPECT_TRUE(Has(r.err, "Ни у одной формы пара нет полинома при 2000.0")) << r.err;
+}
+
+TEST_F(CliTest, TheEnginesFaultsAreSaidInRussian)
+{
+    struct Case {
+        const char* expression;
+        const char* message;
+    } cases[] {
+        { "1/0", "termika-cli: Деление на ноль\n" },
+        { "0/0", "termika-cli: Недопустимая операция с плавающей точкой\n" },
+        { "EXP(100000)", "termika-cli: Переполнение: результат слишком велик\n" },
+        // A whole number of the language is 32 bits: the message says how to write a larger one.
+        { "2147483648", "termika-cli: Целое число 2147483648 больше 2147483647: запишите его с порядком, "
+                        "2.147483648E9\n" },
+        { "30000000000+1", "termika-cli: Целое число 30000000000 больше 2147483647: запишите его с порядком, 3E10\n" },
+    };
+    for (const Case& c : cases) {
+        const Result r = Run(std::string("eval '") + c.expression + "' " + DataDir());
+        EXPECT_EQ(r.exitCode, 1) << c.expression;
+        EXPECT_TRUE(r.out.empty()) << c.expression;
+        EXPECT_EQ(r.err.substr(0, r.err.find('\n') + 1), c.message) << c.expression << "\n" << r.err;
+        EXPECT_FALSE(Has(r.err, "Floating") || Has(r.err, "valid integer")) << r.err;
+    }
 }
