@@ -20,7 +20,7 @@ const char* const kUsage = R"(Использование:
   termika-cli equilibrium --elements СИМВОЛ,... (--mix ИМЯ:МОЛЬ,... | --atoms СИМВОЛ:МОЛЬ,... | --batch)
                    [--db СПИСОК] [--T T | --T-from T1 --T-to T2 --T-step ШАГ | --adiabatic [--T0 T]]
                    [--p P] [--unit atm|pa|bar|mmhg] [--species ИМЯ,...] [--exclude ИМЯ,...]
-                   [--min-fraction X] [--batch] [--extrapolate]
+                   [--min-fraction X] [--extrapolate]
   termika-cli add ФОРМУЛА --state gas|cond [--name-en ТЕКСТ] [--name-ru ТЕКСТ] [--source ТЕКСТ]
                    [--poly Tmin,Tmax,f1,f2,f3,f4,f5,f6,f7]... [--diameter D --char-T E | --density RHO]
   termika-cli import ФАЙЛ [--format nasa7|nasa9|shomate] [--dry-run] [--clash skip|suffix]
