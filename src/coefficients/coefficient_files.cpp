@@ -212,6 +212,16 @@ std::optional<CoefficientFormat> DetectFormat(const std::string& text)
     for (const std::string& l : lines)
         if (FirstWord(l) == "THERMO") // a header, or the section of a whole mechanism
             return CoefficientFormat::Nasa7;
+    // NASA-9 records without the file's header: a name line, then the interval count in columns
+    // 1-2, then an interval's two temperatures and its seven exponents (the first "7" in column 23).
+    for (std::size_t i = 0; i + 2 < lines.size(); ++i) {
+        const std::string count = Trim(FixedColumns(lines[i + 1], 1, 2));
+        const std::string& range = lines[i + 2];
+        if (!count.empty() && count.find_first_not_of("0123456789") == std::string::npos && count != "0"
+            && FixedColumns(range, 23, 23) == "7" && Number(Trim(FixedColumns(range, 1, 11)))
+            && Number(Trim(FixedColumns(range, 12, 22))))
+            return CoefficientFormat::Nasa9;
+    }
     std::vector<std::vector<Token>> rows;
     for (const std::string& l : lines) {
         auto t = Tokens(l.substr(0, l.find('#')));

@@ -10,12 +10,16 @@
 #include "foundation/numtext.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cmath>
+#include <condition_variable>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <set>
+#include <thread>
 
 namespace termika::import {
 namespace {
@@ -277,24 +281,19 @@ std::string ImportProgressText(std::size_t done, std::size_t total)
     return "подгонка: " + std::to_string(done) + " из " + std::to_string(total) + " веществ";
 }
 
-ImportPlan PlanImport(const std::vector<NasaSpecies>& species, const std::vector<std::string>& taken,
-    const ImportProgress& progress, const ImportStop& stop)
-{
-    ImportPlan plan;
-    const std::set<std::string> inDatabase(taken.begin(), taken.end());
-    std::map<std::string, int> inFile; // name → the first item of the plan with it
-    const auto groups = Groups(species);
-    ImportOptions options;
-    options.excludeCpRel = kRefuseCpRel;
-    options.excludeG = kRefuseG;
-    options.stop = stop;
-    for (std::size_t g = 0; g < groups.size(); ++g) {
-        std::vector<NasaSpecies> group(species.begin() + static_cast<std::ptrdiff_t>(groups[g].first),
-            species.begin() + static_cast<std::ptrdiff_t>(groups[g].second));
+namespace {
+
+    //! One species of the plan (a group of records of one compound); nothing when a stop was
+    //! asked for in the middle of its fit.
+    std::optional<ImportCandidate> PlanOne(
+        const std::vector<NasaSpecies>& species, std::pair<std::size_t, std::size_t> range, const ImportOptions& options)
+    {
+        std::vector<NasaSpecies> group(species.begin() + static_cast<std::ptrdiff_t>(range.first),
+            species.begin() + static_cast<std::ptrdiff_t>(range.second));
         for (NasaSpecies& s : group)
             s.name = CaseByComposition(s);
         ImportCandidate c;
-        const NasaSpecies& first = species[groups[g].first];
+        const NasaSpecies& first = species[range.first];
         c.fileName = first.label.empty() ? first.name : first.label;
         c.line = first.line;
         c.condensed = group.front().phase > 0;
@@ -349,8 +348,7 @@ ImportPlan PlanImport(const std::vector<NasaSpecies>& species, const std::vector
                 }
             }
         } catch (const FitStopped&) {
-            plan.stopped = true;
-            break;
+            return std::nullopt;
         } catch (const MathError&) {
             // An extreme number of the file overflows the fit: that species only.
             refuse(W("числа файла выходят за пределы вычислений: полиномы не подогнать"));
@@ -359,15 +357,93 @@ ImportPlan PlanImport(const std::vector<NasaSpecies>& species, const std::vector
         } catch (const std::exception&) {
             refuse(W("не удалось подогнать полиномы"));
         }
+        return c;
+    }
+
+} // namespace
+
+ImportPlan PlanImport(const std::vector<NasaSpecies>& species, const std::vector<std::string>& taken,
+    const ImportProgress& progress, const ImportStop& stop)
+{
+    const auto groups = Groups(species);
+    ImportOptions options;
+    options.excludeCpRel = kRefuseCpRel;
+    options.excludeG = kRefuseG;
+    options.stop = stop;
+
+    // The species are fitted on several threads, each taking the next one not yet taken; the
+    // plan and the progress keep the file's order (progress counts the species done in a row
+    // from the first, and is called on this thread only).
+    std::vector<std::optional<ImportCandidate>> slots(groups.size());
+    std::vector<char> finished(groups.size(), 0);
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::atomic<std::size_t> next { 0 };
+    std::atomic<bool> halt { false };
+    std::size_t running = 0;
+    const auto work = [&] {
+        for (;;) {
+            const std::size_t g = next++;
+            if (halt || g >= groups.size())
+                break;
+            std::optional<ImportCandidate> c = PlanOne(species, groups[g], options);
+            const std::lock_guard lock(mutex);
+            if (!c)
+                halt = true; // stopped inside a fit
+            slots[g] = std::move(c);
+            finished[g] = 1;
+            changed.notify_all();
+        }
+        const std::lock_guard lock(mutex);
+        --running;
+        changed.notify_all();
+    };
+    const std::size_t threads
+        = std::min<std::size_t>(groups.size(), std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 16));
+    std::vector<std::thread> pool;
+    running = threads;
+    for (std::size_t k = 0; k < threads; ++k)
+        pool.emplace_back(work);
+    std::size_t inOrder = 0; // species done in a row from the first
+    std::size_t keep = groups.size(); // what the plan holds after a stop
+    {
+        std::unique_lock lock(mutex);
+        for (;;) {
+            changed.wait(lock, [&] { return running == 0 || (inOrder < groups.size() && finished[inOrder]); });
+            const std::size_t before = inOrder;
+            while (inOrder < groups.size() && finished[inOrder] && slots[inOrder])
+                ++inOrder;
+            if (inOrder > before && progress && keep == groups.size()) {
+                lock.unlock();
+                for (std::size_t done = before + 1; done <= inOrder; ++done) {
+                    if (!progress(done, groups.size())) {
+                        keep = done;
+                        halt = true;
+                        break;
+                    }
+                }
+                lock.lock();
+            }
+            if (running == 0)
+                break;
+            if (inOrder < groups.size() && finished[inOrder] && !slots[inOrder])
+                changed.wait(lock, [&] { return running == 0; }); // a stop inside a fit: wait for the rest
+        }
+    }
+    for (std::thread& t : pool)
+        t.join();
+
+    ImportPlan plan;
+    const std::set<std::string> inDatabase(taken.begin(), taken.end());
+    std::map<std::string, int> inFile; // name → the first item of the plan with it
+    for (std::size_t g = 0; g < std::min(inOrder, keep); ++g) {
+        ImportCandidate& c = *slots[g];
         c.nameTaken = inDatabase.count(c.name) > 0;
         if (const auto [at, added] = inFile.emplace(c.name, static_cast<int>(plan.items.size())); !added)
             c.sameNameAs = at->second;
         plan.items.push_back(std::move(c));
-        if (progress && !progress(g + 1, groups.size())) {
-            plan.stopped = g + 1 < groups.size();
-            break;
-        }
     }
+    plan.stopped = plan.items.size() < groups.size();
     return plan;
 }
 

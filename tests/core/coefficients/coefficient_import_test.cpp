@@ -271,6 +271,10 @@ TEST(CoefficientFormats, AreRecognisedFromTheText)
         CoefficientFormat::Nasa9);
     EXPECT_EQ(DetectFormat("w H2O gas # water\n500 1700 1 0 0 0 0 0 0 0 # first range\n"), CoefficientFormat::Shomate);
     EXPECT_EQ(DetectFormat("T, K\tCp\n300\t29.1\n"), std::nullopt);
+    // NASA-9 records cut out of a file, without its `thermo` header.
+    using termika::testing::NasaFile;
+    const std::string nasa9 = NasaFile({ { "O2", { { "O", 2 } }, 0, { { 200, 1000, { 0, 0, 3.5, 0, 0, 0, 0 }, 0, 0 } } } });
+    EXPECT_EQ(DetectFormat(nasa9.substr(nasa9.find("O2 "))), CoefficientFormat::Nasa9);
 }
 
 TEST(CoefficientImport, GriSpeciesReproduceTheFileWithinTheTargets)
