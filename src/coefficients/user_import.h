@@ -40,9 +40,11 @@ struct ImportPlan {
     bool stopped = false; //!< the progress callback asked to stop; items hold what was done
 };
 
-//! Called after each species; returning false stops the fitting.
+//! Called after each species (done counts the species fitted in a row from the first), on the
+//! thread that called PlanImport; returning false stops the fitting.
 using ImportProgress = std::function<bool(std::size_t done, std::size_t total)>;
-//! Asked between the fits of the pieces of one species; true stops at once (the species is dropped).
+//! Asked between the fits of the pieces of a species, on the fitting threads (so it must be safe
+//! to call from several at once); true stops at once (the species being fitted are dropped).
 using ImportStop = std::function<bool()>;
 
 //! What a species must meet to be stored at all; the fit target is FitTolerance's 0.1 % and 5 J/mol.
@@ -53,7 +55,8 @@ inline constexpr double kMaxPlausibleH = 1e9; //!< [J/mol] |H| beyond this is no
 inline constexpr double kMaxPlausibleS = 1e6; //!< [J/(mol·K)] |S| beyond this is no substance's
 inline constexpr double kMaxPlausibleT = 1e5; //!< [K] the top of a range beyond this is no data's
 
-//! Fits every species; `taken` are the names already in database 0 (Windows-1251). Everything
+//! Fits every species, several at once on threads of their own; `taken` are the names already in
+//! database 0 (Windows-1251). The items keep the file's order. Everything
 //! that can refuse a species is decided here, before any write: a record the reader could not
 //! use, a composition the database cannot hold, the file's Cp not positive and finite (or beyond
 //! kMaxPlausibleCp, |H| beyond kMaxPlausibleH) anywhere in its range, a fit off by more than
