@@ -152,6 +152,17 @@ namespace {
 
     double Score(const FitError& e, const FitTolerance& t) { return std::max(e.cpRel / t.cpRel, e.g / t.g); }
 
+    //! Pieces i and i + 1 as one, fitted freely.
+    Piece MergedPiece(const std::vector<Piece>& pieces, std::size_t i, const std::vector<PhaseGroup>& groups,
+        const ImportOptions& o)
+    {
+        CheckStop(o);
+        Piece m = pieces[i];
+        m.t1 = pieces[i + 1].t1;
+        m.poly = FitPhi(groups[static_cast<std::size_t>(m.group)].Ref(m.t0, m.t1), m.t0, m.t1, {}, o.target);
+        return m;
+    }
+
     //! Where two neighbouring pieces of one phase can become one that still meets the target, the
     //! pair whose merged fit is best; pieces.size() when there is none.
     std::size_t BestMerge(const std::vector<Piece>& pieces, const std::vector<PhaseGroup>& groups, const ImportOptions& o,
@@ -162,10 +173,7 @@ namespace {
         for (std::size_t i = 0; i + 1 < pieces.size(); ++i) {
             if (pieces[i].group != pieces[i + 1].group || !pieces[i + 1].join)
                 continue;
-            CheckStop(o);
-            Piece m = pieces[i];
-            m.t1 = pieces[i + 1].t1;
-            m.poly = FitPhi(groups[static_cast<std::size_t>(m.group)].Ref(m.t0, m.t1), m.t0, m.t1, {}, o.target);
+            const Piece m = MergedPiece(pieces, i, groups, o);
             const double score = Score(PieceError(m, groups, kSplitProbe), o.target);
             if (score <= bestScore) {
                 bestScore = score;
@@ -224,11 +232,7 @@ namespace {
                 ++i;
                 continue;
             }
-            CheckStop(o);
-            Piece merged = pieces[i];
-            merged.t1 = pieces[i + 1].t1;
-            merged.poly = FitPhi(groups[static_cast<std::size_t>(merged.group)].Ref(merged.t0, merged.t1), merged.t0,
-                merged.t1, {}, o.target);
+            const Piece merged = MergedPiece(pieces, i, groups, o);
             const FitError e = PieceError(merged, groups, kSplitProbe);
             if (Score(e, o.target) <= 0.5) {
                 pieces[i] = merged;
@@ -247,13 +251,7 @@ namespace {
         const auto pairScore = [&](std::size_t i) -> double {
             if (pieces[i].group != pieces[i + 1].group)
                 return INFINITY;
-            CheckStop(o);
-            Piece merged = pieces[i];
-            merged.t1 = pieces[i + 1].t1;
-            merged.poly = FitPhi(groups[static_cast<std::size_t>(merged.group)].Ref(merged.t0, merged.t1), merged.t0,
-                merged.t1, {}, o.target);
-            const FitError e = PieceError(merged, groups, kSplitProbe);
-            return std::max(e.cpRel / o.target.cpRel, e.g / o.target.g);
+            return Score(PieceError(MergedPiece(pieces, i, groups, o), groups, kSplitProbe), o.target);
         };
         std::vector<double> scores; // scores[i]: pieces i and i + 1 as one
         for (std::size_t i = 0; i + 1 < pieces.size(); ++i)
