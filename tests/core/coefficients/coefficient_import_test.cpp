@@ -792,3 +792,30 @@ TEST(CoefficientFiles, OnlyRegularFilesOfSensibleSizeAreRead)
         }
     }
 }
+
+TEST(CoefficientImport, ReportLinesHaveTheHeadersColumns)
+{
+    // One tab between fields, as many fields as the header names; the last says whether the fit
+    // meets 0.1 % and 5 J/mol, "-" for a species that cannot be stored.
+    std::ifstream in(kData / "nasa7_compilation_layout.dat");
+    const ImportPlan plan = PlanImport(ReadNasa7(in), {});
+    const auto fields = [](const std::string& line) {
+        std::vector<std::string> out;
+        std::size_t start = 0;
+        for (std::size_t tab; (tab = line.find('\t', start)) != std::string::npos; start = tab + 1)
+            out.push_back(line.substr(start, tab - start));
+        out.push_back(line.substr(start));
+        return out;
+    };
+    const auto header = fields(ImportReportHeader());
+    ASSERT_EQ(header.size(), 7u);
+    EXPECT_EQ(header.back(), "в пределах цели");
+    const auto methane = fields(ImportReportLine(*Item(plan, "CH4 methane"), ','));
+    ASSERT_EQ(methane.size(), header.size());
+    EXPECT_EQ(methane[0], "CH4_0");
+    EXPECT_EQ(methane[3], "200–3500");
+    EXPECT_EQ(methane.back(), "да");
+    const auto deuterium = fields(ImportReportLine(*Item(plan, "D2 deuterium"), ','));
+    ASSERT_EQ(deuterium.size(), header.size());
+    EXPECT_EQ(deuterium.back(), "-");
+}
