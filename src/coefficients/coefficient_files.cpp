@@ -1,13 +1,15 @@
 #include "coefficients/coefficient_files.h"
 
 #include "database/formula.h"
+#include "foundation/binary_file.h"
 #include "foundation/codepage.h"
 #include "foundation/elements_table.h"
 #include "foundation/numtext.h"
 
 #include <cctype>
+#include <cerrno>
 #include <cmath>
-#include <fstream>
+#include <span>
 #include <sstream>
 
 namespace termika::import {
@@ -48,7 +50,7 @@ namespace {
     }
 
     // The file's text shown in a message: Windows-1251 where it can be, never a control character.
-    std::string Shown(const std::string& text) { return Utf8ToWin(text); }
+    std::string Shown(const std::string& text) { return PathForMessage(text); }
 
     // A number in columns first..last; blank is `blank` when given, else a fault.
     long double Field(const std::vector<std::string>& lines, std::size_t index, std::size_t first, std::size_t last,
@@ -210,6 +212,16 @@ std::optional<CoefficientFormat> DetectFormat(const std::string& text)
     for (const std::string& l : lines)
         if (FirstWord(l) == "THERMO") // a header, or the section of a whole mechanism
             return CoefficientFormat::Nasa7;
+    // NASA-9 records without the file's header: a name line, then the interval count in columns
+    // 1-2, then an interval's two temperatures and its seven exponents (the first "7" in column 23).
+    for (std::size_t i = 0; i + 2 < lines.size(); ++i) {
+        const std::string count = Trim(FixedColumns(lines[i + 1], 1, 2));
+        const std::string& range = lines[i + 2];
+        if (!count.empty() && count.find_first_not_of("0123456789") == std::string::npos && count != "0"
+            && FixedColumns(range, 23, 23) == "7" && Number(Trim(FixedColumns(range, 1, 11)))
+            && Number(Trim(FixedColumns(range, 12, 22))))
+            return CoefficientFormat::Nasa9;
+    }
     std::vector<std::vector<Token>> rows;
     for (const std::string& l : lines) {
         auto t = Tokens(l.substr(0, l.find('#')));
@@ -227,6 +239,113 @@ std::optional<CoefficientFormat> DetectFormat(const std::string& text)
     }
     return std::nullopt;
 }
+
+namespace {
+
+    bool NumberedLine(const std::vector<std::string>& lines, std::size_t index, int n)
+    {
+        return index < lines.size() && lines[index].size() >= 80 && lines[index][79] == static_cast<char>('0' + n);
+    }
+
+    // Lines 2-4 of a block without numbers in column 80: long enough, and the first field a number.
+    bool UnnumberedBlock(const std::vector<std::string>& lines, std::size_t index)
+    {
+        if (index + 3 >= lines.size() || lines[index].size() < 45)
+            return false;
+        for (std::size_t k = 1; k <= 3; ++k) {
+            const std::string& l = lines[index + k];
+            if (l.size() < (k == 3 ? 60u : 75u) || (l.size() >= 80 && std::isdigit(static_cast<unsigned char>(l[79]))))
+                return false;
+            if (!Number(Trim(FixedColumns(l, 1, 15))))
+                return false;
+        }
+        return true;
+    }
+
+    // One block at lines[i..i+3] (the structure checked); a fault of the species throws
+    // CoefficientFileError, which the caller turns into the species' problem.
+    void ReadNasa7Block(const std::vector<std::string>& lines, std::size_t i, double defCommon, double defLow,
+        double defHigh, NasaSpecies& s)
+    {
+        const std::string& l1 = lines[i];
+        const int lineNo = static_cast<int>(i) + 1;
+        // Element pairs: four in columns 25-44, a fifth in 74-78 (a symbol's letter in 74). Without
+        // it, a number reaching into columns 76-78 is the molar mass of the large compilations
+        // (columns 69-78), whose common temperature is the default.
+        const bool fifthPair = l1.size() >= 74 && std::isalpha(static_cast<unsigned char>(l1[73]));
+        const bool massLayout = !fifthPair && !Trim(FixedColumns(l1, 76, 78)).empty();
+        std::vector<std::size_t> pairStarts { 25, 30, 35, 40 };
+        if (fifthPair)
+            pairStarts.push_back(74);
+        for (std::size_t start : pairStarts) {
+            const std::string sym = Trim(FixedColumns(l1, start, start + 1));
+            const long double count = Field(lines, i, start + 2, start + 4, "число атомов", 0.0L);
+            if (sym.empty() && count == 0)
+                continue;
+            if (sym.empty())
+                throw CoefficientFileError(lineNo, static_cast<int>(start), W("число атомов без символа элемента"));
+            if (count == 0)
+                continue;
+            if (Upper(sym) == "D")
+                throw CoefficientFileError(lineNo, static_cast<int>(start),
+                    W("дейтерий D: изотопа нет в таблице элементов, вещество не записать"));
+            if (SymbolNumber(sym) < 0)
+                throw CoefficientFileError(lineNo, static_cast<int>(start), W("неизвестный элемент ") + Shown(sym));
+            // The electron's count is the charge, negative for a cation.
+            if (count < 0 && SymbolNumber(sym) != 0)
+                throw CoefficientFileError(
+                    lineNo, static_cast<int>(start) + 2, W("число атомов должно быть целым и положительным"));
+            if (count != std::floor(count))
+                throw CoefficientFileError(lineNo, static_cast<int>(start) + 2,
+                    W("дробное число атомов ") + RealToStrG(6, static_cast<double>(count), '.')
+                        + W(": у вещества базы данных атомы целые"));
+            s.formula.emplace_back(sym, static_cast<double>(count));
+        }
+        const char phase = static_cast<char>(std::toupper(static_cast<unsigned char>(l1[44])));
+        if (phase != 'G' && phase != 'L' && phase != 'S' && phase != 'C')
+            throw CoefficientFileError(
+                lineNo, 45, W("фаза должна быть G, L, S или C, а не \"") + Shown(std::string(1, l1[44])) + "\"");
+        s.phase = phase == 'G' ? 0 : 1;
+        const double tLow = static_cast<double>(Field(lines, i, 46, 55, "Tнижн", defLow));
+        const double tHigh = static_cast<double>(Field(lines, i, 56, 65, "Tверхн", defHigh));
+        double tCommon = defCommon;
+        if (massLayout) {
+            std::string tail = FixedColumns(l1, 66, 78);
+            tail.resize(tail.find_last_not_of(' ') + 1);
+            const std::size_t start = tail.find_last_of(' ') == std::string::npos ? 0 : tail.find_last_of(' ') + 1;
+            s.molarMass = static_cast<double>(Field(lines, i, 66 + start, 65 + tail.size(), "молярная масса"));
+        } else {
+            // Columns 66-73, or on to 75 where the number runs on there ("  1382.000" in 66-75).
+            const bool runsOn = !fifthPair && l1.size() >= 74 && l1[72] != ' ' && l1[73] != ' ';
+            tCommon = static_cast<double>(Field(lines, i, 66, runsOn ? 75 : 73, "Tобщ", defCommon));
+        }
+        if (!(tLow > 0 && tLow < tHigh && tCommon > 0))
+            throw CoefficientFileError(lineNo, 46,
+                W("температуры должны идти так: 0 < Tнижн < Tверхн, Tобщ > 0 (") + RealToStrG(7, tLow, '.') + ", "
+                    + RealToStrG(7, tCommon, '.') + ", " + RealToStrG(7, tHigh, '.') + ")");
+
+        long double c[14];
+        for (int k = 0; k < 14; ++k) {
+            const std::size_t row = i + 1 + static_cast<std::size_t>(k / 5);
+            const std::size_t col = 1 + 15 * static_cast<std::size_t>(k % 5);
+            c[k] = Field(lines, row, col, col + 14, k < 7 ? "коэффициент верхнего интервала" : "коэффициент нижнего интервала");
+        }
+        long double upper[7], lower[7];
+        for (int k = 0; k < 7; ++k) {
+            upper[k] = c[k];
+            lower[k] = c[k + 7];
+        }
+        // Below Tcommon the lower set holds, above it the upper one; a record of one range (Tcommon
+        // at or beyond an end) has one interval.
+        if (tCommon > tLow)
+            s.intervals.push_back(FromNasa7(tLow, std::min(tCommon, tHigh), lower));
+        if (tCommon < tHigh)
+            s.intervals.push_back(FromNasa7(std::max(tCommon, tLow), tHigh, upper));
+        if (tLow <= 298.15)
+            s.hf298 = static_cast<double>(s.intervals.front().H(298.15L));
+    }
+
+} // namespace
 
 std::vector<NasaSpecies> ReadNasa7(std::istream& in)
 {
@@ -262,78 +381,63 @@ std::vector<NasaSpecies> ReadNasa7(std::istream& in)
     }
 
     std::vector<NasaSpecies> species;
+    bool freeText = false; // text between records: a compilation, which may end without END
     for (;;) {
         skipBlank();
-        if (i >= lines.size())
+        if (i >= lines.size()) {
+            if (freeText && !species.empty())
+                break;
             throw CoefficientFileError(static_cast<int>(lines.size()) + 1, 0, W("нет строки END в конце данных"));
+        }
         if (FirstWord(lines[i]) == "END")
             break;
-        for (int n = 1; n <= 4; ++n) {
-            if (i + static_cast<std::size_t>(n) - 1 >= lines.size())
-                throw CoefficientFileError(static_cast<int>(lines.size()) + 1, 0,
-                    W("блок вещества оборван: нет строки ") + std::to_string(n) + W(" (и строки END)"));
-            CheckBlockLine(lines, i + static_cast<std::size_t>(n) - 1, n);
+        const bool numbered = NumberedLine(lines, i, 1);
+        if (!numbered && !UnnumberedBlock(lines, i)) {
+            // A CAS number, a reference, a remark; a stray line of a broken block is no text.
+            freeText = freeText || !(lines[i].size() >= 80 && std::isdigit(static_cast<unsigned char>(lines[i][79])));
+            ++i;
+            continue;
         }
-        const std::string& l1 = lines[i];
-        const int lineNo = static_cast<int>(i) + 1;
         NasaSpecies s;
-        s.line = lineNo;
-        const auto words = Tokens(FixedColumns(l1, 1, 18));
-        if (words.empty() || l1[0] == ' ')
-            throw CoefficientFileError(lineNo, 1, W("нет имени вещества в столбцах 1-18"));
-        s.name = words[0].text;
-        s.comment = Trim(FixedColumns(l1, 19, 24));
-
-        // Element pairs: four in columns 25-44, a fifth in 74-78.
-        std::vector<std::size_t> pairStarts { 25, 30, 35, 40 };
-        if (l1.size() >= 78)
-            pairStarts.push_back(74);
-        for (std::size_t start : pairStarts) {
-            const std::string sym = Trim(FixedColumns(l1, start, start + 1));
-            const long double count = Field(lines, i, start + 2, start + 4, "число атомов", 0.0L);
-            if (sym.empty() && count == 0)
-                continue;
-            if (sym.empty())
-                throw CoefficientFileError(lineNo, static_cast<int>(start), W("число атомов без символа элемента"));
-            if (count == 0)
-                continue;
-            if (SymbolNumber(sym) < 0)
-                throw CoefficientFileError(lineNo, static_cast<int>(start), W("неизвестный элемент ") + Shown(sym));
-            // The electron's count is the charge, negative for a cation.
-            if ((count < 0 && SymbolNumber(sym) != 0) || count != std::floor(count))
-                throw CoefficientFileError(
-                    lineNo, static_cast<int>(start) + 2, W("число атомов должно быть целым и положительным"));
-            s.formula.emplace_back(sym, static_cast<double>(count));
+        s.line = static_cast<int>(i) + 1;
+        const std::string nameField = Trim(FixedColumns(lines[i], 1, 18));
+        const auto words = Tokens(nameField);
+        s.name = words.empty() || lines[i][0] == ' ' ? std::string() : words[0].text;
+        // The whole name field when it says more than the formula: "C2H4O ethylene ox".
+        if (words.size() > 1 && lines[i][0] != ' ')
+            s.label = nameField;
+        s.comment = Trim(FixedColumns(lines[i], 19, 24));
+        std::size_t next = i + 4;
+        try {
+            for (int n = 2; n <= 4; ++n) {
+                const std::size_t at = i + static_cast<std::size_t>(n) - 1;
+                if (at >= lines.size())
+                    throw CoefficientFileError(static_cast<int>(lines.size()) + 1, 0,
+                        W("блок вещества оборван: нет строки ") + std::to_string(n) + W(" (и строки END)"));
+                if (NumberedLine(lines, at, 1) || FirstWord(lines[at]) == "END") {
+                    next = at; // the next block, or the end, comes early
+                    throw CoefficientFileError(static_cast<int>(at) + 1, 0,
+                        W("блок вещества оборван: нет строки ") + std::to_string(n));
+                }
+            }
+            CheckBlockLine(lines, i, 1);
+            for (int n = 2; n <= 4; ++n)
+                CheckBlockLine(lines, i + static_cast<std::size_t>(n) - 1, n);
+            if (s.name.empty())
+                throw CoefficientFileError(s.line, 1, W("нет имени вещества в столбцах 1-18"));
+            ReadNasa7Block(lines, i, defCommon, defLow, defHigh, s);
+        } catch (const CoefficientFileError& e) {
+            if (s.name.empty())
+                s.name = "?";
+            s.formula.clear();
+            s.intervals.clear();
+            s.problem = e.what();
+            // A file that ends inside its last block is cut short, not a fault of one species.
+            if (next > lines.size() && !freeText)
+                throw;
         }
-        const char phase = static_cast<char>(std::toupper(static_cast<unsigned char>(l1[44])));
-        if (phase != 'G' && phase != 'L' && phase != 'S')
-            throw CoefficientFileError(lineNo, 45, W("фаза должна быть G, L или S, а не \"") + Shown(std::string(1, l1[44])) + "\"");
-        s.phase = phase == 'G' ? 0 : 1;
-        const double tLow = static_cast<double>(Field(lines, i, 46, 55, "Tнижн", defLow));
-        const double tHigh = static_cast<double>(Field(lines, i, 56, 65, "Tверхн", defHigh));
-        const double tCommon = static_cast<double>(Field(lines, i, 66, 73, "Tобщ", defCommon));
-        if (!(tLow > 0 && tLow < tCommon && tCommon < tHigh))
-            throw CoefficientFileError(lineNo, 46,
-                W("температуры должны идти так: 0 < Tнижн < Tобщ < Tверхн (") + RealToStrG(7, tLow, '.') + ", "
-                    + RealToStrG(7, tCommon, '.') + ", " + RealToStrG(7, tHigh, '.') + ")");
-
-        long double c[14];
-        for (int k = 0; k < 14; ++k) {
-            const std::size_t row = i + 1 + static_cast<std::size_t>(k / 5);
-            const std::size_t col = 1 + 15 * static_cast<std::size_t>(k % 5);
-            c[k] = Field(lines, row, col, col + 14, k < 7 ? "коэффициент верхнего интервала" : "коэффициент нижнего интервала");
-        }
-        long double upper[7], lower[7];
-        for (int k = 0; k < 7; ++k) {
-            upper[k] = c[k];
-            lower[k] = c[k + 7];
-        }
-        s.intervals.push_back(FromNasa7(tLow, tCommon, lower));
-        s.intervals.push_back(FromNasa7(tCommon, tHigh, upper));
-        if (tLow <= 298.15)
-            s.hf298 = static_cast<double>(s.intervals.front().H(298.15L));
         species.push_back(std::move(s));
-        i += 4;
+        i = next;
     }
     if (species.empty())
         throw CoefficientFileError(static_cast<int>(i) + 1, 0, W("в файле нет ни одного вещества"));
@@ -430,21 +534,10 @@ std::vector<NasaSpecies> ReadCoefficients(std::istream& in, CoefficientFormat fo
     std::vector<NasaSpecies> species;
     try {
         species = ReadNasa9(in);
-    } catch (const std::exception& e) {
-        // "line N: what" of the reader
-        const std::string what = e.what();
-        int line = 0;
-        if (what.rfind("line ", 0) == 0)
-            line = std::atoi(what.c_str() + 5);
-        throw CoefficientFileError(line, 0, W("запись NASA-9 не читается: ") + what);
+    } catch (const Nasa9Error& e) {
+        throw CoefficientFileError(e.Line, 0, W("запись NASA-9 не читается: ") + e.Text);
     }
-    for (const NasaSpecies& s : species) {
-        if (!s.problem.empty())
-            throw CoefficientFileError(s.line, 0, W("запись NASA-9 ") + Shown(s.name) + W(" не читается: ") + s.problem);
-        for (const auto& [sym, count] : s.formula)
-            if (SymbolNumber(sym) < 0 && Upper(sym) != "E")
-                continue; // pseudo-elements: the import says why the species is left out
-    }
+    // A record that cannot be used keeps its problem: the import names it, the rest is read.
     if (species.empty())
         throw CoefficientFileError(0, 0, W("в файле нет ни одного вещества"));
     return species;
@@ -452,24 +545,30 @@ std::vector<NasaSpecies> ReadCoefficients(std::istream& in, CoefficientFormat fo
 
 CoefficientFile ReadCoefficientFile(const std::filesystem::path& path, std::optional<CoefficientFormat> format)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        throw Error(W("Не могу открыть файл ") + PathText(path));
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (in.bad())
-        throw Error(W("Не могу прочитать файл ") + PathText(path));
-    CoefficientFile file;
+    // Opened without waiting for a writer: a named pipe, a device or a folder is refused at once.
+    BinaryFile file;
+    if (!file.Open(path, BinaryFile::Mode::Read))
+        throw Error(W("Не могу открыть файл ") + PathText(path) + ": " + SystemReason(errno));
+    const uint64_t size = file.Size();
+    if (size > kMaxCoefficientFileBytes)
+        throw Error(W("Файл ") + PathText(path) + W(" больше ") + std::to_string(kMaxCoefficientFileBytes >> 20)
+            + W(" МБ: файлы коэффициентов много меньше, это не файл коэффициентов"));
+    std::string text(static_cast<std::size_t>(size), '\0');
+    const std::size_t got
+        = file.ReadAt(0, std::span<uint8_t>(reinterpret_cast<uint8_t*>(text.data()), text.size()));
+    text.resize(got); // a file that shrank meanwhile; one that grew is read to its size at opening
+    file.Close();
+    CoefficientFile read;
     if (format) {
-        file.format = *format;
-    } else if (const auto detected = DetectFormat(text.str())) {
-        file.format = *detected;
+        read.format = *format;
+    } else if (const auto detected = DetectFormat(text)) {
+        read.format = *detected;
     } else {
         throw Error(W("Формат файла не распознан (NASA-7, NASA-9 или Shomate): укажите его"));
     }
-    std::istringstream body(text.str());
-    file.species = ReadCoefficients(body, file.format);
-    return file;
+    std::istringstream body(std::move(text));
+    read.species = ReadCoefficients(body, read.format);
+    return read;
 }
 
 } // namespace termika::import

@@ -8,6 +8,7 @@
 #include "coefficients/nasa9.h"
 #include "foundation/errors.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <istream>
 #include <optional>
@@ -35,8 +36,13 @@ public:
 std::optional<CoefficientFormat> DetectFormat(const std::string& text);
 
 //! NASA-7 blocks: an optional THERMO (ALL) header whose next line gives the default Tlow, Tcommon
-//! and Thigh, four lines per species, END. Element symbols must be the element table's (or E, the
-//! electron, which the import then refuses for the species). Throws CoefficientFileError.
+//! and Thigh, four lines per species (numbered 1-4 in column 80, or not), END. The large public
+//! compilations' layout is read too: free text (CAS numbers, references) between the blocks, which
+//! lets the data end without END; the molar mass in columns 69-78 (the common temperature is then
+//! the default); phase C for condensed; one range when Tcommon lies at or beyond an end. A block
+//! with a fault of its own (an unknown element or D, a fractional count, a number that cannot be
+//! read) is returned with its `problem` (line and column); the file is refused
+//! (CoefficientFileError) only when it has no species, ends inside a block, or lacks END.
 std::vector<NasaSpecies> ReadNasa7(std::istream& in);
 
 //! Shomate blocks: a line "name formula phase" (phase gas, liquid or solid; g, l, s, cr too), then
@@ -44,7 +50,8 @@ std::vector<NasaSpecies> ReadNasa7(std::istream& in);
 //! Throws CoefficientFileError.
 std::vector<NasaSpecies> ReadShomate(std::istream& in);
 
-//! The reader of `format`; a NASA-9 fault comes as CoefficientFileError too.
+//! The reader of `format`; a NASA-9 fault comes as CoefficientFileError too. NASA-9 records that
+//! cannot be used come with their `problem`, as NASA-7 blocks do.
 std::vector<NasaSpecies> ReadCoefficients(std::istream& in, CoefficientFormat format);
 
 struct CoefficientFile {
@@ -52,8 +59,12 @@ struct CoefficientFile {
     std::vector<NasaSpecies> species;
 };
 
+//! Real coefficient files are a few megabytes; anything larger is refused unread.
+inline constexpr std::uint64_t kMaxCoefficientFileBytes = 64ull << 20;
+
 //! Reads a file in `format`, or in the format its text shows. Throws Error when the file cannot be
-//! read or its format not recognised, CoefficientFileError for a fault in it.
+//! read (a named pipe, a device or a folder is refused without waiting), is larger than
+//! kMaxCoefficientFileBytes or its format not recognised, CoefficientFileError for a fault in it.
 CoefficientFile ReadCoefficientFile(const std::filesystem::path& path, std::optional<CoefficientFormat> format);
 
 } // namespace termika::import

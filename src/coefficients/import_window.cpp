@@ -123,10 +123,22 @@ ImportWindow::ImportWindow(const DatabaseSet& databases, std::function<void(int)
     });
 }
 
-ImportWindow::~ImportWindow()
+ImportWindow::~ImportWindow() { ReleaseWorker(); }
+
+void ImportWindow::ReleaseWorker()
 {
-    stop_ = true;
-    JoinWorker();
+    if (job_) {
+        const std::lock_guard lock(job_->mutex);
+        job_->receiver = nullptr;
+        job_->stop = true;
+    }
+    if (worker_.joinable()) {
+        if (job_ && !job_->done)
+            worker_.detach();
+        else
+            worker_.join();
+    }
+    job_.reset();
 }
 
 void ImportWindow::JoinWorker()
@@ -163,9 +175,7 @@ void ImportWindow::SetBusy(bool busy)
 
 void ImportWindow::Open(const QString& path)
 {
-    stop_ = true;
-    JoinWorker();
-    stop_ = false;
+    ReleaseWorker();
     FileEdit->setText(path);
     Plan = {};
     SpeciesTable->setRowCount(0);
@@ -196,10 +206,17 @@ void ImportWindow::Open(const QString& path)
     Progress->setRange(0, 0);
     SetBusy(true);
     const std::filesystem::path file(path.toStdString());
-    worker_ = std::thread([this, generation, file, format, taken = std::move(taken)] {
-        const auto post = [this, generation](auto&& f) {
+    job_ = std::make_shared<Job>();
+    job_->receiver = this;
+    worker_ = std::thread([this, job = job_, generation, file, format, taken = std::move(taken)] {
+        // Everything that touches the window runs on the GUI thread while the window lives: the
+        // receiver is checked under the lock, and Qt drops the events of a deleted receiver.
+        const auto post = [this, &job, generation](auto&& f) {
+            const std::lock_guard lock(job->mutex);
+            if (!job->receiver)
+                return;
             QMetaObject::invokeMethod(
-                this,
+                job->receiver,
                 [this, generation, f = std::forward<decltype(f)>(f)]() mutable {
                     if (generation == generation_)
                         f();
@@ -214,10 +231,13 @@ void ImportWindow::Open(const QString& path)
                 Progress->setValue(0);
                 StatusLabel->setText(QStringLiteral("Формат %1: подгонка полиномов…").arg(QLatin1String(import::FormatName(fmt))));
             });
-            import::ImportPlan plan = import::PlanImport(read.species, taken, [&](std::size_t done, std::size_t) {
-                post([this, done] { Progress->setValue(static_cast<int>(done)); });
-                return !stop_;
-            });
+            import::ImportPlan plan = import::PlanImport(
+                read.species, taken,
+                [&](std::size_t done, std::size_t) {
+                    post([this, done] { Progress->setValue(static_cast<int>(done)); });
+                    return !job->stop;
+                },
+                [&] { return job->stop.load(); });
             post([this, plan = std::move(plan), fmt]() mutable {
                 JoinWorker();
                 Plan = std::move(plan);
@@ -232,10 +252,15 @@ void ImportWindow::Open(const QString& path)
                 ShowFailure(message);
             });
         }
+        job->done = true;
     });
 }
 
-void ImportWindow::OnStop() { stop_ = true; }
+void ImportWindow::OnStop()
+{
+    if (job_)
+        job_->stop = true;
+}
 
 void ImportWindow::ShowFailure(const QString& message)
 {
@@ -295,8 +320,16 @@ void ImportWindow::ShowPlan()
                 ++taken;
                 remark = QStringLiteral("имя уже есть в базе 0") + (remark.isEmpty() ? QString() : QStringLiteral("; ") + remark);
                 colour = kWarning;
+            } else if (c.sameNameAs >= 0) {
+                ++taken;
+                const import::ImportCandidate& first = Plan.items[static_cast<std::size_t>(c.sameNameAs)];
+                remark = QStringLiteral("имя как у %1 (строка %2) выше в файле")
+                             .arg(QString::fromUtf8(first.fileName.c_str()))
+                             .arg(first.line)
+                    + (remark.isEmpty() ? QString() : QStringLiteral("; ") + remark);
+                colour = kWarning;
             }
-            name->setCheckState(c.nameTaken ? Qt::Unchecked : Qt::Checked);
+            name->setCheckState(c.nameTaken || c.sameNameAs >= 0 ? Qt::Unchecked : Qt::Checked);
         } else {
             name->setFlags(name->flags() & ~Qt::ItemIsUserCheckable);
             remark = ToQ(c.problem);
@@ -334,8 +367,13 @@ void ImportWindow::OnWrite()
     }
     const auto clash = SuffixRadio->isChecked() ? import::NameClash::Suffix : import::NameClash::Skip;
     import::ImportOutcome out;
+    QString failure; // a write that stopped part way: its rows still show what was written
     try {
         out = import::WriteImport(databases_, Plan, chosen, clash);
+    } catch (const import::ImportWriteError& e) {
+        ReportError(this, e);
+        failure = ErrorText(e);
+        out = e.done;
     } catch (const std::exception& e) {
         ReportError(this, e);
         StatusLabel->setStyleSheet(QStringLiteral("color: #c00000"));
@@ -360,6 +398,11 @@ void ImportWindow::OnWrite()
         item->setFlags(item->flags() & ~Qt::ItemIsUserCheckable);
     }
     SpeciesTable->resizeColumnToContents(kRemark);
+    if (!failure.isEmpty()) {
+        StatusLabel->setStyleSheet(QStringLiteral("color: #c00000"));
+        StatusLabel->setText(failure);
+        return;
+    }
     StatusLabel->setStyleSheet({});
     StatusLabel->setText(QStringLiteral("Записано в пользовательскую базу данных: %1, пропущено: %2. Новые вещества "
                                         "найдёт поиск по их элементам (база 0).")

@@ -9,6 +9,8 @@
 #include <QWidget>
 #include <atomic>
 #include <functional>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <thread>
 
@@ -48,10 +50,20 @@ public:
     void WaitForPlan();
 
 private:
+    //! What the worker shares with the window; it outlives the window, so that closing the window
+    //! never waits for a fit: the worker is told to stop and left to finish on its own.
+    struct Job {
+        std::mutex mutex;
+        QObject* receiver = nullptr; //!< the window, or nothing once it is gone
+        std::atomic<bool> stop { false };
+        std::atomic<bool> done { false };
+    };
     const DatabaseSet& databases_;
     std::function<void(int)> showHelp_;
     std::thread worker_;
-    std::atomic<bool> stop_ { false };
+    std::shared_ptr<Job> job_;
+    //! Tells the worker to stop and lets it go: joined when already done, else detached.
+    void ReleaseWorker();
     bool running_ = false;
     unsigned generation_ = 0;
     void JoinWorker();

@@ -110,12 +110,20 @@ namespace {
 
     //! Fits every piece: first the one that holds 298.15 K, pinned to the standard values, then
     //! its neighbours outwards, each joined to the one fitted before it where they share a phase.
-    void FitPieces(std::vector<Piece>& pieces, const std::vector<PhaseGroup>& groups, const FitTolerance& tol)
+    void CheckStop(const ImportOptions& o)
+    {
+        if (o.stop && o.stop())
+            throw FitStopped {};
+    }
+
+    void FitPieces(
+        std::vector<Piece>& pieces, const std::vector<PhaseGroup>& groups, const FitTolerance& tol, const ImportOptions& o)
     {
         std::size_t anchor = 0;
         while (anchor + 1 < pieces.size() && pieces[anchor].t1 < static_cast<float>(kStandardT))
             ++anchor;
         const auto fit = [&](std::size_t i, const FitConstraints& c) {
+            CheckStop(o);
             Piece& p = pieces[i];
             p.poly = FitPhi(groups[static_cast<std::size_t>(p.group)].Ref(p.t0, p.t1), p.t0, p.t1, c, tol);
         };
@@ -144,6 +152,17 @@ namespace {
 
     double Score(const FitError& e, const FitTolerance& t) { return std::max(e.cpRel / t.cpRel, e.g / t.g); }
 
+    //! Pieces i and i + 1 as one, fitted freely.
+    Piece MergedPiece(const std::vector<Piece>& pieces, std::size_t i, const std::vector<PhaseGroup>& groups,
+        const ImportOptions& o)
+    {
+        CheckStop(o);
+        Piece m = pieces[i];
+        m.t1 = pieces[i + 1].t1;
+        m.poly = FitPhi(groups[static_cast<std::size_t>(m.group)].Ref(m.t0, m.t1), m.t0, m.t1, {}, o.target);
+        return m;
+    }
+
     //! Where two neighbouring pieces of one phase can become one that still meets the target, the
     //! pair whose merged fit is best; pieces.size() when there is none.
     std::size_t BestMerge(const std::vector<Piece>& pieces, const std::vector<PhaseGroup>& groups, const ImportOptions& o,
@@ -154,9 +173,7 @@ namespace {
         for (std::size_t i = 0; i + 1 < pieces.size(); ++i) {
             if (pieces[i].group != pieces[i + 1].group || !pieces[i + 1].join)
                 continue;
-            Piece m = pieces[i];
-            m.t1 = pieces[i + 1].t1;
-            m.poly = FitPhi(groups[static_cast<std::size_t>(m.group)].Ref(m.t0, m.t1), m.t0, m.t1, {}, o.target);
+            const Piece m = MergedPiece(pieces, i, groups, o);
             const double score = Score(PieceError(m, groups, kSplitProbe), o.target);
             if (score <= bestScore) {
                 bestScore = score;
@@ -171,7 +188,7 @@ namespace {
     //! neighbours that one polynomial can serve are merged to free a place.
     void RefinePieces(std::vector<Piece>& pieces, const std::vector<PhaseGroup>& groups, const ImportOptions& o)
     {
-        FitPieces(pieces, groups, o.target);
+        FitPieces(pieces, groups, o.target, o);
         for (int round = 0; round < 3 * o.maxPolys; ++round) {
             std::size_t worst = pieces.size();
             double worstScore = 1;
@@ -202,7 +219,7 @@ namespace {
             second.t0 = mid;
             second.join = true; // a split inside one phase is no transition
             pieces.insert(pieces.begin() + static_cast<std::ptrdiff_t>(worst) + 1, second);
-            FitPieces(pieces, groups, o.target);
+            FitPieces(pieces, groups, o.target, o);
         }
     }
 
@@ -215,10 +232,7 @@ namespace {
                 ++i;
                 continue;
             }
-            Piece merged = pieces[i];
-            merged.t1 = pieces[i + 1].t1;
-            merged.poly = FitPhi(groups[static_cast<std::size_t>(merged.group)].Ref(merged.t0, merged.t1), merged.t0,
-                merged.t1, {}, o.target);
+            const Piece merged = MergedPiece(pieces, i, groups, o);
             const FitError e = PieceError(merged, groups, kSplitProbe);
             if (Score(e, o.target) <= 0.5) {
                 pieces[i] = merged;
@@ -230,31 +244,34 @@ namespace {
     }
 
     //! Merges neighbouring pieces of one phase, the pair that fits best first, down to the count.
+    //! The score of every pair is kept: a merge fits only the two new pairs it makes, so a
+    //! substance of many ranges costs fits in proportion to its ranges, not to their square.
     bool MergePieces(std::vector<Piece>& pieces, const std::vector<PhaseGroup>& groups, const ImportOptions& o)
     {
+        const auto pairScore = [&](std::size_t i) -> double {
+            if (pieces[i].group != pieces[i + 1].group)
+                return INFINITY;
+            return Score(PieceError(MergedPiece(pieces, i, groups, o), groups, kSplitProbe), o.target);
+        };
+        std::vector<double> scores; // scores[i]: pieces i and i + 1 as one
+        for (std::size_t i = 0; i + 1 < pieces.size(); ++i)
+            scores.push_back(pairScore(i));
         while (static_cast<int>(pieces.size()) > o.maxPolys) {
             std::size_t best = pieces.size();
-            double bestScore = 0;
-            for (std::size_t i = 0; i + 1 < pieces.size(); ++i) {
-                if (pieces[i].group != pieces[i + 1].group)
-                    continue;
-                Piece merged = pieces[i];
-                merged.t1 = pieces[i + 1].t1;
-                merged.poly = FitPhi(groups[static_cast<std::size_t>(merged.group)].Ref(merged.t0, merged.t1),
-                    merged.t0, merged.t1, {}, o.target);
-                const FitError e = PieceError(merged, groups, kSplitProbe);
-                const double score = std::max(e.cpRel / o.target.cpRel, e.g / o.target.g);
-                if (best == pieces.size() || score < bestScore) {
+            for (std::size_t i = 0; i < scores.size(); ++i)
+                if (pieces[i].group == pieces[i + 1].group && (best == pieces.size() || scores[i] < scores[best]))
                     best = i;
-                    bestScore = score;
-                }
-            }
             if (best == pieces.size())
                 return false;
             pieces[best].t1 = pieces[best + 1].t1;
             pieces.erase(pieces.begin() + static_cast<std::ptrdiff_t>(best) + 1);
+            scores.erase(scores.begin() + static_cast<std::ptrdiff_t>(best));
+            if (best < scores.size())
+                scores[best] = pairScore(best);
+            if (best > 0)
+                scores[best - 1] = pairScore(best - 1);
         }
-        FitPieces(pieces, groups, o.target);
+        FitPieces(pieces, groups, o.target, o);
         return true;
     }
 
@@ -338,10 +355,16 @@ namespace {
             }
         }
         Measure(out, pieces, groups, carriedFrom);
-        if (out.worst.cpRel > o.excludeCpRel) {
-            char buf[96];
-            std::snprintf(buf, sizeof buf, "fit worse than 1 %% in Cp (%.2f %% at %.0f K)", 100 * out.worst.cpRel,
-                out.worst.atCp);
+        if (!(out.worst.cpRel <= o.excludeCpRel)) {
+            char buf[128];
+            std::snprintf(buf, sizeof buf, "fit worse than %g %% in Cp (%.2f %% at %.0f K)", 100 * o.excludeCpRel,
+                100 * out.worst.cpRel, out.worst.atCp);
+            return std::string(buf);
+        }
+        if (!(out.worst.g <= o.excludeG)) {
+            char buf[128];
+            std::snprintf(buf, sizeof buf, "fit worse than %g J/mol in G (%.3g J/mol at %.0f K)", o.excludeG,
+                out.worst.g, out.worst.atG);
             return std::string(buf);
         }
         return std::nullopt;
@@ -523,7 +546,7 @@ std::string ImportReport(const ImportResult& result, const ImportOptions& o)
     }
     out << "\nLeft out\n";
     for (const auto& e : result.excluded)
-        out << e.nasaName << ": " << e.reason << "\n";
+        out << e.nasaName << ": " << WinToUtf8(e.reason) << "\n"; // a reader's reasons are Windows-1251
     out << "\nRead with a repair\n";
     for (const auto& e : result.repaired)
         out << e.nasaName << ": " << e.reason << "\n";

@@ -8,7 +8,9 @@
 
 #include "database/database_files.h"
 
+#include <cmath>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -18,9 +20,16 @@ namespace termika::import {
 //! −R·ln(1.01325): S and Ф of a gas moved from the 1 bar to the 1 atm standard state [J/(mol·K)].
 inline constexpr long double kBarToAtmShift = -kNasaR * 0.013163532731570896L; // ln 1.01325
 
+//! Thrown out of ImportSpecies when `ImportOptions::stop` asks to stop in the middle of a fit.
+struct FitStopped {
+};
+
 struct ImportOptions {
     FitTolerance target; //!< what a substance should meet
     double excludeCpRel = 0.01; //!< a substance worse than this in Cp is left out
+    double excludeG = INFINITY; //!< [J/mol] a substance worse than this in G is left out
+    //! Asked between the fits of the pieces of a substance; true throws FitStopped.
+    std::function<bool()> stop;
     int maxPolys = kMaxPolys;
     std::string only; //!< import only compounds whose first NASA name starts with this (diagnosis)
     bool trace = false; //!< print every piece and its errors to stderr

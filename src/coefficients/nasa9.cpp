@@ -1,7 +1,8 @@
 #include "coefficients/nasa9.h"
 
+#include "foundation/codepage.h"
+
 #include <cmath>
-#include <stdexcept>
 
 namespace termika::import {
 
@@ -34,9 +35,21 @@ namespace {
         return s.substr(b, s.find_last_not_of(' ') - b + 1);
     }
 
-    [[noreturn]] void Fail(int line, const std::string& what)
+    [[noreturn]] void Fail(int line, const std::string& what) { throw Nasa9Error(line, what); }
+
+    // The file's text in a message, whatever its bytes.
+    std::string Shown(const std::string& text) { return PathForMessage(Trim(text)); }
+
+    // A whole number in fixed columns (the interval count, the phase); blank is 0.
+    int ParseCount(const std::string& text, const char* what)
     {
-        throw std::runtime_error("line " + std::to_string(line) + ": " + what);
+        const std::string t = Trim(text);
+        if (t.empty())
+            return 0;
+        const bool sign = t[0] == '-' || t[0] == '+';
+        if (t.size() == (sign ? 1u : 0u) || t.size() > 6 || t.find_first_not_of("0123456789", sign ? 1 : 0) != std::string::npos)
+            throw Error(W(what) + W(": не целое число \"") + Shown(t) + "\"");
+        return std::stoi(t);
     }
 
 } // namespace
@@ -57,15 +70,25 @@ long double ParseFortranReal(const std::string& text)
         if (c == 'D' || c == 'd')
             c = 'E';
     std::size_t used = 0;
-    long double v;
-    try {
-        v = std::stold(t, &used);
-    } catch (const std::exception&) {
-        throw std::runtime_error("not a number: '" + text + "'");
+    long double v = 0;
+    bool ok = t.find_first_of("xXnNiI") == std::string::npos; // no hexadecimal, nan or inf
+    if (ok) {
+        try {
+            v = std::stold(t, &used);
+        } catch (const std::exception&) {
+            ok = false; // beyond long double, or no number at all
+        }
     }
-    if (used != t.size())
-        throw std::runtime_error("not a number: '" + text + "'");
+    if (!ok || used != t.size() || !std::isfinite(v))
+        throw Error(W("не число: \"") + Shown(text) + "\"");
     return v;
+}
+
+Nasa9Error::Nasa9Error(int line, const std::string& what)
+    : Error(W("Строка ") + std::to_string(line) + ": " + what)
+    , Line(line)
+    , Text(what)
+{
 }
 
 std::vector<NasaSpecies> ReadNasa9(std::istream& in)
@@ -80,8 +103,9 @@ std::vector<NasaSpecies> ReadNasa9(std::istream& in)
     while (i < lines.size() && Trim(lines[i]) != "thermo")
         ++i;
     if (i == lines.size())
-        throw std::runtime_error("no 'thermo' line: not a NASA-9 file");
-    i += 2; // the 'thermo' line and the line of default temperature limits
+        i = 0; // records without the file's header
+    else
+        i += 2; // the 'thermo' line and the line of default temperature limits
 
     std::vector<NasaSpecies> species;
     bool reactants = false;
@@ -100,7 +124,7 @@ std::vector<NasaSpecies> ReadNasa9(std::istream& in)
         }
         const int lineNo = static_cast<int>(i) + 1;
         if (i + 1 >= lines.size())
-            Fail(lineNo, "species record cut short");
+            Fail(lineNo, W("запись вещества оборвана: нет второй строки"));
         NasaSpecies s;
         int n = 0;
         s.line = lineNo;
@@ -109,28 +133,30 @@ std::vector<NasaSpecies> ReadNasa9(std::istream& in)
         s.comment = Trim(FixedColumns(l, 19, 80));
         const std::string& r2 = lines[i + 1];
         try {
-            n = std::stoi(FixedColumns(r2, 1, 2));
+            n = ParseCount(FixedColumns(r2, 1, 2), "число интервалов");
             for (std::size_t k = 0; k < 5; ++k) {
                 const std::string sym = Trim(FixedColumns(r2, 11 + 8 * k, 12 + 8 * k));
                 const double count = static_cast<double>(ParseFortranReal(FixedColumns(r2, 13 + 8 * k, 18 + 8 * k)));
                 if (!sym.empty() && count != 0)
                     s.formula.emplace_back(sym, count);
             }
-            s.phase = std::stoi(FixedColumns(r2, 51, 52));
+            s.phase = ParseCount(FixedColumns(r2, 51, 52), "фаза");
             s.molarMass = static_cast<double>(ParseFortranReal(FixedColumns(r2, 53, 65)));
             s.hf298 = static_cast<double>(ParseFortranReal(FixedColumns(r2, 66, 80)));
-        } catch (const std::exception& e) {
+        } catch (const Error& e) {
             if (n < 0 || FixedColumns(r2, 1, 2).find_first_not_of(" 0123456789") != std::string::npos)
                 Fail(lineNo + 1, e.what()); // without the interval count the file cannot be followed
-            s.problem = std::string("malformed species data: ") + e.what();
+            s.problem = W("строка ") + std::to_string(lineNo + 1) + ": " + e.what();
         }
+        if (n < 0)
+            Fail(lineNo + 1, W("число интервалов меньше нуля"));
         i += 2;
         if (n <= 0) {
             ++i; // one line with the temperature of the assigned enthalpy
         } else {
             for (int k = 0; k < n; ++k) {
                 if (i + 2 >= lines.size())
-                    Fail(static_cast<int>(i) + 1, "interval cut short");
+                    Fail(static_cast<int>(i) + 1, W("интервал оборван: у него три строки"));
                 NasaInterval iv;
                 try {
                     iv.tMin = static_cast<double>(ParseFortranReal(FixedColumns(lines[i], 1, 11)));
@@ -141,8 +167,9 @@ std::vector<NasaSpecies> ReadNasa9(std::istream& in)
                     iv.a[6] = ParseFortranReal(FixedColumns(lines[i + 2], 17, 32));
                     iv.b1 = ParseFortranReal(FixedColumns(lines[i + 2], 49, 64));
                     iv.b2 = ParseFortranReal(FixedColumns(lines[i + 2], 65, 80));
-                } catch (const std::exception& e) {
-                    s.problem = "malformed interval at line " + std::to_string(i + 1) + ": " + e.what();
+                } catch (const Error& e) {
+                    if (s.problem.empty())
+                        s.problem = W("интервал в строке ") + std::to_string(i + 1) + ": " + e.what();
                 }
                 if (iv.tMin == 300 && iv.tMax <= 300) {
                     // The 2021 revision raised lower limits from 200 K to 300 K, here up to the
@@ -150,8 +177,8 @@ std::vector<NasaSpecies> ReadNasa9(std::istream& in)
                     iv.tMin = 200;
                     s.note = "lower limit 300 K not below the upper limit, read as 200 K";
                 }
-                if (!(iv.tMax > iv.tMin) || iv.tMin <= 0)
-                    s.problem = "interval without a range at line " + std::to_string(i + 1);
+                if ((!(iv.tMax > iv.tMin) || iv.tMin <= 0) && s.problem.empty())
+                    s.problem = W("интервал в строке ") + std::to_string(i + 1) + W(": нужно 0 < Tmin < Tmax");
                 s.intervals.push_back(iv);
                 i += 3;
             }

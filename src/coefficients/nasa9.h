@@ -2,6 +2,7 @@
 // The NASA Glenn NASA-9 thermodynamic data file: reading its records and evaluating its
 // polynomials. Temperatures in K; values in J, mol, K; the 1 bar standard state of the file.
 
+#include "foundation/errors.h"
 #include "foundation/units.h"
 
 #include <array>
@@ -36,17 +37,30 @@ struct NasaSpecies {
     std::vector<NasaInterval> intervals;
     bool reactantsOnly = false; //!< after END PRODUCTS
     int line = 0; //!< line number of the name record, for messages
-    std::string problem; //!< why the record cannot be used, when it is malformed
+    std::string problem; //!< why the record cannot be used, when it is malformed (Windows-1251)
     std::string note; //!< a repair made while reading
 };
 
-//! Reads every species record; throws std::runtime_error naming the line of a malformed record.
+//! A record the reader cannot follow; the message (Windows-1251) begins "Строка N: ".
+class Nasa9Error : public Error {
+public:
+    Nasa9Error(int line, const std::string& what);
+    int Line = 0;
+    std::string Text; //!< the message without its line
+
+};
+
+//! Reads every species record, after the file's `thermo` line and the line of default limits, or
+//! from the first line when the file has no such header (records cut out of a larger file).
+//! Throws Nasa9Error where the records cannot be followed; a record that can be skipped gets its
+//! `problem` instead.
 std::vector<NasaSpecies> ReadNasa9(std::istream& in);
 
 //! Columns first..last (1-based, inclusive) of a fixed-column line; missing columns read as blanks.
 std::string FixedColumns(const std::string& line, std::size_t first, std::size_t last);
 
-//! A Fortran number with D or E exponent; blank text is 0.
+//! A Fortran number with D or E exponent; blank text is 0. Throws Error (Windows-1251) for text
+//! that is no number or a number beyond long double.
 long double ParseFortranReal(const std::string& text);
 
 } // namespace termika::import

@@ -10,9 +10,16 @@
 #include "foundation/numtext.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
+#include <cmath>
+#include <condition_variable>
+#include <map>
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <set>
+#include <thread>
 
 namespace termika::import {
 namespace {
@@ -55,8 +62,7 @@ namespace {
         static const std::pair<const char*, const char*> known[] = {
             { "ion", "ион: заряд в базе данных не хранится" },
             { "contains the electron", "электрон: заряд в базе данных не хранится" },
-            { "pseudo-element", "элемент без номера в таблице элементов" },
-            { "fractional atom count", "дробное число атомов" },
+            { "fractional atom count", "дробное число атомов: у вещества базы данных атомы целые" },
             { "more than 255", "больше 255 атомов одного элемента" },
             { "no elements", "нет элементов" },
             { "more than five elements", "больше пяти элементов" },
@@ -67,9 +73,66 @@ namespace {
         for (const auto& [prefix, text] : known)
             if (why.rfind(prefix, 0) == 0)
                 return W(text);
-        if (why.rfind("fit worse", 0) == 0)
-            return W("полиномы не повторяют данные файла точнее 1 % по Cp");
-        return Utf8ToWin(why);
+        if (const std::string pseudo = "pseudo-element or element without a number: "; why.rfind(pseudo, 0) == 0) {
+            const std::string symbol = why.substr(pseudo.size());
+            if (symbol == "D" || symbol == "d")
+                return W("дейтерий D: изотопа нет в таблице элементов");
+            return W("элемент без номера в таблице элементов: ") + PathForMessage(symbol);
+        }
+        // "fit worse than 1 % in Cp (3.20 % at 400 K)", "fit worse than 500 J/mol in G (…)"
+        if (why.rfind("fit worse", 0) == 0) {
+            std::string detail = why.substr(why.find('(') == std::string::npos ? why.size() : why.find('('));
+            if (const auto at = detail.find(" at "); at != std::string::npos)
+                detail.replace(at, 4, W(" при "));
+            if (const auto j = detail.find("J/mol"); j != std::string::npos)
+                detail.replace(j, 5, W("Дж/моль"));
+            return (why.find(" in G ") != std::string::npos
+                           ? W("полиномы не повторяют G файла точнее ") + RealToStrG(6, kRefuseG, '.') + W(" Дж/моль ")
+                           : W("полиномы не повторяют Cp файла точнее ") + RealToStrG(6, 100 * kRefuseCpRel, '.') + " % ")
+                + detail;
+        }
+        return PathForMessage(why);
+    }
+
+    std::string TemperatureText(long double T) { return RealToStrG(6, static_cast<double>(T), '.') + " K"; }
+
+    //! Why the file's own functions are no substance's, or nothing: Cp not positive and finite, or
+    //! values beyond what any substance has, at 65 points of every interval.
+    std::optional<std::string> ImplausibleData(const std::vector<NasaSpecies>& group)
+    {
+        for (const NasaSpecies& s : group) {
+            for (const NasaInterval& iv : s.intervals) {
+                if (!(iv.tMax <= kMaxPlausibleT))
+                    return W("температура выше ") + TemperatureText(kMaxPlausibleT) + W(" в данных файла");
+                constexpr int kPoints = 64;
+                for (int k = 0; k <= kPoints; ++k) {
+                    const long double T = iv.tMin + (static_cast<long double>(iv.tMax) - iv.tMin) * k / kPoints;
+                    const long double cp = iv.Cp(T), h = iv.H(T), sv = iv.S(T);
+                    const std::string at = W(" при T = ") + TemperatureText(T);
+                    if (!std::isfinite(cp) || !std::isfinite(h) || !std::isfinite(sv))
+                        return W("Cp, H или S файла не конечны") + at;
+                    if (!(cp > 0))
+                        return W("Cp файла не положительна") + at + ": " + RealToStrG(6, static_cast<double>(cp), '.')
+                            + W(" Дж/(моль·К)");
+                    if (cp > kMaxPlausibleCp || std::fabs(h) > kMaxPlausibleH || std::fabs(sv) > kMaxPlausibleS)
+                        return W("значения файла вне пределов правдоподобного (Cp до ")
+                            + RealToStrG(3, kMaxPlausibleCp, '.') + W(" Дж/(моль·К), |H| до ")
+                            + RealToStrG(3, kMaxPlausibleH, '.') + W(" Дж/моль, |S| до ")
+                            + RealToStrG(3, kMaxPlausibleS, '.') + W(" Дж/(моль·К))") + at;
+                }
+            }
+        }
+        return std::nullopt;
+    }
+
+    //! The stored formula of a name for the report of a species that cannot be stored.
+    std::string ShownFormula(const std::string& name, bool condensed)
+    {
+        try {
+            return Utf8ToWin(StoredFormula(name, condensed));
+        } catch (const std::exception&) {
+            return PathForMessage(name);
+        }
     }
 
     //! Consecutive records of one condensed compound (NASA-9: the phase number rises) form one
@@ -169,8 +232,8 @@ namespace {
         s->Formula = formula;
         s->DbIndex = 0;
         s->IndexPos = -1;
-        s->RusName = Utf8ToWin(c.substance.rusName).substr(0, 45);
-        s->EngName = Utf8ToWin(c.substance.engName).substr(0, 45);
+        s->RusName = c.rusName;
+        s->EngName = c.engName;
         s->PolyCount = static_cast<int32_t>(c.substance.polys.size());
         for (std::size_t k = 0; k < c.substance.polys.size(); ++k)
             s->Polys[k] = c.substance.polys[k];
@@ -198,73 +261,206 @@ std::string NumberedFormula(const std::string& formula, int number)
     return base + "(" + tag.substr(0, kMax - base.size() - 2 - n.size()) + n + ")";
 }
 
+std::string ImportReportHeader()
+{
+    return "имя\tформула\tсостояние\tинтервал, K\tмакс. ΔCp, %\tмакс. ΔG, Дж/моль\tв пределах цели";
+}
+
 std::string ImportReportLine(const ImportCandidate& c, char separator)
 {
     std::string line = WinToUtf8(c.name) + "\t" + WinToUtf8(c.formula) + "\t" + (c.condensed ? "конд" : "газ") + "\t";
     if (!c.problem.empty())
-        return line + "-\t-\t-";
+        return line + "-\t-\t-\t-";
     return line + RealToStrG(7, c.tMin, separator) + "–" + RealToStrG(7, c.tMax, separator) + "\t"
-        + RealToStrFixed(100 * c.worst.cpRel, 15, 4, separator) + "\t" + RealToStrFixed(c.worst.g, 15, 2, separator);
+        + RealToStrFixed(100 * c.worst.cpRel, 15, 4, separator) + "\t" + RealToStrFixed(c.worst.g, 15, 2, separator)
+        + "\t" + (c.withinTarget ? "да" : "нет");
 }
 
-ImportPlan PlanImport(
-    const std::vector<NasaSpecies>& species, const std::vector<std::string>& taken, const ImportProgress& progress)
+std::string ImportProgressText(std::size_t done, std::size_t total)
 {
-    ImportPlan plan;
-    std::set<std::string> names(taken.begin(), taken.end());
-    const auto groups = Groups(species);
-    for (std::size_t g = 0; g < groups.size(); ++g) {
-        std::vector<NasaSpecies> group(species.begin() + static_cast<std::ptrdiff_t>(groups[g].first),
-            species.begin() + static_cast<std::ptrdiff_t>(groups[g].second));
+    return "подгонка: " + std::to_string(done) + " из " + std::to_string(total) + " веществ";
+}
+
+namespace {
+
+    //! One species of the plan (a group of records of one compound); nothing when a stop was
+    //! asked for in the middle of its fit.
+    std::optional<ImportCandidate> PlanOne(
+        const std::vector<NasaSpecies>& species, std::pair<std::size_t, std::size_t> range, const ImportOptions& options)
+    {
+        std::vector<NasaSpecies> group(species.begin() + static_cast<std::ptrdiff_t>(range.first),
+            species.begin() + static_cast<std::ptrdiff_t>(range.second));
         for (NasaSpecies& s : group)
             s.name = CaseByComposition(s);
         ImportCandidate c;
-        const NasaSpecies& first = species[groups[g].first];
+        const NasaSpecies& first = species[range.first];
         c.fileName = first.label.empty() ? first.name : first.label;
+        c.line = first.line;
         c.condensed = group.front().phase > 0;
-        const ImportResult r = ImportSpecies(group, {});
-        if (r.substances.empty()) {
-            c.formula = Utf8ToWin(StoredFormula(group.front().name, c.condensed));
+        std::string readerProblem;
+        for (const NasaSpecies& s : group)
+            if (readerProblem.empty())
+                readerProblem = s.problem;
+        const auto refuse = [&](const std::string& why) {
+            c.formula = ShownFormula(group.front().name, c.condensed);
             c.name = SubstanceNameOf(c.formula, 0);
-            c.problem = r.excluded.empty() ? W("не удалось подогнать полиномы") : ReasonText(r.excluded.front().reason);
-        } else {
-            c.substance = r.substances.front();
-            if (!first.label.empty())
-                c.substance.engName = first.label;
-            c.formula = Utf8ToWin(c.substance.formula);
-            if (const auto f = FormulaOfComposition(c.formula, c.substance))
-                c.formula = *f;
-            else
-                c.problem = W("из формулы ") + c.formula + W(" не выходит состав вещества");
-            c.name = SubstanceNameOf(c.formula, 0);
-            c.tMin = c.substance.polys.front().Tmin;
-            c.tMax = c.substance.polys.back().Tmax;
-            c.worst = c.substance.worst;
-            c.withinTarget = c.worst.Within(FitTolerance {});
-            c.intervals = c.substance.intervals;
-            try {
-                CheckNewName(c.formula, {});
-                CheckPolynomials(c.substance.polys);
-            } catch (const Error& e) {
-                if (c.problem.empty())
-                    c.problem = e.what();
+            c.problem = why;
+            c.substance = {};
+        };
+        try {
+            if (!readerProblem.empty()) {
+                refuse(readerProblem);
+            } else if (const auto implausible = ImplausibleData(group)) {
+                refuse(*implausible);
+            } else if (const ImportResult r = ImportSpecies(group, {}, options); r.substances.empty()) {
+                refuse(r.excluded.empty() ? W("не удалось подогнать полиномы") : ReasonText(r.excluded.front().reason));
+            } else {
+                c.substance = r.substances.front();
+                if (!first.label.empty())
+                    c.substance.engName = first.label;
+                c.formula = Utf8ToWin(c.substance.formula);
+                if (const auto f = FormulaOfComposition(c.formula, c.substance))
+                    c.formula = *f;
+                else
+                    c.problem = W("из формулы ") + c.formula + W(" не выходит состав вещества");
+                c.name = SubstanceNameOf(c.formula, 0);
+                c.tMin = c.substance.polys.front().Tmin;
+                c.tMax = c.substance.polys.back().Tmax;
+                c.worst = c.substance.worst;
+                c.withinTarget = c.worst.Within(FitTolerance {});
+                c.intervals = c.substance.intervals;
+                try {
+                    c.rusName = Utf8ToWin(c.substance.rusName).substr(0, 45);
+                    c.engName = Utf8ToWin(c.substance.engName).substr(0, 45);
+                } catch (const Error&) {
+                    if (c.problem.empty())
+                        c.problem = W("название \"") + PathForMessage(c.substance.engName)
+                            + W("\" в файле не в кодировке UTF-8");
+                }
+                try {
+                    CheckNewName(c.formula, {});
+                    CheckPolynomials(c.substance.polys);
+                    CheckNameForDatabase(c.rusName);
+                    CheckNameForDatabase(c.engName);
+                } catch (const Error& e) {
+                    if (c.problem.empty())
+                        c.problem = e.what();
+                }
             }
+        } catch (const FitStopped&) {
+            return std::nullopt;
+        } catch (const MathError&) {
+            // An extreme number of the file overflows the fit: that species only.
+            refuse(W("числа файла выходят за пределы вычислений: полиномы не подогнать"));
+        } catch (const Error& e) {
+            refuse(e.what());
+        } catch (const std::exception&) {
+            refuse(W("не удалось подогнать полиномы"));
         }
-        c.nameTaken = !names.insert(c.name).second;
-        plan.items.push_back(std::move(c));
-        if (progress && !progress(g + 1, groups.size())) {
-            plan.stopped = g + 1 < groups.size();
-            break;
+        return c;
+    }
+
+} // namespace
+
+ImportPlan PlanImport(const std::vector<NasaSpecies>& species, const std::vector<std::string>& taken,
+    const ImportProgress& progress, const ImportStop& stop)
+{
+    const auto groups = Groups(species);
+    ImportOptions options;
+    options.excludeCpRel = kRefuseCpRel;
+    options.excludeG = kRefuseG;
+    options.stop = stop;
+
+    // The species are fitted on several threads, each taking the next one not yet taken; the
+    // plan and the progress keep the file's order (progress counts the species done in a row
+    // from the first, and is called on this thread only).
+    std::vector<std::optional<ImportCandidate>> slots(groups.size());
+    std::vector<char> finished(groups.size(), 0);
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::atomic<std::size_t> next { 0 };
+    std::atomic<bool> halt { false };
+    std::size_t running = 0;
+    const auto work = [&] {
+        for (;;) {
+            const std::size_t g = next++;
+            if (halt || g >= groups.size())
+                break;
+            std::optional<ImportCandidate> c = PlanOne(species, groups[g], options);
+            const std::lock_guard lock(mutex);
+            if (!c)
+                halt = true; // stopped inside a fit
+            slots[g] = std::move(c);
+            finished[g] = 1;
+            changed.notify_all();
+        }
+        const std::lock_guard lock(mutex);
+        --running;
+        changed.notify_all();
+    };
+    const std::size_t threads
+        = std::min<std::size_t>(groups.size(), std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 16));
+    std::vector<std::thread> pool;
+    running = threads;
+    for (std::size_t k = 0; k < threads; ++k)
+        pool.emplace_back(work);
+    std::size_t inOrder = 0; // species done in a row from the first
+    std::size_t keep = groups.size(); // what the plan holds after a stop
+    {
+        std::unique_lock lock(mutex);
+        for (;;) {
+            changed.wait(lock, [&] { return running == 0 || (inOrder < groups.size() && finished[inOrder]); });
+            const std::size_t before = inOrder;
+            while (inOrder < groups.size() && finished[inOrder] && slots[inOrder])
+                ++inOrder;
+            if (inOrder > before && progress && keep == groups.size()) {
+                lock.unlock();
+                for (std::size_t done = before + 1; done <= inOrder; ++done) {
+                    if (!progress(done, groups.size())) {
+                        keep = done;
+                        halt = true;
+                        break;
+                    }
+                }
+                lock.lock();
+            }
+            if (running == 0)
+                break;
+            if (inOrder < groups.size() && finished[inOrder] && !slots[inOrder])
+                changed.wait(lock, [&] { return running == 0; }); // a stop inside a fit: wait for the rest
         }
     }
+    for (std::thread& t : pool)
+        t.join();
+
+    ImportPlan plan;
+    const std::set<std::string> inDatabase(taken.begin(), taken.end());
+    std::map<std::string, int> inFile; // name → the first item of the plan with it
+    for (std::size_t g = 0; g < std::min(inOrder, keep); ++g) {
+        ImportCandidate& c = *slots[g];
+        c.nameTaken = inDatabase.count(c.name) > 0;
+        if (const auto [at, added] = inFile.emplace(c.name, static_cast<int>(plan.items.size())); !added)
+            c.sameNameAs = at->second;
+        plan.items.push_back(std::move(c));
+    }
+    plan.stopped = plan.items.size() < groups.size();
     return plan;
 }
 
-ImportOutcome WriteImport(const DatabaseSet& set, const ImportPlan& plan, const std::vector<bool>& chosen, NameClash clash)
+ImportWriteError::ImportWriteError(const std::string& what, ImportOutcome done)
+    : LeadingError(what)
+    , done(std::move(done))
+{
+}
+
+ImportOutcome DecideImport(
+    const DatabaseSet& set, const ImportPlan& plan, const std::vector<bool>& chosen, NameClash clash)
 {
     ImportOutcome out;
     out.items.resize(plan.items.size());
-    std::vector<std::string> taken = NamesInDatabase(set, 0);
+    const std::vector<std::string> names = NamesInDatabase(set, 0);
+    const std::set<std::string> inDatabase(names.begin(), names.end());
+    std::map<std::string, std::size_t> decided; // a name given to an item of this import → the item
     for (std::size_t i = 0; i < plan.items.size(); ++i) {
         if (i >= chosen.size() || !chosen[i])
             continue;
@@ -277,43 +473,107 @@ ImportOutcome WriteImport(const DatabaseSet& set, const ImportPlan& plan, const 
             skip(c.name, c.problem);
             continue;
         }
+        const auto isTaken
+            = [&](const std::string& name) { return inDatabase.count(name) > 0 || decided.count(name) > 0; };
         std::string formula = c.formula;
-        const auto isTaken = [&](const std::string& f) {
-            return std::find(taken.begin(), taken.end(), SubstanceNameOf(f, 0)) != taken.end();
-        };
-        if (isTaken(formula)) {
+        if (isTaken(c.name)) {
             if (clash == NameClash::Skip) {
-                skip(c.name, W("такое имя уже есть в пользовательской базе данных"));
+                if (inDatabase.count(c.name) > 0) {
+                    skip(c.name, W("такое имя уже есть в пользовательской базе данных"));
+                } else {
+                    const ImportCandidate& earlier = plan.items[decided.at(c.name)];
+                    skip(c.name, W("имя совпадает с веществом ") + PathForMessage(earlier.fileName) + W(" (строка ")
+                            + std::to_string(earlier.line) + W(") выше в этом же файле"));
+                }
                 continue;
             }
-            for (int k = 2; !formula.empty() && isTaken(formula); ++k)
+            for (int k = 2; !formula.empty() && isTaken(SubstanceNameOf(formula, 0)); ++k)
                 formula = NumberedFormula(c.formula, k);
             if (formula.empty()) {
                 skip(c.name, W("имя занято, а номер не помещается в 18 знаков формулы"));
                 continue;
             }
         }
-        std::unique_ptr<Substance> s = MakeSubstance(c, formula);
+        std::string name;
         try {
-            CheckPolynomials(std::span<const PolyRec>(s->Polys.data(), static_cast<std::size_t>(s->PolyCount)));
-            s->Name = CheckNewName(formula, taken);
+            name = CheckNewName(formula, {});
             // The files take the composition from the formula: it must be the species' own.
-            if (!Composes(formula, s->Comp))
+            if (!Composes(formula, CompositionOf(c.substance)))
                 throw Error(W("из формулы ") + formula + W(" не выходит состав вещества"));
         } catch (const Error& e) {
             skip(SubstanceNameOf(formula, 0), e.what());
             continue;
         }
-        try {
-            SaveSubstance(set, *s);
-        } catch (const std::exception&) {
-            std::throw_with_nested(LeadingError(W("Вещество ") + s->Name + W(" не записано; до него записано веществ: ")
-                + std::to_string(out.written.size())));
-        }
-        taken.push_back(s->Name);
-        out.written.push_back(s->Name);
-        out.items[i].name = s->Name;
+        decided.emplace(name, i);
+        out.written.push_back(name);
+        out.items[i].name = name;
         out.items[i].formula = formula;
+    }
+    return out;
+}
+
+ImportOutcome WriteImport(const DatabaseSet& set, const ImportPlan& plan, const std::vector<bool>& chosen, NameClash clash)
+{
+    const ImportOutcome decided = DecideImport(set, plan, chosen, clash);
+    ImportOutcome out;
+    out.items.resize(plan.items.size());
+    out.skipped = decided.skipped;
+    for (std::size_t i = 0; i < plan.items.size(); ++i)
+        out.items[i].why = decided.items[i].why;
+    if (decided.written.empty())
+        return out;
+    // Names as a message lists them: the first few, then how many more.
+    const auto listed = [](const std::vector<std::string>& names) {
+        std::string text;
+        constexpr std::size_t kShown = 10;
+        for (std::size_t k = 0; k < names.size() && k < kShown; ++k)
+            text += (k ? ", " : "") + names[k];
+        if (names.size() > kShown)
+            text += W(" и ещё ") + std::to_string(names.size() - kShown);
+        return text;
+    };
+    std::optional<DatabaseWriter> writer;
+    try {
+        set.CheckRec3Size();
+        writer.emplace(set, 0);
+    } catch (const Error&) {
+        std::throw_with_nested(ImportWriteError(W("Работа с базой данных невозможна; ничего не записано"), out));
+    }
+    // The first append checks the files against the index; the rest are this import's own, and the
+    // files are flushed in batches and at the end instead of three times per substance.
+    constexpr std::size_t kBatch = 256;
+    std::size_t sinceSync = 0;
+    for (std::size_t i = 0; i < plan.items.size(); ++i) {
+        const ImportOutcome::Item& d = decided.items[i];
+        if (d.name.empty())
+            continue;
+        const ImportCandidate& c = plan.items[i];
+        std::unique_ptr<Substance> s = MakeSubstance(c, d.formula);
+        try {
+            Composition comp = ParseFormula(d.formula);
+            comp[10] = s->Comp[10];
+            const auto [v1, v2] = s->StateValues();
+            writer->Append(comp, d.formula, s->RusName, s->EngName, v1, v2,
+                std::span<const PolyRec>(s->Polys.data(), static_cast<std::size_t>(s->PolyCount)));
+            writer->SetBatch(true);
+            if (++sinceSync == kBatch) {
+                writer->Sync();
+                sinceSync = 0;
+            }
+        } catch (const std::exception&) {
+            std::throw_with_nested(ImportWriteError(W("Вещество ") + d.name + W(" не записано; до него записано веществ: ")
+                    + std::to_string(out.written.size()) + (out.written.empty() ? "" : " (" + listed(out.written) + ")"),
+                out));
+        }
+        out.written.push_back(d.name);
+        out.items[i] = d;
+    }
+    try {
+        writer->Sync();
+    } catch (const std::exception&) {
+        std::throw_with_nested(ImportWriteError(W("Записанное не сброшено на диск; записано веществ: ")
+                + std::to_string(out.written.size()) + " (" + listed(out.written) + ")",
+            out));
     }
     return out;
 }

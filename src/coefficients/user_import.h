@@ -27,8 +27,11 @@ struct ImportCandidate {
     FitError worst; //!< against the file's own functions at 1000 points of every interval
     bool withinTarget = false; //!< Cp within 0.1 %, G within 5 J/mol
     std::vector<IntervalReport> intervals;
-    bool nameTaken = false; //!< database 0 (or an earlier species of the file) has this name
+    bool nameTaken = false; //!< database 0 has this name
+    int sameNameAs = -1; //!< the earlier item of the plan with this name, −1 for none
+    int line = 0; //!< the line of the species in the file
     std::string problem; //!< Windows-1251: why it cannot be stored; then it has no polynomials
+    std::string rusName, engName; //!< the names to store (Windows-1251, at most 45 characters)
     ImportedSubstance substance;
 };
 
@@ -37,12 +40,33 @@ struct ImportPlan {
     bool stopped = false; //!< the progress callback asked to stop; items hold what was done
 };
 
-//! Called after each species; returning false stops the fitting.
+//! Called after each species (done counts the species fitted in a row from the first), on the
+//! thread that called PlanImport; returning false stops the fitting.
 using ImportProgress = std::function<bool(std::size_t done, std::size_t total)>;
+//! Asked between the fits of the pieces of a species, on the fitting threads (so it must be safe
+//! to call from several at once); true stops at once (the species being fitted are dropped).
+using ImportStop = std::function<bool()>;
 
-//! Fits every species; `taken` are the names already in database 0 (Windows-1251).
-ImportPlan PlanImport(
-    const std::vector<NasaSpecies>& species, const std::vector<std::string>& taken, const ImportProgress& progress = {});
+//! What a species must meet to be stored at all; the fit target is FitTolerance's 0.1 % and 5 J/mol.
+inline constexpr double kRefuseCpRel = 0.01; //!< Cp of the fit off by more than 1 %
+inline constexpr double kRefuseG = 500.0; //!< [J/mol] G of the fit off by more than this
+inline constexpr double kMaxPlausibleCp = 1e5; //!< [J/(mol·K)] more is no substance's
+inline constexpr double kMaxPlausibleH = 1e9; //!< [J/mol] |H| beyond this is no substance's
+inline constexpr double kMaxPlausibleS = 1e6; //!< [J/(mol·K)] |S| beyond this is no substance's
+inline constexpr double kMaxPlausibleT = 1e5; //!< [K] the top of a range beyond this is no data's
+
+//! Fits every species, several at once on threads of their own; `taken` are the names already in
+//! database 0 (Windows-1251). The items keep the file's order. Everything
+//! that can refuse a species is decided here, before any write: a record the reader could not
+//! use, a composition the database cannot hold, the file's Cp not positive and finite (or beyond
+//! kMaxPlausibleCp, |H| beyond kMaxPlausibleH) anywhere in its range, a fit off by more than
+//! kRefuseCpRel or kRefuseG, a name or text the database cannot store. A numeric fault of one
+//! species refuses that species only.
+ImportPlan PlanImport(const std::vector<NasaSpecies>& species, const std::vector<std::string>& taken,
+    const ImportProgress& progress = {}, const ImportStop& stop = {});
+
+//! "подгонка: 1200 из 30846 веществ" (UTF-8), for a progress line of a long import.
+std::string ImportProgressText(std::size_t done, std::size_t total);
 
 //! What to do with a species whose name database 0 already has.
 enum class NameClash {
@@ -61,15 +85,33 @@ struct ImportOutcome {
     std::vector<Item> items;
 };
 
-//! Writes the chosen items (chosen[i] for items[i]) to database 0, each through the polynomial and
-//! name checks and the crash-safe append of the editing window; the names database 0 holds are
-//! read again first. A failure to write stops the writing: LeadingError naming the substance and
-//! how many were written before it, the cause nested.
+//! What WriteImport would do with the chosen items, database 0 as it is now, without writing: the
+//! names each would get (`written`), what would be skipped and why. A dry run shows this; the
+//! write follows the same decisions, so the two agree.
+ImportOutcome DecideImport(
+    const DatabaseSet& set, const ImportPlan& plan, const std::vector<bool>& chosen, NameClash clash);
+
+//! A write that failed part way; `done` holds what was written before the failure.
+class ImportWriteError : public LeadingError {
+public:
+    ImportWriteError(const std::string& what, ImportOutcome done);
+    ImportOutcome done;
+};
+
+//! Writes the chosen items (chosen[i] for items[i]) to database 0 as DecideImport decides, each
+//! by the crash-safe append of the editing window (the files flushed in batches and at the end).
+//! A failure to write stops the writing: ImportWriteError naming the substance and what was
+//! written before it, the cause nested.
 ImportOutcome WriteImport(
     const DatabaseSet& set, const ImportPlan& plan, const std::vector<bool>& chosen, NameClash clash);
 
+//! The header of the report lines (UTF-8, tab-separated): the columns and their units.
+std::string ImportReportHeader();
+
 //! The report line of an item (UTF-8): name, formula, газ|конд, Tmin–Tmax, worst Cp error in %,
-//! worst G error in J/mol, tab-separated; "-" for the numbers of an item that cannot be stored.
+//! worst G error in J/mol, and whether the fit meets the target of 0.1 % in Cp and 5 J/mol in G
+//! ("да", or "нет" for one stored with a larger error), tab-separated; "-" for the numbers of an
+//! item that cannot be stored.
 std::string ImportReportLine(const ImportCandidate& c, char separator);
 
 //! The stored formula with a number in its qualifier, which the composition ignores: "CH4" →

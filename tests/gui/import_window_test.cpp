@@ -18,6 +18,8 @@
 #include <fstream>
 #include <memory>
 
+#include <sys/stat.h>
+
 using namespace termika;
 using namespace termika::testing;
 
@@ -164,6 +166,34 @@ private slots:
         std::ofstream(bad) << "T\tCp\n300\t29.1\n";
         auto u = Open(QString::fromStdString(bad.string()));
         QVERIFY2(u->StatusLabel->text().contains(QStringLiteral("не распознан")), qPrintable(u->StatusLabel->text()));
+    }
+
+    void aPipeIsRefusedWithoutWaiting()
+    {
+        TempDir tmp;
+        const auto fifo = tmp / "pipe.dat";
+        QCOMPARE(mkfifo(fifo.c_str(), 0600), 0);
+        auto w = Open(QString::fromStdString(fifo.string()));
+        QVERIFY2(w->StatusLabel->text().contains(QStringLiteral("Это не обычный файл")), qPrintable(w->StatusLabel->text()));
+        QVERIFY(!w->Busy());
+    }
+
+    void isomersOfOneFileAreTold()
+    {
+        auto w = Open(QStringLiteral(TERMIKA_TEST_DATA_DIR "/nasa7_compilation_layout.dat"));
+        QCOMPARE(w->SpeciesTable->rowCount(), 10);
+        int row = -1;
+        int firstLine = 0;
+        for (int r = 0; r < static_cast<int>(w->Plan.items.size()); ++r) {
+            if (w->Plan.items[static_cast<std::size_t>(r)].fileName == "CHNO cyanic acid")
+                row = r;
+            if (w->Plan.items[static_cast<std::size_t>(r)].fileName == "CHNO fulminic acid")
+                firstLine = w->Plan.items[static_cast<std::size_t>(r)].line;
+        }
+        QVERIFY(row >= 0);
+        const QString remark = w->SpeciesTable->item(row, w->SpeciesTable->columnCount() - 1)->text();
+        QCOMPARE(remark, QStringLiteral("имя как у CHNO fulminic acid (строка %1) выше в файле").arg(firstLine));
+        QCOMPARE(w->SpeciesTable->item(row, 0)->checkState(), Qt::Unchecked);
     }
 
     void stopKeepsWhatWasFitted()

@@ -1,6 +1,7 @@
 #include "coefficients/nasa9.h"
 
 #include "nasa_text.h"
+#include "foundation/codepage.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
@@ -46,8 +47,10 @@ TEST(Nasa9, MalformedFilesAreRefusedWithTheLine)
     try {
         ReadNasa9(cut);
         FAIL();
-    } catch (const std::runtime_error& e) {
-        EXPECT_NE(std::string(e.what()).find("line"), std::string::npos) << e.what();
+    } catch (const Nasa9Error& e) {
+        // Lines 1-3 are the header, 4-5 the record, 6 the interval's first line.
+        EXPECT_EQ(e.Line, 6);
+        EXPECT_EQ(termika::WinToUtf8(e.what()), "Строка 6: интервал оборван: у него три строки");
     }
     // The 2021 revision left some intervals with a lower limit above the upper one.
     std::istringstream raised(NasaFile({ { "Br2(cr)", { { "BR", 2 } }, 1, { { 300, 265.9, { 0, 0, 9, 0, 0, 0, 0 }, 0, 0 } } } }));
@@ -55,6 +58,47 @@ TEST(Nasa9, MalformedFilesAreRefusedWithTheLine)
     EXPECT_EQ(br[0].intervals[0].tMin, 200);
     EXPECT_FALSE(br[0].note.empty());
     EXPECT_TRUE(br[0].problem.empty());
+}
+
+TEST(Nasa9, RecordsWithoutTheHeaderAndUnreadableFieldsInRussian)
+{
+    const NasaText o2 { "O2", { { "O", 2 } }, 0, { { 200, 1000, { 0, 0, 3.5, 0, 0, 0, 0 }, -1000, 5 } } };
+    const NasaText n2 { "N2", { { "N", 2 } }, 0, { { 200, 1000, { 0, 0, 3.5, 0, 0, 0, 0 }, -1000, 4 } } };
+    std::string text = NasaFile({ o2, n2 }, false);
+    // Records cut out of a file: without the comment, `thermo` and the line of limits.
+    const std::string records = text.substr(text.find("O2 "));
+    std::istringstream in(records);
+    const auto read = ReadNasa9(in);
+    ASSERT_EQ(read.size(), 2u);
+    EXPECT_EQ(read[1].name, "N2");
+    EXPECT_DOUBLE_EQ(static_cast<double>(read[1].intervals[0].b2), 4.0);
+
+    // A phase that is no whole number and a coefficient that is no number: that record's
+    // problem, in Russian, with its line; the next record is read.
+    struct Case {
+        const char* what;
+        std::size_t line, column; // 0-based line of `records`, 0-based column
+        const char* replacement;
+        const char* problem;
+    };
+    const Case cases[] = {
+        { "phase", 1, 50, "x", "строка 2: фаза: не целое число \"x" },
+        { "coefficient", 3, 3, "Q", "интервал в строке 3: не число: \"" },
+        { "coefficient beyond long double", 3, 0, " 1.0D+9999      ", "интервал в строке 3: не число: \"1.0D+9999\"" },
+    };
+    for (const Case& c : cases) {
+        std::string bad = records;
+        std::size_t at = 0;
+        for (std::size_t k = 0; k < c.line; ++k)
+            at = bad.find('\n', at) + 1;
+        bad.replace(at + c.column, std::string(c.replacement).size(), c.replacement);
+        std::istringstream badIn(bad);
+        const auto species = ReadNasa9(badIn);
+        ASSERT_EQ(species.size(), 2u) << c.what;
+        EXPECT_EQ(termika::WinToUtf8(species[0].problem).rfind(c.problem, 0), 0u)
+            << c.what << ": " << termika::WinToUtf8(species[0].problem);
+        EXPECT_TRUE(species[1].problem.empty()) << c.what;
+    }
 }
 
 TEST(Nasa9, FunctionsOfAConstantHeatCapacity)
@@ -91,5 +135,6 @@ TEST(Nasa9, FortranNumbers)
     EXPECT_EQ(ParseFortranReal(" 1.500000000D+03"), 1500.0L);
     EXPECT_EQ(ParseFortranReal("-2.5E-01"), -0.25L);
     EXPECT_EQ(ParseFortranReal("    "), 0.0L);
-    EXPECT_THROW(ParseFortranReal("1.5X"), std::runtime_error);
+    for (const char* bad : { "1.5X", "nan", "inf", "0x10", "1E+99999" })
+        EXPECT_THROW(ParseFortranReal(bad), termika::Error) << bad;
 }

@@ -13,10 +13,15 @@
 #include "foundation/units.h"
 
 #include <cmath>
+#include <csignal>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <map>
+#include <optional>
 #include <sstream>
+
+#include <sys/resource.h>
+#include <sys/stat.h>
 
 using namespace termika;
 using namespace termika::import;
@@ -215,18 +220,36 @@ TEST(Nasa7Reader, MalformedFilesNameLineAndColumn)
     std::string cut = good.substr(0, lineStart(11)); // H's block ends after two lines
     std::string huge = good;
     huge.replace(lineStart(7), 15, "1.0000000E+400 "); // beyond double
-    const Case cases[] = {
+    // A fault of one block leaves that species with its problem; the other 52 are read.
+    const Case speciesFaults[] = {
         { "short line", shortLine, 6, 46, "Строка 6, столбец 46: строка 2 блока вещества короче 75 знаков" },
         { "letter in a number", letter, 7, 17,
             "Строка 7, столбец 17: не число: коэффициент верхнего интервала \"5.4532X129E+00\"" },
-        { "missing END", noEnd, 213, 0, "Строка 213: нет строки END в конце данных" },
         { "unknown element", unknown, 5, 25, "Строка 5, столбец 25: неизвестный элемент Xx" },
-        { "phase letter", phase, 9, 45, "Строка 9, столбец 45: фаза должна быть G, L или S, а не \"Q\"" },
-        { "block cut short", cut, 11, 0, "Строка 11: блок вещества оборван: нет строки 3 (и строки END)" },
+        { "phase letter", phase, 9, 45, "Строка 9, столбец 45: фаза должна быть G, L, S или C, а не \"Q\"" },
         { "number beyond double", huge, 7, 1,
             "Строка 7, столбец 1: число вне диапазона: коэффициент верхнего интервала" },
     };
-    for (const Case& c : cases) {
+    for (const Case& c : speciesFaults) {
+        std::istringstream in(c.text);
+        const auto species = ReadNasa7(in);
+        ASSERT_EQ(species.size(), 53u) << c.what;
+        int faulty = 0;
+        for (const auto& s : species) {
+            if (s.problem.empty())
+                continue;
+            ++faulty;
+            EXPECT_EQ(WinToUtf8(s.problem), c.message) << c.what;
+            EXPECT_TRUE(s.intervals.empty()) << c.what;
+        }
+        EXPECT_EQ(faulty, 1) << c.what;
+    }
+    // A file cut short is refused whole.
+    const Case fileFaults[] = {
+        { "missing END", noEnd, 213, 0, "Строка 213: нет строки END в конце данных" },
+        { "block cut short", cut, 11, 0, "Строка 11: блок вещества оборван: нет строки 3 (и строки END)" },
+    };
+    for (const Case& c : fileFaults) {
         std::istringstream in(c.text);
         try {
             ReadNasa7(in);
@@ -248,6 +271,10 @@ TEST(CoefficientFormats, AreRecognisedFromTheText)
         CoefficientFormat::Nasa9);
     EXPECT_EQ(DetectFormat("w H2O gas # water\n500 1700 1 0 0 0 0 0 0 0 # first range\n"), CoefficientFormat::Shomate);
     EXPECT_EQ(DetectFormat("T, K\tCp\n300\t29.1\n"), std::nullopt);
+    // NASA-9 records cut out of a file, without its `thermo` header.
+    using termika::testing::NasaFile;
+    const std::string nasa9 = NasaFile({ { "O2", { { "O", 2 } }, 0, { { 200, 1000, { 0, 0, 3.5, 0, 0, 0, 0 }, 0, 0 } } } });
+    EXPECT_EQ(DetectFormat(nasa9.substr(nasa9.find("O2 "))), CoefficientFormat::Nasa9);
 }
 
 TEST(CoefficientImport, GriSpeciesReproduceTheFileWithinTheTargets)
@@ -511,4 +538,284 @@ TEST(CoefficientImport, Nasa9RecordsThroughTheSameImport)
     } catch (const CoefficientFileError& e) {
         EXPECT_EQ(e.Line, 5) << WinToUtf8(e.what());
     }
+}
+
+namespace {
+
+std::vector<NasaSpecies> ReadText(const std::string& text, CoefficientFormat format)
+{
+    std::istringstream in(text);
+    return ReadCoefficients(in, format);
+}
+
+const ImportCandidate* Item(const ImportPlan& plan, const std::string& fileName)
+{
+    for (const auto& c : plan.items)
+        if (c.fileName == fileName)
+            return &c;
+    ADD_FAILURE() << fileName << " not in the plan";
+    return nullptr;
+}
+
+} // namespace
+
+TEST(Nasa7Reader, CompilationLayoutIsReadRecordByRecord)
+{
+    // Free text and CAS numbers between the records, the molar mass in columns 69-78, phase C, a
+    // record of one range below the default common temperature, D and a fractional count.
+    std::ifstream in(kData / "nasa7_compilation_layout.dat");
+    const auto species = ReadNasa7(in);
+    std::map<std::string, const NasaSpecies*> byLabel;
+    for (const auto& s : species)
+        byLabel[s.label] = &s;
+    ASSERT_EQ(species.size(), 10u);
+    const NasaSpecies& ch4 = *byLabel.at("CH4 methane");
+    EXPECT_EQ(ch4.name, "CH4");
+    EXPECT_DOUBLE_EQ(ch4.molarMass, 16.04246);
+    ASSERT_EQ(ch4.intervals.size(), 2u);
+    EXPECT_EQ(ch4.intervals[0].tMax, 1000); // the default, not the molar mass
+    EXPECT_EQ(ch4.formula, (std::vector<std::pair<std::string, double>> { { "C", 1 }, { "H", 4 } }));
+    const NasaSpecies& liquid = *byLabel.at("H2O(L) water liq");
+    EXPECT_EQ(liquid.phase, 1);
+    ASSERT_EQ(liquid.intervals.size(), 1u);
+    EXPECT_NEAR(liquid.intervals[0].tMin, 273.15, 1e-9);
+    EXPECT_NEAR(liquid.intervals[0].tMax, 373.15, 1e-9);
+    // A record with its own common temperature in the usual columns keeps it.
+    EXPECT_EQ(byLabel.at("CHNO fulminic acid")->intervals[0].tMax, 1382);
+    EXPECT_TRUE(byLabel.at("CHNO fulminic acid")->problem.empty());
+    EXPECT_NE(WinToUtf8(byLabel.at("D2 deuterium")->problem).find("дейтерий"), std::string::npos);
+    EXPECT_NE(WinToUtf8(byLabel.at("CH1.5 fraction")->problem).find("дробное число атомов 1.5"), std::string::npos);
+}
+
+TEST(CoefficientImport, CompilationSpeciesAreFittedAndIsomersKeepTheirNames)
+{
+    std::ifstream in(kData / "nasa7_compilation_layout.dat");
+    const ImportPlan plan = PlanImport(ReadNasa7(in), {});
+    ASSERT_EQ(plan.items.size(), 10u);
+    for (const char* refused : { "D2 deuterium", "CH1.5 fraction" })
+        EXPECT_FALSE(Item(plan, refused)->problem.empty()) << refused;
+    for (const char* fine : { "CH4 methane", "H2O water gas", "H2O(L) water liq", "CO2 carbon dioxide",
+             "CHNO fulminic acid", "CHNO cyanic acid", "CHNO isocyanic aci", "C2H4O acetaldehyd" }) {
+        const ImportCandidate* c = Item(plan, fine);
+        EXPECT_TRUE(c->problem.empty()) << fine << ": " << WinToUtf8(c->problem);
+        EXPECT_TRUE(c->withinTarget) << fine;
+    }
+    // The isomers share a formula: the later ones point at the first, not at database 0.
+    const ImportCandidate& fulminic = *Item(plan, "CHNO fulminic acid");
+    const ImportCandidate& cyanic = *Item(plan, "CHNO cyanic acid");
+    EXPECT_FALSE(cyanic.nameTaken);
+    EXPECT_EQ(cyanic.sameNameAs, static_cast<int>(&fulminic - plan.items.data()));
+
+    Imported db;
+    const ImportOutcome skipped = db.Write(plan, NameClash::Skip);
+    EXPECT_EQ(skipped.written.size(), 6u);
+    const std::size_t at = static_cast<std::size_t>(&cyanic - plan.items.data());
+    EXPECT_EQ(WinToUtf8(skipped.items[at].why),
+        "имя совпадает с веществом CHNO fulminic acid (строка " + std::to_string(fulminic.line)
+            + ") выше в этом же файле");
+    EXPECT_EQ(WinToUtf8(db.Load("CHNO_0").EngName), "CHNO fulminic acid");
+    Imported fresh;
+    const ImportOutcome numbered = fresh.Write(plan, NameClash::Suffix);
+    EXPECT_EQ(numbered.written.size(), 8u);
+    EXPECT_EQ(WinToUtf8(numbered.items[at].name), "CHNO[2]_0");
+    EXPECT_EQ(WinToUtf8(fresh.Load("CHNO[2]_0").EngName), "CHNO cyanic acid");
+    EXPECT_EQ(WinToUtf8(fresh.Load("CHNO[3]_0").EngName), "CHNO isocyanic aci");
+
+    // Liquid water of constant Cp = 75.3 J/(mol·K), H298 = −285.83 kJ/mol, S298 = 69.95 J/(mol·K):
+    // H = H298 + Cp (T − 298.15), S = S298 + Cp ln(T/298.15), no shift to 1 atm for a liquid.
+    const Substance& water = db.Load("H2O[к]_0");
+    EXPECT_FALSE(water.IsGas());
+    for (double T : { 280.0, 298.15, 350.0, 373.0 }) {
+        EXPECT_NEAR(At(water, &Substance::CalcCp, T), 75.3, 0.0753) << T;
+        EXPECT_NEAR(At(water, &Substance::CalcH, T), -285830 + 75.3 * (T - 298.15), 5.0) << T;
+        EXPECT_NEAR(At(water, &Substance::CalcS, T), 69.95 + 75.3 * std::log(T / 298.15), 5.0 / T) << T;
+    }
+    // Methane of the compilation is GRI's.
+    const Nasa7Block b = BlockOf(Slurp(kData / "gri30_thermo.dat"), "CH4");
+    const Substance& ch4 = db.Load("CH4_0");
+    for (double T : { 300.0, 1000.0, 3000.0 })
+        EXPECT_NEAR(At(ch4, &Substance::CalcCp, T), b.Cp(T), 1e-3 * b.Cp(T)) << T;
+}
+
+TEST(CoefficientImport, ImplausibleOrExtremeDataRefuseThatSpeciesOnly)
+{
+    const std::string gri = Slurp(kData / "gri30_thermo.dat");
+    const std::string shomate = Slurp(kData / "shomate_nist.txt");
+    // The 15 columns of a coefficient of CH4's block: row 1-3 after its first line, field 0-4.
+    const auto griWith = [&](int row, int field, const char* number) {
+        std::string t = gri;
+        std::size_t at = t.find("CH4               L 8/88");
+        for (int k = 0; k < row; ++k)
+            at = t.find('\n', at) + 1;
+        t.replace(at + 15 * static_cast<std::size_t>(field), 15, number);
+        return t;
+    };
+    const auto shomateWith = [&](const char* from, const char* to) {
+        std::string t = shomate;
+        t.replace(t.find(from), std::string(from).size(), to);
+        return t;
+    };
+    using termika::testing::NasaFile;
+    using termika::testing::NasaText;
+    const NasaText::Interval fine { 200, 6000, { 0, 0, 3.5, 0, 0, 0, 0 }, -1000, 5 };
+    NasaText::Interval extreme = fine;
+    extreme.a[3] = 1e300;
+    const std::string nasa9 = NasaFile({ { "O2", { { "O", 2 } }, 0, { fine } }, { "N2", { { "N", 2 } }, 0, { extreme } } });
+    const struct {
+        const char* what;
+        std::string text;
+        CoefficientFormat format;
+        const char* species; // the refused one, by its name in the file
+        const char* reason;
+        std::size_t others; // the species written besides
+    } cases[] = {
+        // Cp/R upper a1 2.57E+99: Cp beyond any substance's.
+        { "NASA-7 2.57E+99", griWith(1, 0, " 2.57000000E+99"), CoefficientFormat::Nasa7, "CH4",
+            "значения файла вне пределов правдоподобного", 52 },
+        // H/R constant 1E+30: H of 8.3E30 J/mol.
+        { "NASA-7 1E+30", griWith(2, 0, " 1.00000000E+30"), CoefficientFormat::Nasa7, "CH4",
+            "значения файла вне пределов правдоподобного", 52 },
+        { "NASA-9 1D300", nasa9, CoefficientFormat::Nasa9, "N2", "значения файла вне пределов правдоподобного", 1 },
+        { "Shomate A = 3E301", shomateWith("30.09200", "3E301"), CoefficientFormat::Shomate, "water",
+            "значения файла вне пределов правдоподобного", 3 },
+        // Cp = A = −50 J/(mol·K) over the whole first range of water.
+        { "Shomate Cp −50", shomateWith("30.09200  6.832514  6.793435 -2.534480  0.082139", "-50 0 0 0 0"),
+            CoefficientFormat::Shomate, "water", "Cp файла не положительна при T = 500 K: -50 Дж/(моль·К)", 3 },
+    };
+    for (const auto& c : cases) {
+        const ImportPlan plan = PlanImport(ReadText(c.text, c.format), {});
+        const ImportCandidate* refused = Item(plan, c.species);
+        ASSERT_NE(refused, nullptr) << c.what;
+        EXPECT_NE(WinToUtf8(refused->problem).find(c.reason), std::string::npos)
+            << c.what << ": " << WinToUtf8(refused->problem);
+        Imported db;
+        const std::vector<bool> all(plan.items.size(), true);
+        const ImportOutcome dry = DecideImport(db.set, plan, all, NameClash::Skip);
+        const ImportOutcome out = db.Write(plan);
+        EXPECT_EQ(out.written, dry.written) << c.what;
+        EXPECT_EQ(out.written.size(), c.others) << c.what;
+        EXPECT_EQ(NamesInDatabase(db.set, 0), out.written) << c.what;
+        ASSERT_EQ(out.skipped.size(), 1u) << c.what;
+        EXPECT_EQ(out.skipped[0].second, refused->problem) << c.what;
+    }
+}
+
+TEST(CoefficientImport, ATextNotInUtf8IsRefusedInThePlan)
+{
+    // "nitrogen" as «азот» in Windows-1251: the dry run and the write agree, nothing half-written.
+    std::string text = Slurp(kData / "shomate_nist.txt");
+    text.replace(text.find("nitrogen"), 8, "\xE0\xE7\xEE\xF2");
+    const ImportPlan plan = PlanImport(ReadText(text, CoefficientFormat::Shomate), {});
+    ASSERT_EQ(plan.items.size(), 4u);
+    EXPECT_NE(WinToUtf8(plan.items[2].problem).find("UTF-8"), std::string::npos) << WinToUtf8(plan.items[2].problem);
+    Imported db;
+    const std::vector<bool> all(4, true);
+    const ImportOutcome dry = DecideImport(db.set, plan, all, NameClash::Suffix);
+    EXPECT_EQ(dry.written.size(), 3u);
+    const ImportOutcome out = db.Write(plan, NameClash::Suffix);
+    EXPECT_EQ(out.written, dry.written);
+    EXPECT_EQ(NamesInDatabase(db.set, 0), out.written);
+}
+
+TEST(CoefficientImport, AWriteThatFailsPartWaySaysWhatWasWritten)
+{
+    std::istringstream in(Slurp(kData / "gri30_thermo.dat"));
+    const ImportPlan plan = PlanImport(ReadNasa7(in), {});
+    Imported db;
+    // Files may grow to 600 bytes: a few substances fit, then a write fails with EFBIG.
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit old {};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+    rlimit small = old;
+    small.rlim_cur = 600;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    std::optional<ImportWriteError> failure;
+    try {
+        db.Write(plan);
+    } catch (const ImportWriteError& e) {
+        failure = e;
+    }
+    setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldHandler);
+    ASSERT_TRUE(failure.has_value());
+    // What the message and the outcome say was written is what database 0 holds.
+    const std::vector<std::string> held = NamesInDatabase(db.set, 0);
+    ASSERT_FALSE(held.empty());
+    EXPECT_EQ(failure->done.written, held);
+    std::string listed;
+    for (const auto& n : held)
+        listed += (listed.empty() ? "" : ", ") + WinToUtf8(n);
+    EXPECT_NE(WinToUtf8(failure->what()).find("до него записано веществ: " + std::to_string(held.size()) + " (" + listed + ")"),
+        std::string::npos)
+        << WinToUtf8(failure->what());
+}
+
+TEST(CoefficientImport, AStopIsHonouredInsideTheFitOfOneSpecies)
+{
+    // One Shomate species of 320 ranges of constant Cp: far more than nine pieces to merge.
+    std::string text = "many N2 gas\n";
+    for (int k = 0; k < 320; ++k)
+        text += std::to_string(300 + 10 * k) + " " + std::to_string(310 + 10 * k) + " 30 0 0 0 0 -9 200 0\n";
+    const auto species = ReadText(text, CoefficientFormat::Shomate);
+    ASSERT_EQ(species.at(0).intervals.size(), 320u);
+    int asked = 0;
+    const ImportPlan plan = PlanImport(species, {}, {}, [&] { return ++asked >= 3; });
+    EXPECT_TRUE(plan.stopped);
+    EXPECT_TRUE(plan.items.empty());
+    EXPECT_EQ(asked, 3); // no fit after the stop was asked for
+}
+
+TEST(CoefficientFiles, OnlyRegularFilesOfSensibleSizeAreRead)
+{
+    TempDir dir;
+    const auto fifo = dir / "pipe.dat";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const auto big = dir / "big.dat";
+    std::ofstream(big).put('x');
+    std::filesystem::resize_file(big, kMaxCoefficientFileBytes + 1);
+    const struct {
+        std::filesystem::path path;
+        const char* message;
+    } cases[] = {
+        { fifo, "Это не обычный файл" }, // without waiting for a writer
+        { "/dev/zero", "Это не обычный файл" },
+        { dir.Path(), "Это каталог, а не файл" },
+        { dir / "none.dat", "Нет такого файла" },
+        { big, "больше 64 МБ" },
+    };
+    for (const auto& c : cases) {
+        try {
+            ReadCoefficientFile(c.path, CoefficientFormat::Nasa7);
+            ADD_FAILURE() << c.path << ": read";
+        } catch (const Error& e) {
+            EXPECT_NE(WinToUtf8(e.what()).find(c.message), std::string::npos) << c.path << ": " << WinToUtf8(e.what());
+        }
+    }
+}
+
+TEST(CoefficientImport, ReportLinesHaveTheHeadersColumns)
+{
+    // One tab between fields, as many fields as the header names; the last says whether the fit
+    // meets 0.1 % and 5 J/mol, "-" for a species that cannot be stored.
+    std::ifstream in(kData / "nasa7_compilation_layout.dat");
+    const ImportPlan plan = PlanImport(ReadNasa7(in), {});
+    const auto fields = [](const std::string& line) {
+        std::vector<std::string> out;
+        std::size_t start = 0;
+        for (std::size_t tab; (tab = line.find('\t', start)) != std::string::npos; start = tab + 1)
+            out.push_back(line.substr(start, tab - start));
+        out.push_back(line.substr(start));
+        return out;
+    };
+    const auto header = fields(ImportReportHeader());
+    ASSERT_EQ(header.size(), 7u);
+    EXPECT_EQ(header.back(), "в пределах цели");
+    const auto methane = fields(ImportReportLine(*Item(plan, "CH4 methane"), ','));
+    ASSERT_EQ(methane.size(), header.size());
+    EXPECT_EQ(methane[0], "CH4_0");
+    EXPECT_EQ(methane[3], "200–3500");
+    EXPECT_EQ(methane.back(), "да");
+    const auto deuterium = fields(ImportReportLine(*Item(plan, "D2 deuterium"), ','));
+    ASSERT_EQ(deuterium.size(), header.size());
+    EXPECT_EQ(deuterium.back(), "-");
 }
