@@ -9,6 +9,8 @@
 #include "database/new_substance.h"
 #include "foundation/codepage.h"
 
+#include <chrono>
+#include <cstdio>
 #include <filesystem>
 
 namespace fs = std::filesystem;
@@ -38,41 +40,50 @@ namespace {
         const fs::path path(o.common.positional[0]);
         // The whole file is read and fitted before anything is written: a fault writes nothing.
         const import::CoefficientFile file = import::ReadCoefficientFile(path, format);
-        const import::ImportPlan plan = import::PlanImport(file.species, NamesInDatabase(set, 0));
-        // The ranges are in kelvins and the deviations in joules whatever --celsius and --calorie say.
-        std::string out = "имя\tформула\tсостояние\tTmin–Tmax, K\tмакс. ΔCp, %\tмакс. ΔG, Дж/моль\n";
-        std::size_t written = 0, skipped = 0;
-        if (o.dryRun) {
-            std::string notes;
-            for (const import::ImportCandidate& c : plan.items) {
-                out += import::ImportReportLine(c, sep) + "\n";
-                if (!c.problem.empty() || (c.nameTaken && clash == import::NameClash::Skip)) {
-                    notes += "# пропущено " + WinToUtf8(c.name) + ": "
-                        + (c.problem.empty() ? "такое имя уже есть в пользовательской базе данных" : WinToUtf8(c.problem))
-                        + "\n";
-                    ++skipped;
-                } else {
-                    ++written;
+        // A long import says how far it is, on stderr, about once a second.
+        auto last = std::chrono::steady_clock::now();
+        bool shown = false;
+        const import::ImportPlan plan = import::PlanImport(
+            file.species, NamesInDatabase(set, 0), [&](std::size_t done, std::size_t total) {
+                const auto now = std::chrono::steady_clock::now();
+                if (now - last >= std::chrono::seconds(1) || (shown && done == total)) {
+                    std::fprintf(stderr, "\rtermika-cli: %s", import::ImportProgressText(done, total).c_str());
+                    std::fflush(stderr);
+                    last = now;
+                    shown = true;
                 }
+                return true;
+            });
+        if (shown)
+            std::fputc('\n', stderr);
+        const std::vector<bool> all(plan.items.size(), true);
+        // The ranges are in kelvins and the deviations in joules whatever --celsius and --calorie say.
+        std::string out = import::ImportReportHeader() + "\n";
+        const auto report = [&](const import::ImportOutcome& r) {
+            // The lines name what was (or would be) stored: a name numbered on a clash is the one written.
+            for (std::size_t i = 0; i < plan.items.size(); ++i) {
+                import::ImportCandidate c = plan.items[i];
+                if (i < r.items.size() && !r.items[i].name.empty()) {
+                    c.name = r.items[i].name;
+                    c.formula = r.items[i].formula;
+                }
+                out += import::ImportReportLine(c, sep) + "\n";
             }
-            out += notes + "# без записи (--dry-run): записано было бы " + std::to_string(written) + ", пропущено "
-                + std::to_string(skipped) + "\n";
+            for (const auto& [name, why] : r.skipped)
+                out += "# пропущено " + WinToUtf8(name) + ": " + WinToUtf8(why) + "\n";
+        };
+        if (o.dryRun) {
+            const import::ImportOutcome r = import::DecideImport(set, plan, all, clash);
+            report(r);
+            out += "# без записи (--dry-run): записано было бы " + std::to_string(r.written.size()) + ", пропущено "
+                + std::to_string(r.skipped.size()) + "\n";
             Print(out);
             return 0;
         }
         CreateEmptyDatabase(set, 0); // a folder that cannot be made says why, before the writes
-        const import::ImportOutcome r = import::WriteImport(set, plan, std::vector<bool>(plan.items.size(), true), clash);
-        // The lines name what was stored: a name numbered on a clash is the one written.
-        for (std::size_t i = 0; i < plan.items.size(); ++i) {
-            import::ImportCandidate c = plan.items[i];
-            if (!r.items[i].name.empty()) {
-                c.name = r.items[i].name;
-                c.formula = r.items[i].formula;
-            }
-            out += import::ImportReportLine(c, sep) + "\n";
-        }
-        for (const auto& [name, why] : r.skipped)
-            out += "# пропущено " + WinToUtf8(name) + ": " + WinToUtf8(why) + "\n";
+        // A write stopped part way fails with the names written before it (stdout stays empty).
+        const import::ImportOutcome r = import::WriteImport(set, plan, all, clash);
+        report(r);
         out += "# записано " + std::to_string(r.written.size()) + ", пропущено " + std::to_string(r.skipped.size()) + "\n";
         out += WrittenFilesLine(set);
         Print(out);

@@ -1078,9 +1078,13 @@ TEST_F(CliTest, ImportFitsReportsAndWritesCoefficientFiles)
     for (std::string l; std::getline(lines, l);)
         rows.push_back(l);
     ASSERT_EQ(rows.size(), 55u) << r.out;
-    // name, formula, state, range, worst Cp error in %, worst G error in J/mol
-    EXPECT_EQ(rows.front(), "имя\tформула\tсостояние\tTmin–Tmax, K\tмакс. ΔCp, %\tмакс. ΔG, Дж/моль");
+    // name, formula, state, range, worst Cp error in %, worst G error in J/mol, within the target
+    EXPECT_EQ(rows.front(),
+        "имя\tформула\tсостояние\tинтервал, K\tмакс. ΔCp, %\tмакс. ΔG, Дж/моль\tв пределах цели");
     EXPECT_TRUE(Has(r.out, "\nCH4_0\tCH4\tгаз\t200–3500\t0.0")) << r.out;
+    // Every GRI species is fitted within 0.1 % in Cp and 5 J/mol in G.
+    for (std::size_t i = 1; i + 1 < rows.size(); ++i)
+        EXPECT_TRUE(rows[i].ends_with("\tда")) << rows[i];
     EXPECT_TRUE(Has(r.out, "\nCH2[s]_0\tCH2(s)\tгаз\t")) << r.out;
     EXPECT_EQ(rows.back(), "# без записи (--dry-run): записано было бы 53, пропущено 0");
     EXPECT_FALSE(Has(Run("search C H --db 0 " + DataDir()).out, "CH4_0"));
