@@ -329,6 +329,24 @@ private slots:
         QCOMPARE(GasConst, 8.31441L / CalorieFactor);
     }
 
+    // The periodic table of the selection has keys for Lu, Lr and 104..109 too, each on a cell of
+    // its own inside the window, named by its IUPAC symbol.
+    void selectionHasTheLateElements()
+    {
+        MakeFrame();
+        const std::pair<int, const char*> late[] = { { 71, "Lu" }, { 103, "Lr" }, { 104, "Rf" }, { 105, "Db" },
+            { 106, "Sg" }, { 107, "Bh" }, { 108, "Hs" }, { 109, "Mt" } };
+        for (const auto& [n, symbol] : late) {
+            QVERIFY2(Selection().ElementButtons.count(n), symbol);
+            const QToolButton* key = Selection().ElementButtons.at(n);
+            QCOMPARE(key->text(), QString::fromLatin1(symbol));
+            QVERIFY(Selection().rect().contains(key->geometry()));
+            for (const auto& [m, other] : Selection().ElementButtons)
+                QVERIFY2(m == n || !other->geometry().intersects(key->geometry()), symbol);
+        }
+        QCOMPARE(Selection().ElementButtons.size(), std::size_t { 109 });
+    }
+
     void missingIndexFile()
     {
         MakeFrame(false);
