@@ -179,10 +179,29 @@ bool DatabaseSet::IndexExists(int db) const
 
 void DatabaseSet::CheckRec3Size() const
 {
-    if (rec3Size_ < kMinRec3Size || rec3Size_ > kMaxRec3Size)
-        throw Error(W("Недопустимый размер записи полинома rec3size = ") + std::to_string(rec3Size_)
-            + W(" (допустимо от 1 до 37)"));
+    if (rec3Size_ != kFileRec3Size && rec3Size_ != kPhaseRec3Size)
+        throw Error(W("Размер записи полинома rec3size = ") + std::to_string(rec3Size_)
+            + W(" в разделе [database] файла настроек не подходит к файлам баз данных: в них запись полинома занимает ")
+            + std::to_string(kFileRec3Size) + W(" байт (37 - с байтом фазы); исправьте значение на ")
+            + std::to_string(kFileRec3Size));
 }
+
+namespace {
+
+    // With the phase byte's size, a polynomial file whose length is no whole number of records
+    // was written with the usual one: read so, every polynomial would be garbage. (With the usual
+    // size such a length is damage, which the reads past its end report.)
+    void CheckPolyFileFits(const BinaryFile& file, int rec3Size)
+    {
+        const uint64_t size = file.Size();
+        if (rec3Size != kFileRec3Size && size % static_cast<uint64_t>(rec3Size) != 0)
+            throw Error(W("Размер записи полинома rec3size = ") + std::to_string(rec3Size)
+                + W(" в разделе [database] файла настроек не подходит к файлу ") + PathForMessage(file.Path().string())
+                + W(": его длина ") + std::to_string(size) + W(" байт не делится на ") + std::to_string(rec3Size)
+                + W("; файлы баз данных программы записаны с rec3size = ") + std::to_string(kFileRec3Size));
+    }
+
+} // namespace
 
 // ---- reading ----
 
@@ -234,7 +253,10 @@ void DatabaseReader::ReadPolys(int64_t first, int count, std::span<PolyRec> out)
         return;
     if (first < 0)
         throw Error(W("Недопустимый номер записи полинома: ") + std::to_string(first));
+    const bool opened = poly_.IsOpen();
     auto& file = Open(poly_, set_.PolyPath(db_));
+    if (!opened)
+        CheckPolyFileFits(file, set_.Rec3Size());
     const auto size = static_cast<std::size_t>(set_.Rec3Size());
     std::vector<uint8_t> buf(size * static_cast<std::size_t>(count));
     ReadExact(file, static_cast<uint64_t>(first) * size, buf, "запись полинома");
@@ -285,10 +307,17 @@ DatabaseWriter::DatabaseWriter(const DatabaseSet& set, int db)
 {
     set.CheckRec3Size();
     const std::filesystem::path paths[3] = { set.IndexPath(db), set.HeaderPath(db), set.PolyPath(db) };
+    // A database none of whose files is there (the user database that could not be made at start,
+    // its folder not writable): made now, so that a failure names its true cause (a permission, a
+    // full disk) rather than a missing file.
+    std::error_code ec;
+    if (std::none_of(std::begin(paths), std::end(paths), [&](const auto& p) { return std::filesystem::exists(p, ec); }))
+        CreateEmptyDatabase(set, db);
     BinaryFile* files[3] = { &index_, &header_, &poly_ };
     for (int k = 0; k < 3; ++k)
         if (!files[k]->Open(paths[k], BinaryFile::Mode::ReadWrite))
             throw Error(CannotOpenMessage(paths[k], errno)); // the files opened so far close with *this
+    CheckPolyFileFits(poly_, set.Rec3Size()); // nothing appended out of step with the records
 }
 
 int32_t DatabaseWriter::Append(const Composition& comp, const std::string& formula, const std::string& rusName,

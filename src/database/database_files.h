@@ -102,8 +102,10 @@ struct PolyRec {
     friend bool operator==(const PolyRec&, const PolyRec&) = default;
 };
 
-inline constexpr int kMinRec3Size = 1;
-inline constexpr int kMaxRec3Size = 37;
+//! The size of a polynomial record in the database files the program ships and writes; 37 is the
+//! layout that keeps the phase byte on disk, which a database written so needs.
+inline constexpr int kFileRec3Size = 36;
+inline constexpr int kPhaseRec3Size = 37;
 
 //! Where the files of the four databases are, and the size of a polynomial record on disk.
 class DatabaseSet {
@@ -120,7 +122,9 @@ public:
 
     int Rec3Size() const { return rec3Size_; }
     void SetRec3Size(int size) { rec3Size_ = size; }
-    //! Throws Error when Rec3Size is outside 1..37.
+    //! Throws Error when Rec3Size is neither record layout (36, or 37 with the phase byte): any
+    //! other would read every polynomial shifted, garbage taken for data. Each database's
+    //! polynomial file is checked against it too when it is opened (its length a multiple of it).
     void CheckRec3Size() const;
 
 private:

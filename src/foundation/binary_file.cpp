@@ -123,6 +123,31 @@ std::string FileAccessMessage(const std::filesystem::path& file, int err)
     return W("Ошибка при обращении к файлу ") + PathForMessage(file.string()) + (err ? ": " + SystemReason(err) : std::string());
 }
 
+int FileKindProblem(const std::filesystem::path& path, bool mayBeMissing)
+{
+    std::error_code ec;
+    const auto status = std::filesystem::status(path, ec);
+    if (status.type() == std::filesystem::file_type::not_found)
+        return mayBeMissing ? 0 : ENOENT;
+    if (ec)
+        return ec.value();
+    if (std::filesystem::is_regular_file(status))
+        return 0;
+    return std::filesystem::is_directory(status) ? EISDIR : ENXIO;
+}
+
+void CheckFileToWrite(const std::filesystem::path& path)
+{
+    if (const int err = FileKindProblem(path, true))
+        throw Error(W("Не удалось записать файл ") + PathForMessage(path.string()) + ": " + SystemReason(err));
+}
+
+void CheckFileToRead(const std::filesystem::path& path)
+{
+    if (const int err = FileKindProblem(path, false))
+        throw Error(W("Не могу открыть файл ") + PathForMessage(path.string()) + ": " + SystemReason(err));
+}
+
 std::string SystemReason(int err)
 {
     switch (err) {

@@ -16,6 +16,16 @@ std::string SystemReason(int err);
 //! 0 (the file opened but is short or damaged).
 std::string FileAccessMessage(const std::filesystem::path& file, int err = 0);
 
+//! Whether a file at `path` may be opened by path (QFile, fopen, a library's writer) without the
+//! risk of blocking in open() or reading without end: 0 for a regular file (a link to one too) and,
+//! when `mayBeMissing`, for nothing there yet; else the errno that says why not: EISDIR for a
+//! folder, ENXIO for a named pipe, a device or a socket, that of the failed look (ENOENT, EACCES).
+int FileKindProblem(const std::filesystem::path& path, bool mayBeMissing);
+//! Throws Error "Не удалось записать файл …: reason" unless a file may be written at `path`.
+void CheckFileToWrite(const std::filesystem::path& path);
+//! Throws Error "Не могу открыть файл …: reason" unless `path` is a regular file to read.
+void CheckFileToRead(const std::filesystem::path& path);
+
 class BinaryFile {
 public:
     enum class Mode { Read, ReadWrite };

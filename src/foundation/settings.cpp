@@ -96,14 +96,14 @@ IniFile::IniFile(std::filesystem::path path)
     : path_(std::move(path))
 {
     std::error_code ec;
-    const auto status = std::filesystem::status(path_, ec);
-    if (ec || !std::filesystem::exists(status))
-        return;
-    if (!std::filesystem::is_regular_file(status)) {
+    const int kind = FileKindProblem(path_, true);
+    if (kind == EISDIR || kind == ENXIO) {
         notRegular_ = true;
         problem_ = W("Файл настроек ") + PathForMessage(path_.string()) + W(" - не обычный файл; взяты настройки по умолчанию");
         return;
     }
+    if (kind != 0 || !std::filesystem::exists(path_, ec))
+        return; // nothing there, or nothing to be seen of it: the defaults
     if (const auto size = std::filesystem::file_size(path_, ec); !ec && size > kMaxSize) {
         problem_ = W("Файл настроек ") + PathForMessage(path_.string()) + W(" слишком велик (") + std::to_string(size)
             + W(" байт); он не прочитан и не будет перезаписан, взяты настройки по умолчанию");

@@ -141,6 +141,8 @@ void MeasurementsDialog::OnFit()
 
 void MeasurementsDialog::Load(const QString& fileName)
 {
+    if (!FileUsable(this, fileName, false))
+        return;
     QFile f(fileName);
     if (!f.open(QIODevice::ReadOnly)) {
         ReportError(this, QStringLiteral("Не могу открыть файл ") + fileName);
@@ -151,6 +153,8 @@ void MeasurementsDialog::Load(const QString& fileName)
 
 void MeasurementsDialog::Save(const QString& fileName)
 {
+    if (!FileUsable(this, fileName, true))
+        return;
     QFile f(fileName);
     const QByteArray text = (window_->SettingsText() + PointsEdit->toPlainText() + QLatin1Char('\n')).toUtf8();
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(text) != text.size() || !f.flush())

@@ -249,7 +249,7 @@ void PhaseDiagramWindow::OnSavePicture()
     const QString name = AskSaveFileName(this,
         QList<FileType> { { QStringLiteral("Рисунок PNG (*.png)"), QStringLiteral("png") },
             { QStringLiteral("Документ PDF (*.pdf)"), QStringLiteral("pdf") } });
-    if (name.isEmpty())
+    if (name.isEmpty() || !FileUsable(this, name, true))
         return;
     const bool ok
         = QFileInfo(name).suffix().toLower() == QStringLiteral("pdf") ? Chart->savePdf(name) : Chart->savePng(name);

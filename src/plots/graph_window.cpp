@@ -514,7 +514,7 @@ void SaveChartPicture(QWidget* parent, QCustomPlot* chart, const QString& title)
         QList<FileType> { { QStringLiteral("Рисунок PNG (*.png)"), QStringLiteral("png") },
             { QStringLiteral("Документ PDF (*.pdf)"), QStringLiteral("pdf") },
             { QStringLiteral("Рисунок SVG (*.svg)"), QStringLiteral("svg") } });
-    if (name.isEmpty())
+    if (name.isEmpty() || !FileUsable(parent, name, true))
         return;
     const QString suffix = QFileInfo(name).suffix().toLower();
     bool ok = false;

@@ -295,6 +295,8 @@ void TableWindow::OnSaveText()
 bool TableWindow::SaveText(const QString& fileName, char separator)
 {
     // The program's code page, byte for byte; an old file is replaced only by a complete new one.
+    if (!FileUsable(this, fileName, true))
+        return false;
     const std::string text = TableText(Data.Rows(), separator);
     QSaveFile f(fileName);
     const bool ok = f.open(QIODevice::WriteOnly)

@@ -3,6 +3,7 @@
 // and data folders, its icon, and Qt's own dialogs in Russian.
 
 class QApplication;
+class QCoreApplication;
 
 namespace termika {
 
@@ -10,5 +11,8 @@ namespace termika {
 //! set: Qt would append it to every window caption, and captions read exactly as they are given.
 //! Returns false when the translations are missing (Qt's dialogs then stay in English).
 bool SetUpApplication(QApplication& app);
+//! Installs Qt's Russian translations alone (for the texts of the command line parser, read before
+//! there is a display); false when they are missing.
+bool InstallQtTranslations(QCoreApplication& app);
 
 } // namespace termika

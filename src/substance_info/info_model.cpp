@@ -1,5 +1,6 @@
 #include "substance_info/info_model.h"
 
+#include "foundation/binary_file.h"
 #include "foundation/codepage.h"
 #include "foundation/errors.h"
 #include "foundation/numtext.h"
@@ -302,6 +303,7 @@ namespace {
 void WriteTableWorkbook(const std::vector<std::vector<std::string>>& rows, const std::string& utf8Path,
     const std::vector<std::vector<std::string>>* shown, bool utf8Header)
 {
+    CheckFileToWrite(utf8Path); // the writer's fopen() would wait for a reader of a named pipe
     lxw_workbook* book = workbook_new(utf8Path.c_str());
     if (!book)
         throw Error(W("Не удалось создать файл ") + PathForMessage(utf8Path));

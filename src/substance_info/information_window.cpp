@@ -518,6 +518,8 @@ bool InformationWindow::eventFilter(QObject* watched, QEvent* e)
 
 void InformationWindow::SaveText(const QString& fileName)
 {
+    if (!FileUsable(this, fileName, true))
+        return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     QFile f(fileName);
     // Columns are lined up in characters; the file is UTF-8, what editors here expect.

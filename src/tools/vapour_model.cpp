@@ -178,12 +178,12 @@ long double PressureFromLn(long double x, PressureUnit unit, bool logarithm)
 VapourReading VapourRecalculate(const Substance* condensed, const Substance* gas, const std::string& temperature,
     PressureUnit unit, bool logarithm, char separator)
 {
-    VapourReading r { VapourReading::State::NoData, W("нет данных"), false };
+    VapourReading r { VapourReading::State::NoData, W("нет данных"), false, "" };
     const auto T = TypedKelvins(temperature);
     if (!condensed || !T || !gas)
         return r;
     if (!PairUsable(*gas, *condensed))
-        return { VapourReading::State::Error, "Error", false }; // the expression could not tell them apart
+        return { VapourReading::State::Error, "Error", false, "" }; // the expression could not tell them apart
     try {
         // The expression over exactly these two substances, compiled as the window sends it.
         Expr e(std::vector<const Substance*> { gas, condensed });
@@ -191,9 +191,9 @@ VapourReading VapourRecalculate(const Substance* condensed, const Substance* gas
         e.T = *T;
         const long double x = e.Evaluate();
         const long double y = PressureFromLn(x, unit, logarithm);
-        return { VapourReading::State::Value, RealToStrG(5, y, separator), e.InRange };
-    } catch (const std::exception&) {
-        return { VapourReading::State::Error, "Error", false };
+        return { VapourReading::State::Value, RealToStrG(5, y, separator), e.InRange, "" };
+    } catch (const std::exception& e) {
+        return { VapourReading::State::Error, "Error", false, e.what() };
     }
 }
 
@@ -323,16 +323,18 @@ FormsReading VapourRecalculateForms(const Substance* condensed, const std::vecto
     const std::string& temperature, PressureUnit unit, bool logarithm, char separator)
 {
     FormsReading r;
-    r.Total = { VapourReading::State::NoData, W("нет данных"), false };
+    r.Total = { VapourReading::State::NoData, W("нет данных"), false, "" };
     for (const VapourForm& f : forms)
         r.Rows.push_back({ f.Gas->Name, "", "" });
     const auto T = TypedKelvins(temperature);
     if (!condensed || forms.empty() || condensed->PolyCount < 1 || !T || !(*T > 0))
         return r;
-    const FormsVapour v = VapourOfForms(forms, *condensed, *T);
-    if (!v.AnyCovered)
-        return r;
     try {
+        // Near 0 K the condensed substance's Ф overflows: a reading of "Error", never a throw
+        // out of the window's handler.
+        const FormsVapour v = VapourOfForms(forms, *condensed, *T);
+        if (!v.AnyCovered)
+            return r;
         bool inRange = v.CondensedInRange;
         for (std::size_t k = 0; k < v.Parts.size(); ++k) {
             const auto& part = v.Parts[k];
@@ -343,9 +345,11 @@ FormsReading VapourRecalculateForms(const Substance* condensed, const std::vecto
             r.Rows[k].Share = part.Covered ? RealToStrF1(100 * static_cast<double>(v.Share(part)), separator) : "";
         }
         r.Total = { VapourReading::State::Value, RealToStrG(5, PressureFromLn(v.LnTotal, unit, logarithm), separator),
-            inRange };
-    } catch (const std::exception&) {
-        r.Total = { VapourReading::State::Error, "Error", false };
+            inRange, "" };
+    } catch (const std::exception& e) {
+        r.Total = { VapourReading::State::Error, "Error", false, e.what() };
+        for (auto& row : r.Rows)
+            row.Pressure = row.Share = "";
     }
     return r;
 }

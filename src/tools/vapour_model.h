@@ -44,6 +44,7 @@ struct VapourReading {
     enum class State { NoData, Value, Error } Kind = State::NoData;
     std::string Text; //!< "нет данных", the value with 5 significant digits, or "Error"
     bool InRange = false;
+    std::string Reason; //!< with "Error": why there is no value (the failure's message), else empty
 };
 //! The window's reading for its pair and temperature text (in the current unit); "Error" for a pair
 //! that shares a name.

@@ -164,6 +164,7 @@ void VapourPressureWindow::Recalculate()
             LogarithmCheck->isChecked(), DecimalSeparator());
     }
     PressureEdit->setText(ToQ(r.Text));
+    PressureEdit->setToolTip(ToQ(r.Reason)); // why "Error", as the command line says it
     QColor colour(0, 0, 255);
     if (r.Kind == VapourReading::State::Error)
         colour = QColor(255, 0, 0);

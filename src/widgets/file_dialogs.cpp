@@ -1,6 +1,9 @@
 #include "widgets/file_dialogs.h"
 
+#include "foundation/binary_file.h"
+#include "foundation/errors.h"
 #include "foundation/settings.h"
+#include "widgets/error_report.h"
 
 #include <QDir>
 #include <QFileDialog>
@@ -28,6 +31,18 @@ void FollowFolder(QFileDialog& dialog, const QString& kind)
         &dialog, &QFileDialog::fileSelected, &dialog, [kind](const QString& file) { RememberFolder(kind, file); });
 }
 } // namespace
+
+bool FileUsable(QWidget* parent, const QString& name, bool writing)
+{
+    try {
+        const std::filesystem::path path(name.toStdString());
+        writing ? CheckFileToWrite(path) : CheckFileToRead(path);
+        return true;
+    } catch (const Error& e) {
+        ReportError(parent, e);
+        return false;
+    }
+}
 
 QString LastFolder(const QString& kind)
 {

@@ -28,6 +28,11 @@ struct FileType {
 std::unique_ptr<QFileDialog> MakeSaveDialog(QWidget* parent, const QList<FileType>& types);
 QString AskSaveFileName(QWidget* parent, const QList<FileType>& types);
 
+//! Whether a file may be written (`writing`) or read at `name` without the risk of blocking in
+//! open() or reading without end; when not (a folder, a named pipe, a device), the user is told
+//! why and the answer is false. Every save and open of the windows asks it first.
+bool FileUsable(QWidget* parent, const QString& name, bool writing);
+
 //! An open chooser starting in `start`, or where the chooser of this kind chose last.
 QString AskOpenFileName(
     QWidget* parent, const QString& caption, const QString& filter, const QString& kind, const QString& start = {});

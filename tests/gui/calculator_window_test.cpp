@@ -459,6 +459,39 @@ private slots:
         QVERIFY(w->FormsTable->isHidden());
     }
 
+    // A temperature near 0 K typed with "все формы пара" ticked: the liquid's 1/T² term overflows
+    // a double; the window reads "Error" in red and says why in the field's hint, and stays alive
+    // for the next temperature.
+    void vapourNearZeroKelvin()
+    {
+        auto cold = std::make_unique<CondSubstance>();
+        cold->Name = W("V[к]_1");
+        cold->PolyCount = 1;
+        cold->Poly(1) = ConstantCpPoly(200, 1000, 50, 298.15, -40000, 100);
+        cold->Poly(1).f[2] = 1;
+        cold->Comp = Composition { 7, 2, 0, 0, 0, 0, 0, 0, 0, 0, kStateCondensed, 0 };
+        const Substance* condensed = &FoundSubstances.Add(std::move(cold));
+        Add<GasSubstance>("V_1", 0, 200, Composition { 7, 2, 0, 0, 0, 0, 0, 0, 0, 0, kStateGas, 0 });
+        for (const bool allForms : { true, false }) {
+            VapourPressureWindow* w = Open<VapourPressureWindow>();
+            w->SetSubstance(condensed);
+            w->AllFormsCheck->setChecked(allForms);
+            w->TemperatureEdit->clear();
+            QTest::keyClicks(w->TemperatureEdit, QStringLiteral("1e-200"));
+            QCOMPARE(w->PressureEdit->text(), QStringLiteral("Error"));
+            QCOMPARE(TextColour(w->PressureEdit), QColor(255, 0, 0));
+            QVERIFY2(w->PressureEdit->toolTip().contains(QStringLiteral("overflow"), Qt::CaseInsensitive)
+                    || w->PressureEdit->toolTip().contains(QStringLiteral("переполн"), Qt::CaseInsensitive),
+                qPrintable(w->PressureEdit->toolTip()));
+            if (allForms)
+                QCOMPARE(w->FormsTable->item(0, 1)->text(), QString());
+            w->TemperatureEdit->setText(QStringLiteral("400"));
+            QVERIFY(w->PressureEdit->text() != QStringLiteral("Error"));
+            QCOMPARE(w->PressureEdit->toolTip(), QString());
+            w->parentWidget()->close();
+        }
+    }
+
     void vapourWithoutPartner()
     {
         VapourPressureWindow* w = Open<VapourPressureWindow>();

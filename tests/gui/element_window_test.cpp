@@ -48,6 +48,45 @@ private slots:
         SetKelvin();
     }
 
+    // Lu, Lr and 104..109 have keys of their own, which show the IUPAC symbols and names.
+    void lateElementsHaveTheirKeysAndNames_data()
+    {
+        QTest::addColumn<int>("number");
+        QTest::addColumn<QString>("symbol");
+        QTest::addColumn<QString>("russian");
+        QTest::addColumn<QString>("english");
+        QTest::newRow("Lu") << 71 << "Lu" << QStringLiteral("Лютеций") << "Lutetium";
+        QTest::newRow("Lr") << 103 << "Lr" << QStringLiteral("Лоуренсий") << "Lawrencium";
+        QTest::newRow("Rf") << 104 << "Rf" << QStringLiteral("Резерфордий") << "Rutherfordiu"; // 12 characters
+        QTest::newRow("Db") << 105 << "Db" << QStringLiteral("Дубний") << "Dubnium";
+        QTest::newRow("Sg") << 106 << "Sg" << QStringLiteral("Сиборгий") << "Seaborgium";
+        QTest::newRow("Bh") << 107 << "Bh" << QStringLiteral("Борий") << "Bohrium";
+        QTest::newRow("Hs") << 108 << "Hs" << QStringLiteral("Хассий") << "Hassium";
+        QTest::newRow("Mt") << 109 << "Mt" << QStringLiteral("Мейтнерий") << "Meitnerium";
+    }
+    void lateElementsHaveTheirKeysAndNames()
+    {
+        QFETCH(int, number);
+        QFETCH(QString, symbol);
+        QFETCH(QString, russian);
+        QFETCH(QString, english);
+        ElementWindow w(kData);
+        QVERIFY(w.ElementKeys.count(number));
+        QToolButton* key = w.ElementKeys.at(number);
+        QCOMPARE(key->text(), symbol);
+        QCOMPARE(key->toolTip(), russian);
+        QVERIFY(w.rect().contains(key->geometry())); // inside the window, on no other key
+        for (const auto& [n, other] : w.ElementKeys)
+            QVERIFY2(n == number || !other->geometry().intersects(key->geometry()), qPrintable(other->text()));
+        QTest::mouseClick(key, Qt::LeftButton);
+        QCOMPARE(w.Shown(), number);
+        QCOMPARE(w.SymbolLabel->text(), symbol);
+        QCOMPARE(w.NumberEdit->text(), QString::number(number));
+        QCOMPARE(w.RussianNameEdit->text().trimmed(), russian);
+        QCOMPARE(w.EnglishNameEdit->text().trimmed(), english);
+        QCOMPARE(errors_, QStringList());
+    }
+
     void picksElementsAndShowsTheirIsotopes()
     {
         ElementWindow w(kData);

@@ -26,7 +26,9 @@
 #include <QTimer>
 #include <QtTest>
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
+#include <sys/stat.h>
 
 using namespace termika;
 using namespace termika::testing;
@@ -305,6 +307,50 @@ private slots:
         // A file that cannot be written reaches the error report.
         w->SaveText(QString::fromStdString((dir / "no" / "dir" / "t.txt").string()));
         QCOMPARE(errors_.size(), 1);
+    }
+
+    // A named pipe, a folder, a device or a link to a pipe where the file should go: each export
+    // refuses it with the reason, at once (opening a pipe for writing would wait for a reader), and
+    // leaves it as it was.
+    void exportsRefuseWhatIsNoRegularFile_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("named pipe") << QStringLiteral("fifo") << QStringLiteral("Это не обычный файл");
+        QTest::newRow("link to a named pipe") << QStringLiteral("link") << QStringLiteral("Это не обычный файл");
+        QTest::newRow("folder") << QStringLiteral("folder") << QStringLiteral("Это каталог, а не файл");
+        QTest::newRow("device") << QStringLiteral("device") << QStringLiteral("Это не обычный файл");
+    }
+    void exportsRefuseWhatIsNoRegularFile()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, reason);
+        const auto water = Water();
+        InformationWindow* w = Open(*water);
+        w->OnBuildTable();
+        TempDir dir;
+        std::string path = (dir / "target").string();
+        if (kind == QStringLiteral("fifo") || kind == QStringLiteral("link")) {
+            QCOMPARE(::mkfifo((dir / "pipe").c_str(), 0600), 0);
+            path = (dir / "pipe").string();
+            if (kind == QStringLiteral("link")) {
+                std::filesystem::create_symlink(dir / "pipe", dir / "target.xlsx");
+                path = (dir / "target.xlsx").string();
+            }
+        } else if (kind == QStringLiteral("folder")) {
+            std::filesystem::create_directory(path);
+        } else {
+            path = "/dev/null";
+        }
+        const QString name = QString::fromStdString(path);
+        errors_.clear();
+        w->SaveText(name);
+        w->SaveWorkbook(name);
+        QCOMPARE(errors_.size(), 2);
+        for (const QString& e : errors_)
+            QVERIFY2(e.contains(QStringLiteral("Не удалось записать файл ") + name) && e.contains(reason), qPrintable(e));
+        if (kind != QStringLiteral("device") && kind != QStringLiteral("folder"))
+            QVERIFY(std::filesystem::is_fifo(path)); // not replaced by a file
     }
 
     void savingAsksBeforeReplacingAFileNamedWithoutItsExtension()

@@ -1,10 +1,13 @@
 // A seeded monkey over the whole program: from the frame on a temporary copy of the shipped data
 // and an empty user database, thousands of random but valid actions (menu items, buttons, clicks,
-// typing, double clicks on grids, drags over plots, keys), modal dialogs and message boxes answered
-// as they come. No action may crash the program, throw out of an event handler, stall the event
+// typing, double clicks on grids, drags over plots, keys with modifiers and function keys), modal
+// dialogs and message boxes answered as they come. Its user database is a copy of the shipped one,
+// so that the comparison window opens; its open choosers are offered the coefficient
+// files of the tests, so that the import window reads them; its save choosers a named pipe too. No action may crash the program, throw out of an event handler, stall the event
 // loop for more than 2 s or change a shipped database file. A failure prints the seed and the
 // last 50 actions; MONKEY_SEEDS (e.g. "7" or "1-40") and MONKEY_ACTIONS replay or lengthen a run.
 
+#include "database/database_files.h"
 #include "database/substance.h"
 #include "fixture_db.h"
 #include "foundation/settings.h"
@@ -46,6 +49,7 @@
 #include <set>
 #include <thread>
 #include <tuple>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace termika;
@@ -306,7 +310,15 @@ private:
         }
         if (auto* files = qobject_cast<QFileDialog*>(root)) {
             if (Chance(0.7)) {
-                const QString name = QString::fromStdString((tmp_ / ("monkey" + std::to_string(Pick(5)))).string());
+                // An open chooser is offered a coefficient file now and then (the import window reads
+                // it), a save chooser a named pipe (nothing may wait for its other end).
+                const bool open = files->acceptMode() == QFileDialog::AcceptOpen;
+                static const char* const kCoefficientFiles[] = { "gri30_thermo.dat", "shomate_nist.txt" };
+                const fs::path path = open && Chance(0.5)
+                    ? fs::path(TERMIKA_TEST_DATA_DIR) / kCoefficientFiles[Pick(int(std::size(kCoefficientFiles)))]
+                    : !open && Chance(0.15) ? tmp_ / "monkey-pipe"
+                                            : tmp_ / ("monkey" + std::to_string(Pick(5)));
+                const QString name = QString::fromStdString(path.string());
                 gLog.Add(QStringLiteral("file dialog: ") + name);
                 files->selectFile(name);
                 static_cast<QDialog*>(files)->accept(); // QFileDialog::accept, with its checks
@@ -546,14 +558,24 @@ private:
                 return;
             }
         }
-        static const Qt::Key keys[] = { Qt::Key_Escape, Qt::Key_Return, Qt::Key_Tab, Qt::Key_Up, Qt::Key_Down,
-            Qt::Key_Delete, Qt::Key_Backspace, Qt::Key_Space, Qt::Key_PageDown };
-        const Qt::Key key = keys[Pick(int(std::size(keys)))];
+        // Plain keys, function keys and the program's shortcuts; never Ctrl+Q, which ends the program.
+        static const std::pair<Qt::Key, Qt::KeyboardModifiers> keys[] = { { Qt::Key_Escape, {} },
+            { Qt::Key_Return, {} }, { Qt::Key_Tab, {} }, { Qt::Key_Up, {} }, { Qt::Key_Down, {} },
+            { Qt::Key_Delete, {} }, { Qt::Key_Backspace, {} }, { Qt::Key_Space, {} }, { Qt::Key_PageDown, {} },
+            { Qt::Key_F1, {} }, { Qt::Key_F2, {} }, { Qt::Key_F3, {} }, { Qt::Key_F4, {} }, { Qt::Key_F5, {} },
+            { Qt::Key_F6, {} }, { Qt::Key_F9, {} }, { Qt::Key_F10, {} }, { Qt::Key_F12, {} },
+            { Qt::Key_W, Qt::ControlModifier }, { Qt::Key_S, Qt::ControlModifier }, { Qt::Key_C, Qt::ControlModifier },
+            { Qt::Key_V, Qt::ControlModifier }, { Qt::Key_A, Qt::ControlModifier }, { Qt::Key_P, Qt::ControlModifier },
+            { Qt::Key_F4, Qt::ControlModifier }, { Qt::Key_F6, Qt::ControlModifier }, { Qt::Key_Tab, Qt::ControlModifier },
+            { Qt::Key_Tab, Qt::ShiftModifier }, { Qt::Key_Down, Qt::ShiftModifier }, { Qt::Key_End, Qt::ShiftModifier },
+            { Qt::Key_Insert, Qt::ShiftModifier }, { Qt::Key_Insert, Qt::ControlModifier },
+            { Qt::Key_Return, Qt::ControlModifier }, { Qt::Key_F, Qt::AltModifier }, { Qt::Key_Down, Qt::AltModifier } };
+        const auto [key, modifiers] = keys[Pick(int(std::size(keys)))];
         QWidget* to = QApplication::focusWidget();
         if (!to || to->window() != root->window())
             to = root;
-        gLog.Add(QStringLiteral("key %1 to %2").arg(QKeySequence(key).toString(), Describe(to)));
-        QTest::keyClick(to, key);
+        gLog.Add(QStringLiteral("key %1 to %2").arg(QKeySequence(QKeyCombination(modifiers, key)).toString(), Describe(to)));
+        QTest::keyClick(to, key, modifiers);
     }
 
     std::mt19937_64 rng_;
@@ -630,6 +652,12 @@ private slots:
             env.Databases = DatabaseSet(data.Path());
             env.HelpDir = QString::fromStdString((data.Path() / "help").string());
             env.DataDir = data.Path();
+            // The user database a copy of the shipped one: every substance found has a partner of
+            // its composition in another database, so that the comparison window opens.
+            fs::create_directories(user.Path() / "db");
+            for (auto file : { &DatabaseInfo::IndexFile, &DatabaseInfo::HeaderFile, &DatabaseInfo::PolyFile })
+                fs::copy_file(kShipped / (Databases(1).*file), user.Path() / "db" / (Databases(0).*file));
+            ::mkfifo((work.Path() / "monkey-pipe").c_str(), 0600);
             PlaceUserDatabase(env.Databases, user.Path() / "db");
             ApplyEnergyUnit(false);
             SetKelvin();

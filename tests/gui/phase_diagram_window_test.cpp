@@ -26,6 +26,7 @@
 #include <QTimer>
 #include <QtTest>
 #include <memory>
+#include <sys/stat.h>
 
 using namespace termika;
 using namespace termika::testing;
@@ -272,6 +273,20 @@ private slots:
         QCOMPARE(w->MeasuredPoints->data()->size(), 0);
         m->Load(file);
         QFile::remove(file);
+        // A named pipe in the file's place is refused both ways, without waiting for its other end;
+        // the points stay.
+        const QString pipe = QDir::temp().filePath(QStringLiteral("termika-points-pipe"));
+        QFile::remove(pipe);
+        QCOMPARE(::mkfifo(pipe.toLocal8Bit().constData(), 0600), 0);
+        QStringList errors;
+        SetErrorSink([&errors](const QString& e) { errors << e; });
+        m->Load(pipe);
+        m->Save(pipe);
+        SetErrorSink([](const QString&) {});
+        QFile::remove(pipe);
+        QCOMPARE(errors.size(), 2);
+        QVERIFY2(errors[0].startsWith(QStringLiteral("Не могу открыть файл ")) && errors[0].contains(QStringLiteral("Это не обычный файл")), qPrintable(errors[0]));
+        QVERIFY2(errors[1].startsWith(QStringLiteral("Не удалось записать файл ")) && errors[1].contains(QStringLiteral("Это не обычный файл")), qPrintable(errors[1]));
         QVERIFY(m->PointsEdit->toPlainText().contains(
             QStringLiteral("# вещество 1: A[к]_1, переход 1-2; константы A1 B1 A2 B2: -5000 0 12000 0")));
         QVERIFY(m->PointsEdit->toPlainText().contains(QStringLiteral("# диаграмма: эвтектика; модель: Маргулес")));

@@ -27,7 +27,9 @@
 #include <QHeaderView>
 #include <QTableWidget>
 #include <QtTest>
+#include <filesystem>
 #include <memory>
+#include <sys/stat.h>
 
 using namespace termika;
 using namespace termika::testing;
@@ -209,6 +211,16 @@ private slots:
         const QString file = QString::fromStdString((dir / "reaction.xlsx").string());
         w->SaveWorkbook(file);
         QVERIFY(QFileInfo(file).size() > 0);
+        // A named pipe in the workbook's place: refused with its reason, at once, not waited on.
+        const auto pipe = dir / "pipe.xlsx";
+        QCOMPARE(::mkfifo(pipe.c_str(), 0600), 0);
+        QStringList errors;
+        SetErrorSink([&errors](const QString& e) { errors << e; });
+        w->SaveWorkbook(QString::fromStdString(pipe.string()));
+        SetErrorSink([](const QString&) {});
+        QCOMPARE(errors, QStringList { QStringLiteral("Не удалось записать файл ") + QString::fromStdString(pipe.string())
+                                         + QStringLiteral(": Это не обычный файл") });
+        QVERIFY(std::filesystem::is_fifo(pipe));
 
         w->StepEdit->setText(QStringLiteral("0"));
         QVERIFY(w->TableErrorLabel->isVisibleTo(w));

@@ -85,7 +85,7 @@ class ShellTest : public QObject {
     std::unique_ptr<MainFrame> frame_;
     QStringList errors_;
 
-    void MakeFrame(bool withUserDatabase = true)
+    void MakeFrame(bool withUserDatabase = true, int rec3size = 0)
     {
         dir_ = std::make_unique<TempDir>();
         if (withUserDatabase)
@@ -94,6 +94,8 @@ class ShellTest : public QObject {
             { Sub("H2O", { { 1, 2 }, { 8, 1 } }), Sub("CO2", { { 6, 1 }, { 8, 2 } }), Sub("O2", { { 8, 2 } }),
                 Sub("H2O(к)", { { 1, 2 }, { 8, 1 } }, kStateCondensed) });
         ini_ = std::make_unique<IniFile>(dir_->Path() / "termika.ini");
+        if (rec3size)
+            ini_->WriteInteger("database", "rec3size", rec3size);
         env_ = std::make_unique<Environment>();
         env_->Settings = ini_.get();
         env_->Databases = DatabaseSet(dir_->Path());
@@ -329,6 +331,24 @@ private slots:
         QCOMPARE(GasConst, 8.31441L / CalorieFactor);
     }
 
+    // The periodic table of the selection has keys for Lu, Lr and 104..109 too, each on a cell of
+    // its own inside the window, named by its IUPAC symbol.
+    void selectionHasTheLateElements()
+    {
+        MakeFrame();
+        const std::pair<int, const char*> late[] = { { 71, "Lu" }, { 103, "Lr" }, { 104, "Rf" }, { 105, "Db" },
+            { 106, "Sg" }, { 107, "Bh" }, { 108, "Hs" }, { 109, "Mt" } };
+        for (const auto& [n, symbol] : late) {
+            QVERIFY2(Selection().ElementButtons.count(n), symbol);
+            const QToolButton* key = Selection().ElementButtons.at(n);
+            QCOMPARE(key->text(), QString::fromLatin1(symbol));
+            QVERIFY(Selection().rect().contains(key->geometry()));
+            for (const auto& [m, other] : Selection().ElementButtons)
+                QVERIFY2(m == n || !other->geometry().intersects(key->geometry()), symbol);
+        }
+        QCOMPARE(Selection().ElementButtons.size(), std::size_t { 109 });
+    }
+
     void missingIndexFile()
     {
         MakeFrame(false);
@@ -343,6 +363,30 @@ private slots:
         QCOMPARE(errors_.front(), expected);
         QTest::mouseClick(Selection().ElementButtons.at(8), Qt::LeftButton);
         QCOMPARE(errors_.size(), 2);
+    }
+
+    // A record size in the settings that does not fit the files (36): the search says so instead
+    // of reading every polynomial shifted; the key stays as the user wrote it.
+    void aRecordSizeThatDoesNotFitTheFilesIsAnError()
+    {
+        MakeFrame(true, 35);
+        QTimer::singleShot(0, this, [this] {
+            for (int n : { 1, 8 })
+                QTest::mouseClick(Selection().ElementButtons.at(n), Qt::LeftButton);
+            if (Selection().DoneButton->isEnabled())
+                QTest::mouseClick(Selection().DoneButton, Qt::LeftButton);
+            if (Selection().isVisible())
+                Selection().reject(); // the search failed: the window stays for another choice
+        });
+        frame_->ShowSelection();
+        QVERIFY(!errors_.isEmpty());
+        // The cause beneath the search's own message and the substance it could not read.
+        const QStringList cause = errors_.filter(QStringLiteral("rec3size = 35 в разделе [database]"));
+        QVERIFY2(!cause.isEmpty() && cause.front().contains(QStringLiteral("запись полинома занимает 36 байт")),
+            qPrintable(errors_.join(QStringLiteral(" | "))));
+        QCOMPARE(FoundSubstances.Count(), std::size_t { 0 });
+        frame_.reset();
+        QCOMPARE(ini_->ReadInteger("database", "rec3size", 0), 35);
     }
 
     void previewFailureKeepsTheRowsFoundBefore()

@@ -7,6 +7,9 @@
 #include "foundation/errors.h"
 
 #include <cstring>
+#include <fstream>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <gtest/gtest.h>
 #include <random>
 
@@ -314,7 +317,13 @@ TEST(Load, DamagedFilesFailClearly)
                 WriteBytes(s.IndexPath(1), b);
             },
             36, 0, "номер элемента 110", false },
+        // A record size that is no record layout (36, 37 with the phase byte) would read the
+        // polynomials shifted; 37 fits only files written with it (one record of 36 is not).
         { "record size 0", [](const DatabaseSet&) {}, 0, 0, "rec3size = 0" },
+        { "record size 1", [](const DatabaseSet&) {}, 1, 0, "rec3size = 1 в разделе [database]" },
+        { "record size 18", [](const DatabaseSet&) {}, 18, 0, "запись полинома занимает 36 байт" },
+        { "record size 35", [](const DatabaseSet&) {}, 35, 0, "rec3size = 35 в разделе [database]" },
+        { "record size 37", [](const DatabaseSet&) {}, 37, 0, "его длина 36 байт не делится на 37" },
         { "record size 38", [](const DatabaseSet&) {}, 38, 0, "rec3size = 38" },
         { "position past the index", [](const DatabaseSet&) {}, 36, 49, "выходит за конец файла", false },
     };
@@ -431,6 +440,88 @@ TEST(Save, NewSubstanceIsAppendedAndReadsBack)
     EXPECT_EQ(std::filesystem::file_size(set.IndexPath(0)), 2u * 49);
     EXPECT_EQ(std::filesystem::file_size(set.PolyPath(0)), 3u * 36);
     EXPECT_EQ(LoadAt<CondSubstance>(set, 0, 49).Poly(2).f[0], 21);
+}
+
+namespace {
+
+// The deepest cause of SaveSubstance's failure for a new substance of database 0 in `dir`.
+std::string SaveFailureIn(const std::filesystem::path& dir)
+{
+    DatabaseSet set(dir);
+    GasSubstance s;
+    s.DbIndex = 0;
+    s.Formula = "H2";
+    s.PolyCount = 1;
+    s.Poly(1) = Poly(300, 1000, 1);
+    try {
+        SaveSubstance(set, s);
+    } catch (const Error& e) {
+        return DeepestCauseOf(e);
+    }
+    return "saved";
+}
+
+// SaveFailureIn as a user without root's rights (root writes anywhere): in a child process that
+// gives them up; empty when it cannot.
+std::string SaveFailureAsUser(const std::filesystem::path& dir)
+{
+    if (::geteuid() != 0)
+        return SaveFailureIn(dir);
+    int pipe[2];
+    if (::pipe(pipe) != 0)
+        return {};
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(pipe[0]);
+        if (::setgid(65534) != 0 || ::setuid(65534) != 0)
+            ::_exit(3);
+        const std::string message = SaveFailureIn(dir);
+        [[maybe_unused]] const ssize_t n = ::write(pipe[1], message.data(), message.size());
+        ::_exit(0);
+    }
+    ::close(pipe[1]);
+    std::string message;
+    char buf[512];
+    for (ssize_t n; (n = ::read(pipe[0], buf, sizeof buf)) > 0;)
+        message.append(buf, static_cast<std::size_t>(n));
+    ::close(pipe[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? message : std::string();
+}
+
+} // namespace
+
+// A user database that is not there (it could not be made at start) is made when first written,
+// so that a failure says why it cannot be: never "no such file" for a folder without write access.
+TEST(Save, AMissingUserDatabaseFailsWithItsTrueCause)
+{
+    TempDir dir;
+    // A file where the database's folder must be.
+    {
+        std::ofstream(dir / "plain") << "x";
+        const auto folder = dir / "plain" / "termika";
+        EXPECT_EQ(SaveFailureIn(folder), "Не могу создать каталог " + folder.string() + ": Часть пути - не каталог");
+    }
+    // A home folder without write permission.
+    {
+        const auto home = dir / "home";
+        std::filesystem::create_directories(home);
+        std::filesystem::permissions(dir.Path(), std::filesystem::perms::owner_all | std::filesystem::perms::group_exec
+                | std::filesystem::perms::others_exec);
+        std::filesystem::permissions(home, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec
+                | std::filesystem::perms::group_read | std::filesystem::perms::group_exec
+                | std::filesystem::perms::others_read | std::filesystem::perms::others_exec);
+        const auto folder = home / ".local/share/termika";
+        const std::string message = SaveFailureAsUser(folder);
+        std::filesystem::permissions(home, std::filesystem::perms::owner_all);
+        if (message.empty())
+            GTEST_SKIP() << "no user without root's rights to run as";
+        EXPECT_EQ(message, "Не могу создать каталог " + folder.string() + ": Отказано в доступе");
+    }
+    // Where the folder can be made, the database is made and the substance written.
+    EXPECT_EQ(SaveFailureIn(dir / "made" / "termika"), "saved");
+    EXPECT_TRUE(DatabaseSet(dir / "made" / "termika").IndexExists(0));
 }
 
 TEST(Save, NewGasKeepsItsStateConstants)

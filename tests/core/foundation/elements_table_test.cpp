@@ -35,12 +35,15 @@ TEST(ElementsTable, NamesArePaddedAndTheExceptionsHold)
         { 55, "Cs", "Цезий", "Cesium" },
         { 59, "Pr", "Празеодим", "Praseodymium" },
         { 91, "Pa", "Протактиний", "Proctactiniu" },
-        { 104, "Ku", "Курчатовий", "Dubnium" },
-        { 105, "Ns", "Нильсборий", "Joliotium" },
-        { 106, "Rf", "", "Rutherfordiu" },
-        { 107, "Bh", "", "Bohrium" },
-        { 108, "Hn", "", "Hahnium" },
-        { 109, "Mt", "", "Meitnerium" },
+        { 71, "Lu", "Лютеций", "Lutetium" },
+        { 103, "Lr", "Лоуренсий", "Lawrencium" },
+        // The IUPAC names of 1997 (English cut to the 12 characters of the field).
+        { 104, "Rf", "Резерфордий", "Rutherfordiu" },
+        { 105, "Db", "Дубний", "Dubnium" },
+        { 106, "Sg", "Сиборгий", "Seaborgium" },
+        { 107, "Bh", "Борий", "Bohrium" },
+        { 108, "Hs", "Хассий", "Hassium" },
+        { 109, "Mt", "Мейтнерий", "Meitnerium" },
     };
     for (const auto& c : cases) {
         const ElementRec& e = Element(c.n);
@@ -53,12 +56,13 @@ TEST(ElementsTable, NamesArePaddedAndTheExceptionsHold)
         EXPECT_EQ(Element(n).EngName.size(), 12u) << n;
         EXPECT_FALSE(TrimText(Element(n).EngName).empty()) << n;
         EXPECT_EQ(ElementBySymbol(Element(n).Symbol), n) << "symbols must be unique";
-        if (n < 106)
-            EXPECT_FALSE(TrimText(Element(n).RusName).empty()) << n;
+        EXPECT_FALSE(TrimText(Element(n).RusName).empty()) << n;
     }
     EXPECT_THROW(Element(0), std::out_of_range);
     EXPECT_THROW(Element(110), std::out_of_range);
     EXPECT_EQ(ElementBySymbol("Xx"), 0);
+    for (const char* old : { "Ku", "Ns", "Hn" }) // the symbols before 1997 name nothing
+        EXPECT_EQ(ElementBySymbol(old), 0) << old;
     EXPECT_EQ(ElementBySymbol("fe"), 0);
 }
 
@@ -85,14 +89,16 @@ TEST(ElementsTable, LayoutHoldsEachPlacedElementOnce)
                 ++cells;
                 EXPECT_TRUE(seen.insert(n).second) << "element " << n << " twice";
             }
-    EXPECT_EQ(cells, 103);
-    for (int n = 1; n <= 105; ++n)
-        EXPECT_EQ(seen.count(n), (n == 71 || n == 103) ? 0u : 1u) << n;
+    EXPECT_EQ(cells, kElementCount); // Lu, Lr and 104..109 have their keys too
+    for (int n = 1; n <= kElementCount; ++n)
+        EXPECT_EQ(seen.count(n), 1u) << n;
     EXPECT_EQ(PeriodicLayout(1, 1), 1);
     EXPECT_EQ(PeriodicLayout(1, 10), 2);
     EXPECT_EQ(PeriodicLayout(4, 8), 26);
-    EXPECT_EQ(PeriodicLayout(12, 2), 58);
-    EXPECT_EQ(PeriodicLayout(13, 14), 102);
+    EXPECT_EQ(PeriodicLayout(12, 1), 58);
+    EXPECT_EQ(PeriodicLayout(12, 14), 71);
+    EXPECT_EQ(PeriodicLayout(13, 14), 103);
+    EXPECT_EQ(PeriodicLayout(10, 9), 109); // Mt under Ir
     EXPECT_THROW(PeriodicLayout(0, 1), std::out_of_range);
     EXPECT_THROW(PeriodicLayout(14, 1), std::out_of_range);
 }
@@ -123,8 +129,8 @@ TEST(ElementsTable, EverySymbolAndMassAsTheReferenceGivesThem)
         { "Ra", 226.025 }, { "Ac", 227.028 }, { "Th", 232.038 }, { "Pa", 231.036 }, { "U", 238.029 },
         { "Np", 237.048 }, { "Pu", 244.064 }, { "Am", 243.061 }, { "Cm", 247.070 }, { "Bk", 247.070 },
         { "Cf", 251.080 }, { "Es", 252.083 }, { "Fm", 257.095 }, { "Md", 258.100 }, { "No", 259.101 },
-        { "Lr", 262.110 }, { "Ku", 261.110 }, { "Ns", 262.114 }, { "Rf", 259.101 }, { "Bh", 262.110 },
-        { "Hn", 261.110 }, { "Mt", 262.114 },
+        { "Lr", 262.110 }, { "Rf", 261.110 }, { "Db", 262.114 }, { "Sg", 259.101 }, { "Bh", 262.110 },
+        { "Hs", 261.110 }, { "Mt", 262.114 },
     };
     for (int n = 1; n <= kElementCount; ++n) {
         EXPECT_EQ(Element(n).Symbol, table[n - 1].symbol) << n;
@@ -144,10 +150,10 @@ TEST(ElementsTable, TheWholePeriodicGrid)
         { 47, 48, 49, 50, 51, 52, 53, 0, 0, 54, 0, 0, 0, 0 },
         { 55, 56, 57, 72, 73, 74, 75, 76, 77, 78, 0, 0, 0, 0 },
         { 79, 80, 81, 82, 83, 84, 85, 0, 0, 86, 0, 0, 0, 0 },
-        { 87, 88, 89, 104, 105, 0, 0, 0, 0, 0, 0, 0, 0, 0 },
+        { 87, 88, 89, 104, 105, 106, 107, 108, 109, 0, 0, 0, 0, 0 },
         { 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0 },
-        { 0, 58, 59, 60, 61, 62, 63, 64, 65, 66, 67, 68, 69, 70 },
-        { 0, 90, 91, 92, 93, 94, 95, 96, 97, 98, 99, 100, 101, 102 },
+        { 58, 59, 60, 61, 62, 63, 64, 65, 66, 67, 68, 69, 70, 71 },
+        { 90, 91, 92, 93, 94, 95, 96, 97, 98, 99, 100, 101, 102, 103 },
     };
     for (int r = 1; r <= kLayoutRows; ++r)
         for (int c = 1; c <= kLayoutColumns; ++c)

@@ -9,6 +9,7 @@
 #include "foundation/errors.h"
 #include "foundation/numtext.h"
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 using namespace termika;
 using namespace termika::testing;
@@ -295,6 +296,17 @@ TEST(InfoExports, WorkbookReadsBack)
     }
     EXPECT_FALSE(ReadCell(sheet, "A5").found);
     EXPECT_THROW(WriteTableWorkbook(rows, (dir / "no" / "such" / "dir.xlsx").string()), Error);
+    // A named pipe in the workbook's place: refused at once (the writer's fopen would wait for a
+    // reader), the pipe left as it was.
+    const auto pipe = dir / "pipe.xlsx";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    try {
+        WriteTableWorkbook(rows, pipe.string());
+        ADD_FAILURE() << "written into a pipe";
+    } catch (const Error& e) {
+        EXPECT_EQ(WinToUtf8(e.what()), "Не удалось записать файл " + pipe.string() + ": Это не обычный файл");
+    }
+    EXPECT_TRUE(std::filesystem::is_fifo(pipe));
 }
 
 TEST(InfoGrids, CoefficientFormsAndCaptions)

@@ -385,6 +385,40 @@ TEST_F(VapourTest, TheWindowsReadingOverEveryForm)
     }
 }
 
+// Near 0 K a condensed substance with a 1/T² term in Ф overflows a double (f2/w² at w = 1e-204
+// is 1e408): both readings are "Error" with the overflow's own message, nothing thrown out of
+// them, and no row keeps a value.
+TEST_F(VapourTest, ReadingsNearZeroKelvinAreErrors)
+{
+    auto cold = Made<CondSubstance>("W[к]_1", -40000, 100, kWc);
+    cold->Poly(1).f[2] = 1;
+    std::string overflow;
+    try {
+        cold->CalcPhi(1, 1e-204);
+    } catch (const MathError& e) {
+        overflow = e.what();
+    }
+    ASSERT_FALSE(overflow.empty()); // the fixture does overflow there
+    auto dimer = Dimer();
+    const std::vector<VapourForm> forms { { vapour, 1 }, { dimer.get(), 2 } };
+    for (const char* T : { "1e-200", "1E-160", "2e-154" }) {
+        FormsReading all;
+        ASSERT_NO_THROW(all = VapourRecalculateForms(cold.get(), forms, T, PressureUnit::Pascal, false, '.')) << T;
+        EXPECT_EQ(all.Total.Kind, VapourReading::State::Error) << T;
+        EXPECT_EQ(all.Total.Text, "Error");
+        EXPECT_EQ(all.Total.Reason, overflow) << T;
+        ASSERT_EQ(all.Rows.size(), 2u);
+        for (const auto& row : all.Rows)
+            EXPECT_EQ(row.Pressure + row.Share, "") << T;
+        VapourReading one;
+        ASSERT_NO_THROW(one = VapourRecalculate(cold.get(), vapour, T, PressureUnit::Atmosphere, true, '.')) << T;
+        EXPECT_EQ(one.Kind, VapourReading::State::Error) << T;
+        EXPECT_FALSE(one.Reason.empty()) << T;
+    }
+    // A value has no reason attached.
+    EXPECT_EQ(VapourRecalculateForms(cold.get(), forms, "400", PressureUnit::Pascal, false, '.').Total.Reason, "");
+}
+
 namespace {
 
 const SubstanceList& ShippedDatabase()
