@@ -57,7 +57,7 @@ struct EquilibriumResult {
     std::vector<const Substance*> LeftOut; //!< candidates whose polynomials do not cover T
     double GasMoles = 0;
     std::vector<std::pair<int, double>> Potentials; //!< element → λ = μ/RT
-    double Residual = 0; //!< largest element-balance residual relative to the total of atoms
+    double Residual = 0; //!< largest element-balance residual, each element relative to its own amount
     double TotalMoles() const;
     //! Σ n·H of the species in the current energy unit [per the amounts given].
     double Enthalpy() const;
