@@ -64,11 +64,13 @@ bool MadeOnlyOf(const Substance& s, const std::vector<int>& elements)
     return any;
 }
 
-// μ/RT of one mole of a substance at T and P: G/RT, plus ln P for a gas.
+// μ/RT of one mole of a substance at T and P: G/RT, plus ln P for a gas. R is the one the data
+// were fitted with, in the current energy unit as G is.
 double ReducedPotential(const Substance& s, double T, double P, bool* inRange)
 {
     const int i = s.PolyIndex(T, inRange);
-    const double g = s.CalcG(i, T / 10000) / static_cast<double>(GasConst * static_cast<long double>(T));
+    const double g = s.CalcG(i, T / 10000)
+        / static_cast<double>(kDataGasConstant * EnergyFactor * static_cast<long double>(T));
     return s.IsGas() ? g + std::log(P) : g;
 }
 
@@ -119,15 +121,23 @@ Setup MakeSetup(const EquilibriumProblem& p)
     std::vector<std::vector<double>> columns;
     std::vector<double> potentials;
     std::vector<bool> anyCandidate(s.elements.size(), false); // at any temperature
+    std::vector<const Substance*> seen;
     for (const Substance* sub : p.Candidates) {
         if (!MadeOnlyOf(*sub, s.elements))
             continue; // another element, or one given with no atoms
+        // A candidate named twice counts once: each copy would add its own mixing entropy.
+        if (std::any_of(seen.begin(), seen.end(), [&](const Substance* o) { return o == sub || o->Name == sub->Name; }))
+            continue;
+        seen.push_back(sub);
         const std::vector<double> atoms = AtomsOf(*sub, s.elements);
         for (std::size_t i = 0; i < atoms.size(); ++i)
             anyCandidate[i] = anyCandidate[i] || atoms[i] > 0;
         bool inRange = true;
         const double g = ReducedPotential(*sub, p.T, p.P, &inRange);
-        if (!inRange && !p.Extrapolate) {
+        // A condensed phase is never taken above the top of its polynomials: there its liquid or
+        // gas is what exists (water's data end at 600 K), and its extrapolated G can be anything.
+        const bool aboveTop = !sub->IsGas() && p.T > sub->MaxT();
+        if (!inRange && (!p.Extrapolate || aboveTop)) {
             s.leftOut.push_back(sub);
             continue;
         }
@@ -781,6 +791,11 @@ EquilibriumResult MakeResult(const EquilibriumProblem& p, const Setup& s, const 
 
 } // namespace
 
+bool EquilibriumResult::Extrapolated() const
+{
+    return std::any_of(Species.begin(), Species.end(), [](const EquilibriumSpecies& s) { return s.Extrapolated; });
+}
+
 double EquilibriumResult::TotalMoles() const
 {
     double n = 0;
@@ -854,7 +869,7 @@ std::string CheckEquilibrium(const EquilibriumProblem& p, const EquilibriumResul
         if (sp.Gas) {
             gasSum += std::exp(static_cast<long double>(potential - g));
             // (Below 10⁻²⁸⁰ a double loses digits: such traces are only required to be tiny.)
-            if (sp.Moles > 1e-280 * r.GasMoles
+            if (sp.Moles > 1e-280 * r.GasMoles && sp.Moles > 1e-300
                 && std::fabs(std::log(sp.Moles / r.GasMoles) - (potential - g)) > kPotentialTolerance * 1e3)
                 return W("Газ ") + sp.Subject->Name + W(" не при химическом потенциале элементов");
         } else if (sp.Moles > 0 && std::fabs(potential - g) > kPotentialTolerance) {
@@ -987,11 +1002,13 @@ AdiabaticResult AdiabaticTemperature(const std::vector<std::pair<const Substance
     double P, const std::vector<const Substance*>& candidates, bool extrapolate)
 {
     long double h0 = 0;
+    bool reactantsExtrapolated = false;
     for (const auto& [s, moles] : mixture) {
         bool inRange = true;
         const int i = s->PolyIndex(T0, &inRange);
         if (!inRange && !extrapolate)
             throw EquilibriumError(W("Полиномы ") + s->Name + W(" не охватывают начальную температуру"));
+        reactantsExtrapolated = reactantsExtrapolated || !inRange;
         h0 += moles * static_cast<long double>(s->CalcH(i, T0 / 10000));
     }
     EquilibriumProblem p;
@@ -1012,8 +1029,11 @@ AdiabaticResult AdiabaticTemperature(const std::vector<std::pair<const Substance
     };
     // The products' enthalpy rises with T: bracket from T0 outwards, then bisect.
     auto [f0, r0] = excess(T0);
-    if (f0 == 0)
-        return { T0, r0 };
+    if (f0 == 0) {
+        AdiabaticResult out { T0, r0 };
+        out.Extrapolated = reactantsExtrapolated || r0.Extrapolated();
+        return out;
+    }
     double a = T0, b = T0;
     long double fa = f0, fb = f0;
     const double limit = f0 < 0 ? hi : lo;
@@ -1048,6 +1068,7 @@ AdiabaticResult AdiabaticTemperature(const std::vector<std::pair<const Substance
     // way through the change at Tm: said, with the state on one side.
     AdiabaticResult out { Tm, rm };
     out.PartialTransition = std::fabs(static_cast<double>(fm)) > 1e-6 * std::fabs(static_cast<double>(h0)) + 1e-3;
+    out.Extrapolated = reactantsExtrapolated || rm.Extrapolated();
     return out;
 }
 

@@ -12,6 +12,9 @@ namespace termika {
 //! Joules per (15-degree) calorie.
 inline constexpr long double CalorieFactor = 4.1855L;
 
+//! The gas constant the data were fitted with (NASA's); G/RT of the data uses it.
+inline constexpr long double kDataGasConstant = 8.314510L; // J/(mol·K)
+
 //! Multiplier from a stored joule value to the current energy unit.
 extern long double EnergyFactor;
 //! "Дж" or "кал" (Windows-1251); unit captions are built from it.

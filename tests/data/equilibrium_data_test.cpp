@@ -101,6 +101,13 @@ TEST_F(ShippedEquilibria, AdiabaticFlameOfMethaneInAir)
     EXPECT_NEAR(a.T, 2226, 15);
     RecordProperty("T", std::to_string(a.T));
     EXPECT_GT(Fraction(a.State, "CO_1"), 0.005) << "dissociation";
+    // With extrapolation the flame is the same: water's liquid (data to 600 K) is never taken
+    // above its top, where before it stood as 0.88 mol of liquid at 925 K.
+    const AdiabaticResult e = AdiabaticTemperature(mixture, 298.15, 1, candidates, true);
+    EXPECT_NEAR(e.T, a.T, 0.01);
+    for (const EquilibriumSpecies& sp : e.State.Species)
+        EXPECT_TRUE(sp.Gas || sp.Moles == 0) << WinToUtf8(sp.Subject->Name);
+    EXPECT_EQ(e.Extrapolated, e.State.Extrapolated());
 }
 
 namespace {
