@@ -54,6 +54,21 @@ void BM_EquilibriumSweep100(benchmark::State& state)
 }
 BENCHMARK(BM_EquilibriumSweep100)->Unit(benchmark::kMillisecond);
 
+// Traces from nothing: iron with 3e-7 of oxygen and 1e-9 of carbon at 1000 K, whose Fe3O4 and
+// gas lie far below the barrier's resolution and are followed down from raised amounts.
+void BM_EquilibriumTraces(benchmark::State& state)
+{
+    EquilibriumProblem p;
+    p.T = 1000;
+    p.Elements = { { 26, 1 }, { 8, 3e-7 }, { 6, 1e-9 } };
+    p.Candidates = CandidatesOf(Shipped(), p.Elements);
+    for (auto _ : state) {
+        EquilibriumSolver solver;
+        benchmark::DoNotOptimize(solver.Solve(p).GasMoles);
+    }
+}
+BENCHMARK(BM_EquilibriumTraces)->Unit(benchmark::kMicrosecond);
+
 void Grid(benchmark::State& state, double T, bool cold)
 {
     for (auto _ : state) {

@@ -23,6 +23,9 @@ using Mat = Eigen::MatrixXd;
 // atoms, and chemical potentials (μ/RT) of the phases present and the driving forces of the absent.
 constexpr double kBalanceTolerance = 1e-10;
 constexpr double kPotentialTolerance = 1e-8;
+// Elements below kTraceFloor of the largest are reached from states with their amounts raised to
+// it, the floor then lowered step by step.
+constexpr double kTraceFloor = 1e-5;
 
 std::string Symbol(int element)
 {
@@ -61,20 +64,23 @@ bool MadeOnlyOf(const Substance& s, const std::vector<int>& elements)
     return any;
 }
 
-// μ/RT of one mole of a substance at T and P: G/RT, plus ln P for a gas.
+// μ/RT of one mole of a substance at T and P: G/RT, plus ln P for a gas. R is the one the data
+// were fitted with, in the current energy unit as G is.
 double ReducedPotential(const Substance& s, double T, double P, bool* inRange)
 {
     const int i = s.PolyIndex(T, inRange);
-    const double g = s.CalcG(i, T / 10000) / static_cast<double>(GasConst * static_cast<long double>(T));
+    const double g = s.CalcG(i, T / 10000)
+        / static_cast<double>(kDataGasConstant * EnergyFactor * static_cast<long double>(T));
     return s.IsGas() ? g + std::log(P) : g;
 }
 
 // The problem in its working form: the elements with atoms, the species, their compositions and
-// potentials, the amounts scaled to one mole of atoms.
+// potentials, the amounts divided by the largest (the answer scales with the amounts, so any finite
+// amounts are solved at the scale of one mole; a total of 1e308 + 1e308 never has to be formed).
 struct Setup {
     std::vector<int> elements;
-    Vec b; // per mole of atoms
-    double total = 0; // mol of atoms
+    Vec b; // per `scale` mol of atoms
+    double scale = 0; // the largest amount [mol of atoms]
     std::vector<const Substance*> species;
     std::vector<bool> gas, extrapolated;
     Mat A; // elements × species
@@ -94,12 +100,14 @@ Setup MakeSetup(const EquilibriumProblem& p)
         if (!std::isfinite(moles) || moles < 0)
             throw EquilibriumError(W("Отрицательное или нечисловое количество элемента ") + Symbol(element));
         amounts[element] += moles;
+        if (!std::isfinite(amounts[element]))
+            throw EquilibriumError(W("Количество элемента ") + Symbol(element) + W(" не представимо числом"));
     }
     std::vector<int> absent; // elements given with no atoms: their substances cannot form
     for (const auto& [element, moles] : amounts) {
         if (moles > 0) {
             s.elements.push_back(element);
-            s.total += moles;
+            s.scale = std::max(s.scale, moles);
         } else {
             absent.push_back(element);
         }
@@ -108,20 +116,28 @@ Setup MakeSetup(const EquilibriumProblem& p)
         throw EquilibriumError(W("Не задано ни одного элемента с положительным количеством"));
     s.b = Vec(static_cast<Eigen::Index>(s.elements.size()));
     for (std::size_t i = 0; i < s.elements.size(); ++i)
-        s.b[static_cast<Eigen::Index>(i)] = amounts[s.elements[i]] / s.total;
+        s.b[static_cast<Eigen::Index>(i)] = amounts[s.elements[i]] / s.scale;
 
     std::vector<std::vector<double>> columns;
     std::vector<double> potentials;
     std::vector<bool> anyCandidate(s.elements.size(), false); // at any temperature
+    std::vector<const Substance*> seen;
     for (const Substance* sub : p.Candidates) {
         if (!MadeOnlyOf(*sub, s.elements))
             continue; // another element, or one given with no atoms
+        // A candidate named twice counts once: each copy would add its own mixing entropy.
+        if (std::any_of(seen.begin(), seen.end(), [&](const Substance* o) { return o == sub || o->Name == sub->Name; }))
+            continue;
+        seen.push_back(sub);
         const std::vector<double> atoms = AtomsOf(*sub, s.elements);
         for (std::size_t i = 0; i < atoms.size(); ++i)
             anyCandidate[i] = anyCandidate[i] || atoms[i] > 0;
         bool inRange = true;
         const double g = ReducedPotential(*sub, p.T, p.P, &inRange);
-        if (!inRange && !p.Extrapolate) {
+        // A condensed phase is never taken above the top of its polynomials: there its liquid or
+        // gas is what exists (water's data end at 600 K), and its extrapolated G can be anything.
+        const bool aboveTop = !sub->IsGas() && p.T > sub->MaxT();
+        if (!inRange && (!p.Extrapolate || aboveTop)) {
             s.leftOut.push_back(sub);
             continue;
         }
@@ -259,9 +275,16 @@ Barrier SolveBarrier(const Setup& s, double tFinal)
     for (Eigen::Index j = 0; j < S; ++j)
         M = std::max(M, -s.g[j] + std::log(static_cast<double>(S)) + 2);
     Vec lambda = Vec::Constant(E, -M);
+    // A wide box |λ| < B keeps the barrier bounded where the phases leave a direction of λ free
+    // (only condensed phases, CaCO3 alone of CaCO3 and CaO); far inside, it moves λ by ~1/(t·B).
+    double B = 2 * M + 100;
+    for (Eigen::Index j = 0; j < S; ++j)
+        B = std::max(B, 2 * std::fabs(s.g[j]) + 100);
     const auto phi = [&](const Vec& l, double t, GasSum* out) {
+        if (!((l.array() + B).minCoeff() > 0) || !((B - l.array()).minCoeff() > 0))
+            return std::numeric_limits<double>::infinity();
         const GasSum gs = Gases(X, gx, l, out != nullptr);
-        double f = -t * s.b.dot(l);
+        double f = -t * s.b.dot(l) - (l.array() + B).log().sum() - (B - l.array()).log().sum();
         if (X.cols() > 0) {
             if (!(gs.L < 0))
                 return std::numeric_limits<double>::infinity();
@@ -282,8 +305,9 @@ Barrier SolveBarrier(const Setup& s, double tFinal)
         for (int it = 0; it < 200; ++it) {
             GasSum gs;
             const double f = phi(lambda, t, &gs);
-            Vec grad = -t * s.b;
+            Vec grad = -t * s.b - (lambda.array() + B).inverse().matrix() + (B - lambda.array()).inverse().matrix();
             Mat hess = Mat::Zero(E, E);
+            hess.diagonal() = ((lambda.array() + B).inverse().square() + (B - lambda.array()).inverse().square()).matrix();
             if (X.cols() > 0) {
                 const double nl = -gs.L;
                 grad += gs.grad / nl;
@@ -415,23 +439,27 @@ bool Residuals(const Setup& s, const Basis& basis, const State& st, Vec& r, Vec*
         *scale = Vec::Ones(r.size());
     for (Eigen::Index i = 0; i < E; ++i) {
         long double sum = 0, size = 0;
+        bool any = false; // a present species in the row, whatever its amount (one just entered has 0)
         if (st.gasPresent)
             for (Eigen::Index j = 0; j < s.g.size(); ++j)
                 if (x[j] > 0) {
                     const long double term = static_cast<long double>(basis.nu(i, j)) * st.gasMoles * x[j];
                     sum += term;
                     size += std::fabs(term);
+                    any = any || term != 0;
                 }
         for (const Eigen::Index k : cond) {
             const long double term = static_cast<long double>(basis.nu(i, k)) * st.moles[k];
             sum += term;
             size += std::fabs(term);
+            any = any || basis.nu(i, k) != 0;
         }
         // A row without a present species (a basis species that is absent, no gas) holds only
         // the rounding of its right-hand side: nothing can or need meet it.
-        r[i] = size == 0 ? 0 : static_cast<double>(sum - basis.b[i]);
+        r[i] = !any ? 0 : static_cast<double>(sum - basis.b[i]);
+        const long double rowSize = size + std::fabs(basis.b[i]);
         if (scale)
-            (*scale)[i] = size == 0 ? 1 : static_cast<double>(size + std::fabs(basis.b[i]));
+            (*scale)[i] = !any || rowSize == 0 ? 1 : static_cast<double>(rowSize);
     }
     if (st.gasPresent)
         r[E] = x.sum() - 1;
@@ -462,9 +490,13 @@ bool Polish(const Setup& s, State& st, int& steps)
     // counts at their scale, not at that of the total.
     // (A species that must vanish altogether, as H2 from H2O with only H2O and H2 to choose from,
     // has no finite potential: 10⁻³⁰ of the total is nothing.)
+    // Past that floor a few more steps are taken while they help: a trace row of 1e-26 mol
+    // converges to its own digits, not to 1e-4 of them.
     const auto done = [&] { return (r.cwiseAbs().array() <= (1e-13 * scale.array()).max(1e-30)).all(); };
+    const auto exact = [&] { return (r.cwiseAbs().array() <= 1e-13 * scale.array()).all(); };
+    int beyondFloor = 0;
     for (int it = 0; it < 200; ++it) {
-        if (done())
+        if (exact() || (done() && ++beyondFloor > 8))
             return true;
         ++steps;
         Vec x;
@@ -542,6 +574,7 @@ bool SolvePhases(const Setup& s, State& st, int& steps)
     bool gasBlocked = false;
     std::optional<State> beforeEntry;
     Eigen::Index entered = -1; // −1: the gas
+    bool swapped = false; // the entered phase tried in place of the gas
     for (int round = 0; round < 4 * static_cast<int>(s.g.size()) + 20; ++round) {
         const State unpolished = st;
         if (!Polish(s, st, steps)) {
@@ -568,6 +601,17 @@ bool SolvePhases(const Setup& s, State& st, int& steps)
                 }
                 continue;
             }
+            if (entered >= 0 && beforeEntry->gasPresent && !swapped) {
+                // A condensed phase that cannot join the gas may replace it (a trace gas of
+                // calcium vapour above its liquid's pressure gives way to the liquid).
+                st = *beforeEntry;
+                st.gasPresent = false;
+                st.gasMoles = 0;
+                st.present[static_cast<std::size_t>(entered)] = true;
+                st.moles[entered] = 0;
+                swapped = true;
+                continue;
+            }
             st = *beforeEntry;
             beforeEntry.reset();
             if (entered < 0)
@@ -581,6 +625,7 @@ bool SolvePhases(const Setup& s, State& st, int& steps)
             gasBlocked = false;
         }
         beforeEntry.reset();
+        swapped = false;
         // The most negative amount leaves.
         Eigen::Index worst = -1;
         double worstMoles = 0;
@@ -725,7 +770,7 @@ EquilibriumResult MakeResult(const EquilibriumProblem& p, const Setup& s, const 
     r.LeftOut = s.leftOut;
     Vec x;
     Fractions(s, st.lambda, x);
-    r.GasMoles = st.gasPresent ? st.gasMoles * s.total : 0;
+    r.GasMoles = st.gasPresent ? st.gasMoles * s.scale : 0;
     for (Eigen::Index j = 0; j < s.g.size(); ++j) {
         EquilibriumSpecies sp;
         sp.Subject = s.species[static_cast<std::size_t>(j)];
@@ -733,9 +778,9 @@ EquilibriumResult MakeResult(const EquilibriumProblem& p, const Setup& s, const 
         sp.Extrapolated = s.extrapolated[static_cast<std::size_t>(j)];
         if (sp.Gas) {
             sp.GasFraction = st.gasPresent ? x[j] : 0;
-            sp.Moles = st.gasPresent ? st.gasMoles * x[j] * s.total : 0;
+            sp.Moles = st.gasPresent ? st.gasMoles * x[j] * s.scale : 0;
         } else {
-            sp.Moles = st.present[static_cast<std::size_t>(j)] ? std::max(0.0, st.moles[j]) * s.total : 0;
+            sp.Moles = st.present[static_cast<std::size_t>(j)] ? std::max(0.0, st.moles[j]) * s.scale : 0;
         }
         r.Species.push_back(sp);
     }
@@ -745,6 +790,11 @@ EquilibriumResult MakeResult(const EquilibriumProblem& p, const Setup& s, const 
 }
 
 } // namespace
+
+bool EquilibriumResult::Extrapolated() const
+{
+    return std::any_of(Species.begin(), Species.end(), [](const EquilibriumSpecies& s) { return s.Extrapolated; });
+}
 
 double EquilibriumResult::TotalMoles() const
 {
@@ -791,12 +841,17 @@ std::vector<const Substance*> CandidatesOf(const SubstanceList& list, const Elem
 std::string CheckEquilibrium(const EquilibriumProblem& p, const EquilibriumResult& r)
 {
     std::map<int, double> lambda(r.Potentials.begin(), r.Potentials.end());
+    // Amounts compared divided by the largest given, so that no sum overflows.
     std::map<int, double> given, found;
-    double total = 0;
-    for (const auto& [element, moles] : p.Elements) {
-        given[element] += moles;
-        total += moles;
-    }
+    double scale = 0;
+    for (const auto& [element, moles] : p.Elements)
+        scale = std::max(scale, moles);
+    if (!(scale > 0) || !std::isfinite(scale))
+        return W("Не задано ни одного элемента с положительным количеством");
+    for (const auto& [element, moles] : p.Elements)
+        given[element] += moles / scale;
+    if (!std::isfinite(r.GasMoles) || !(r.GasMoles >= 0))
+        return W("Количество газа не представимо числом");
     long double gasSum = 0;
     for (const EquilibriumSpecies& sp : r.Species) {
         if (!(sp.Moles >= 0) || !std::isfinite(sp.Moles))
@@ -806,7 +861,7 @@ std::string CheckEquilibrium(const EquilibriumProblem& p, const EquilibriumResul
             const int e = sp.Subject->Comp[k];
             if (e == 0)
                 continue;
-            found[e] += sp.Moles * sp.Subject->Comp[k + 1];
+            found[e] += sp.Moles / scale * sp.Subject->Comp[k + 1];
             potential += lambda[e] * sp.Subject->Comp[k + 1];
         }
         bool inRange = true;
@@ -814,7 +869,7 @@ std::string CheckEquilibrium(const EquilibriumProblem& p, const EquilibriumResul
         if (sp.Gas) {
             gasSum += std::exp(static_cast<long double>(potential - g));
             // (Below 10⁻²⁸⁰ a double loses digits: such traces are only required to be tiny.)
-            if (sp.Moles > 1e-280 * r.GasMoles
+            if (sp.Moles > 1e-280 * r.GasMoles && sp.Moles > 1e-300
                 && std::fabs(std::log(sp.Moles / r.GasMoles) - (potential - g)) > kPotentialTolerance * 1e3)
                 return W("Газ ") + sp.Subject->Name + W(" не при химическом потенциале элементов");
         } else if (sp.Moles > 0 && std::fabs(potential - g) > kPotentialTolerance) {
@@ -832,9 +887,9 @@ std::string CheckEquilibrium(const EquilibriumProblem& p, const EquilibriumResul
     // Each element against its own amount: a trace element lost would pass against the total.
     for (const auto& [element, moles] : given) {
         const double residual = std::fabs(found[element] - moles);
-        if (!(residual <= kBalanceTolerance * moles + 1e-30 * total))
+        if (!(residual <= kBalanceTolerance * moles))
             return W("Баланс элемента ") + Symbol(element) + W(" не сходится: ")
-                + Number(residual / std::max(moles, 1e-300));
+                + Number(moles > 0 ? residual / moles : residual);
     }
     return {};
 }
@@ -876,7 +931,38 @@ EquilibriumResult EquilibriumSolver::Solve(const EquilibriumProblem& problem)
         const Vec z = Nnls(s.A, s.b);
         if ((s.A * z - s.b).cwiseAbs().maxCoeff() > 1e-9)
             throw EquilibriumError(W("Состав нельзя составить из веществ-кандидатов"));
+        // The barrier resolves phases down to about 1e-7 of the atoms. Elements far below that
+        // are approached from above: the state with each amount raised to a floor is solved
+        // from the barrier, then the floor is lowered step by step, each state from the last
+        // answer (a trace phase follows its element down), to the amounts given.
+        // (In smaller steps when the larger ones fail, then with the gas offered at each step:
+        // where a trace phase runs out of an element, what it held goes into the gas.)
+        const bool anyGas = std::find(s.gas.begin(), s.gas.end(), true) != s.gas.end();
+        for (const auto& [stepDown, offerGas] : { std::pair { 1e-2, false }, { 1e-1, false }, { 1e-1, true } }) {
+            if (solved || !(s.b.minCoeff() < kTraceFloor))
+                break;
+            Setup raised = s;
+            double floor = kTraceFloor;
+            raised.b = s.b.cwiseMax(floor);
+            const Barrier b = SolveBarrier(raised, 1e8);
+            BarrierSteps += b.steps;
+            State st = FromBarrier(raised, b);
+            bool followed = SolveWithTraces(raised, st, NewtonSteps);
+            while (followed && floor > s.b.minCoeff()) {
+                floor *= stepDown;
+                raised.b = s.b.cwiseMax(floor);
+                if (offerGas && anyGas && !st.gasPresent) {
+                    st.gasPresent = true;
+                    st.gasMoles = floor;
+                }
+                followed = SolveWithTraces(raised, st, NewtonSteps);
+            }
+            if (followed)
+                attempt(st);
+        }
         for (const double tFinal : { 1e8, 1e11 }) {
+            if (solved)
+                break;
             const Barrier b = SolveBarrier(s, tFinal);
             BarrierSteps += b.steps;
             if (attempt(FromBarrier(s, b)))
@@ -889,15 +975,16 @@ EquilibriumResult EquilibriumSolver::Solve(const EquilibriumProblem& problem)
             fault.empty() ? W("Равновесие не найдено: метод не сошёлся") : W("Ответ не прошёл проверку: ") + fault);
     }
     EquilibriumResult result = std::move(*passed);
-    // The balance residual, reported.
+    // The balance residual, reported: the largest of each element's relative to its own amount.
     std::map<int, double> found;
     for (const EquilibriumSpecies& sp : result.Species)
         for (std::size_t k = 0; k + 1 < 10; k += 2)
             if (sp.Subject->Comp[k] != 0)
-                found[sp.Subject->Comp[k]] += sp.Moles * sp.Subject->Comp[k + 1];
-    for (std::size_t i = 0; i < s.elements.size(); ++i)
-        result.Residual = std::max(result.Residual,
-            std::fabs(found[s.elements[i]] - s.b[static_cast<Eigen::Index>(i)] * s.total) / s.total);
+                found[sp.Subject->Comp[k]] += sp.Moles / s.scale * sp.Subject->Comp[k + 1];
+    for (std::size_t i = 0; i < s.elements.size(); ++i) {
+        const double b = s.b[static_cast<Eigen::Index>(i)];
+        result.Residual = std::max(result.Residual, std::fabs(found[s.elements[i]] - b) / b);
+    }
     Warm w;
     w.elements = s.elements;
     w.species = s.species;
@@ -915,11 +1002,13 @@ AdiabaticResult AdiabaticTemperature(const std::vector<std::pair<const Substance
     double P, const std::vector<const Substance*>& candidates, bool extrapolate)
 {
     long double h0 = 0;
+    bool reactantsExtrapolated = false;
     for (const auto& [s, moles] : mixture) {
         bool inRange = true;
         const int i = s->PolyIndex(T0, &inRange);
         if (!inRange && !extrapolate)
             throw EquilibriumError(W("Полиномы ") + s->Name + W(" не охватывают начальную температуру"));
+        reactantsExtrapolated = reactantsExtrapolated || !inRange;
         h0 += moles * static_cast<long double>(s->CalcH(i, T0 / 10000));
     }
     EquilibriumProblem p;
@@ -940,8 +1029,11 @@ AdiabaticResult AdiabaticTemperature(const std::vector<std::pair<const Substance
     };
     // The products' enthalpy rises with T: bracket from T0 outwards, then bisect.
     auto [f0, r0] = excess(T0);
-    if (f0 == 0)
-        return { T0, r0 };
+    if (f0 == 0) {
+        AdiabaticResult out { T0, r0 };
+        out.Extrapolated = reactantsExtrapolated || r0.Extrapolated();
+        return out;
+    }
     double a = T0, b = T0;
     long double fa = f0, fb = f0;
     const double limit = f0 < 0 ? hi : lo;
@@ -976,6 +1068,7 @@ AdiabaticResult AdiabaticTemperature(const std::vector<std::pair<const Substance
     // way through the change at Tm: said, with the state on one side.
     AdiabaticResult out { Tm, rm };
     out.PartialTransition = std::fabs(static_cast<double>(fm)) > 1e-6 * std::fabs(static_cast<double>(h0)) + 1e-3;
+    out.Extrapolated = reactantsExtrapolated || rm.Extrapolated();
     return out;
 }
 

@@ -39,8 +39,11 @@ struct EquilibriumProblem {
     double T = 298.15; //!< [K]
     double P = 1; //!< [atm]
     ElementAmounts Elements;
+    //! Candidates; one named twice (the same substance or the same name) is taken once.
     std::vector<const Substance*> Candidates;
-    bool Extrapolate = false; //!< use a substance outside its polynomials' interval (marked)
+    //! Use a substance outside its polynomials' interval (marked): a gas on either side, a condensed
+    //! phase below its interval only (above its top it is always left out).
+    bool Extrapolate = false;
 };
 
 struct EquilibriumSpecies {
@@ -53,12 +56,14 @@ struct EquilibriumSpecies {
 
 struct EquilibriumResult {
     double T = 0, P = 0;
-    std::vector<EquilibriumSpecies> Species; //!< every candidate used, in candidate order
+    std::vector<EquilibriumSpecies> Species; //!< every candidate used, in candidate order, each once
     std::vector<const Substance*> LeftOut; //!< candidates whose polynomials do not cover T
     double GasMoles = 0;
     std::vector<std::pair<int, double>> Potentials; //!< element → λ = μ/RT
-    double Residual = 0; //!< largest element-balance residual relative to the total of atoms
+    double Residual = 0; //!< largest element-balance residual, each element relative to its own amount
     double TotalMoles() const;
+    //! A species was taken outside its polynomials: the answer rests on extrapolated data.
+    bool Extrapolated() const;
     //! Σ n·H of the species in the current energy unit [per the amounts given].
     double Enthalpy() const;
 };
@@ -97,6 +102,8 @@ struct AdiabaticResult {
     //! The enthalpy is met only part way through a change of phase at T (a phase appearing, or a
     //! substance's polynomials meeting with a jump of H): the state is that of one side.
     bool PartialTransition = false;
+    //! The state or the mixture's enthalpy at T0 used a substance outside its polynomials.
+    bool Extrapolated = false;
 };
 AdiabaticResult AdiabaticTemperature(const std::vector<std::pair<const Substance*, double>>& mixture, double T0,
     double P, const std::vector<const Substance*>& candidates, bool extrapolate = false);

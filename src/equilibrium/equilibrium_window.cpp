@@ -322,6 +322,7 @@ void EquilibriumWindow::OnCompute()
     const auto clear = [this, &cleared] {
         Points.clear();
         partial_ = false;
+        reactantsExtrapolated_ = false;
         StateCombo->clear();
         ResultTable->setRowCount(0);
         StatusLabel->setStyleSheet(QString());
@@ -342,6 +343,7 @@ void EquilibriumWindow::OnCompute()
                 point.T = a.T;
                 point.Result = a.State;
                 partial_ = a.PartialTransition;
+                reactantsExtrapolated_ = a.Extrapolated;
             } else {
                 p.T = T;
                 point.T = T;
@@ -451,6 +453,8 @@ void EquilibriumWindow::ShowState(int index)
         status += QStringLiteral("; без полиномов при этой T веществ: %1").arg(r.LeftOut.size());
     if (partial_)
         status += QStringLiteral("; энтальпия достигается лишь при частичном фазовом переходе при этой T");
+    if (reactantsExtrapolated_ || r.Extrapolated())
+        status += QStringLiteral("; ответ опирается на данные вне интервала полиномов (*)");
     StatusLabel->setText(status);
     const auto rows = StateRows(r, kListThreshold, sep);
     ResultTable->setRowCount(static_cast<int>(rows.size()));

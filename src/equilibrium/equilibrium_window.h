@@ -71,6 +71,7 @@ private:
     std::atomic<bool> stop_ { false };
     bool running_ = false;
     bool partial_ = false; //!< the adiabatic answer lies part way through a change of phase
+    bool reactantsExtrapolated_ = false; //!< the adiabatic mixture's enthalpy at T used extrapolated data
     unsigned generation_ = 0;
     std::vector<const Substance*> candidates_;
     QCPItemText* emptyNote_ = nullptr; //!< over an empty chart: why there are no curves

@@ -5,9 +5,14 @@
 
 #include "fixture_db.h"
 #include "foundation/codepage.h"
+#include "foundation/elements_table.h"
 #include "foundation/units.h"
 
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <gtest/gtest.h>
+#include <random>
 
 using namespace termika;
 
@@ -96,4 +101,107 @@ TEST_F(ShippedEquilibria, AdiabaticFlameOfMethaneInAir)
     EXPECT_NEAR(a.T, 2226, 15);
     RecordProperty("T", std::to_string(a.T));
     EXPECT_GT(Fraction(a.State, "CO_1"), 0.005) << "dissociation";
+    // With extrapolation the flame is the same: water's liquid (data to 600 K) is never taken
+    // above its top, where before it stood as 0.88 mol of liquid at 925 K.
+    const AdiabaticResult e = AdiabaticTemperature(mixture, 298.15, 1, candidates, true);
+    EXPECT_NEAR(e.T, a.T, 0.01);
+    for (const EquilibriumSpecies& sp : e.State.Species)
+        EXPECT_TRUE(sp.Gas || sp.Moles == 0) << WinToUtf8(sp.Subject->Name);
+    EXPECT_EQ(e.Extrapolated, e.State.Extrapolated());
 }
+
+namespace {
+
+// States of one chemical system with some element amounts far below the others: the elements,
+// the candidates (every substance of database 1 made of them), temperatures from where the last
+// candidate's polynomials begin to where the last element's candidates end.
+struct TraceSystem {
+    const char* name;
+    std::vector<const char*> symbols;
+};
+
+std::string Describe(const EquilibriumProblem& p)
+{
+    std::string text = "T=" + std::to_string(p.T) + " P=" + std::to_string(p.P);
+    for (const auto& [element, moles] : p.Elements) {
+        char amount[32];
+        std::snprintf(amount, sizeof amount, "%.17g", moles);
+        text += " " + std::to_string(element) + ":" + amount;
+    }
+    return text;
+}
+
+// The states per system: TERMIKA_TRACE_STATES when set (a longer run by hand), else a few hundred.
+int TraceStateCount()
+{
+    const char* env = std::getenv("TERMIKA_TRACE_STATES");
+    return env && std::atoi(env) > 0 ? std::atoi(env) : 150;
+}
+
+} // namespace
+
+class TraceStates : public ShippedEquilibria, public ::testing::WithParamInterface<TraceSystem> { };
+
+// Every state solves and its answer passes the check, whatever the share of traces: 20 % of the
+// element amounts log-uniform in 1e-12…1e-3, the rest uniform in 0.05…1, T uniform over the
+// data's range, p log-uniform in 0.01…100 atm. Seeded, so a failure names a state that repeats.
+TEST_P(TraceStates, EveryStateSolvesAndPassesTheCheck)
+{
+    const TraceSystem& system = GetParam();
+    ElementAmounts all;
+    for (const char* symbol : system.symbols)
+        all.push_back({ ElementBySymbol(symbol), 1 });
+    const std::vector<const Substance*> candidates = CandidatesOf(List(), all);
+    double lo = 0, hi = 1e30;
+    for (const auto& [element, moles] : all) {
+        double from = 1e30, to = 0;
+        for (const Substance* s : candidates)
+            for (std::size_t k = 0; k + 1 < 10; k += 2)
+                if (s->Comp[k] == element) {
+                    from = std::min(from, s->MinT());
+                    to = std::max(to, s->MaxT());
+                }
+        lo = std::max(lo, from);
+        hi = std::min(hi, to);
+    }
+    // Below the highest lower end some element may have no candidate but a solid of fixed
+    // composition (Fe only in Fe3O4 at 220 K): a refusal there is right, not a fault.
+    for (const Substance* s : candidates)
+        lo = std::max(lo, s->MinT());
+    ASSERT_LT(lo, hi);
+    RecordProperty("T", std::to_string(lo) + "..." + std::to_string(hi));
+    std::mt19937_64 random(20261214 + system.symbols.size() * 7 + static_cast<unsigned>(system.name[0]));
+    std::uniform_real_distribution<double> unit(0, 1);
+    const int states = TraceStateCount();
+    int failed = 0;
+    EquilibriumSolver solver;
+    for (int k = 0; k < states; ++k) {
+        EquilibriumProblem p;
+        p.T = lo + (hi - lo) * unit(random);
+        p.P = std::pow(10.0, -2 + 4 * unit(random));
+        for (const auto& [element, moles] : all) {
+            const bool trace = unit(random) < 0.2;
+            p.Elements.push_back({ element, trace ? std::pow(10.0, -12 + 9 * unit(random)) : 0.05 + 0.95 * unit(random) });
+        }
+        p.Candidates = candidates;
+        if (k % 2 == 0)
+            solver.Reset(); // half from nothing, half from the previous state's answer
+        try {
+            const EquilibriumResult r = solver.Solve(p);
+            const std::string fault = CheckEquilibrium(p, r);
+            if (!fault.empty() && failed++ < 5)
+                ADD_FAILURE() << Describe(p) << ": " << WinToUtf8(fault);
+        } catch (const std::exception& e) {
+            if (failed++ < 5)
+                ADD_FAILURE() << Describe(p) << ": " << WinToUtf8(e.what());
+        }
+    }
+    EXPECT_EQ(failed, 0) << "of " << states;
+    RecordProperty("failed", failed);
+}
+
+INSTANTIATE_TEST_SUITE_P(Systems, TraceStates,
+    ::testing::Values(TraceSystem { "CHON", { "C", "H", "O", "N" } }, TraceSystem { "CaCO", { "Ca", "C", "O" } },
+        TraceSystem { "AlON", { "Al", "O", "N" } }, TraceSystem { "SiOC", { "Si", "O", "C" } },
+        TraceSystem { "FeOC", { "Fe", "O", "C" } }, TraceSystem { "NaClHO", { "Na", "Cl", "H", "O" } }),
+    [](const ::testing::TestParamInfo<TraceSystem>& info) { return std::string(info.param.name); });
