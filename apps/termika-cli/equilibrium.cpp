@@ -98,11 +98,15 @@ namespace {
         return p / perAtm;
     }
 
-    // The rows of one state, largest amount first, the small ones left out.
-    std::string StateText(const EquilibriumResult& r, double minFraction, const std::string& pText, char sep)
+    // The rows of one state, largest amount first, the small ones left out. An answer that rests on
+    // data outside their polynomials (`extrapolated`: a species of it, or the reactants of an
+    // adiabatic state) has its temperature marked and says so.
+    std::string StateText(
+        const EquilibriumResult& r, double minFraction, const std::string& pText, char sep, bool extrapolated)
     {
         const auto num = [sep](double v) { return WinToUtf8(RealToStrG(7, v, sep)); };
-        std::string out = "# T\t" + num(r.T - static_cast<double>(TempOffset)) + "\n# p\t" + pText + "\n";
+        std::string out = "# T\t" + num(r.T - static_cast<double>(TempOffset)) + (extrapolated ? "*" : "") + "\n# p\t"
+            + pText + "\n";
         if (!r.LeftOut.empty()) {
             out += "# без полиномов при T\t";
             for (std::size_t k = 0; k < r.LeftOut.size(); ++k)
@@ -120,6 +124,8 @@ namespace {
             out += WinToUtf8(sp->Subject->Name) + (sp->Extrapolated ? "*" : "") + "\t" + num(sp->Moles) + "\t"
                 + (sp->Gas ? num(sp->GasFraction) : std::string("конд")) + "\n";
         out += "# невязка\t" + num(r.Residual) + "\n";
+        if (extrapolated)
+            out += "# ответ опирается на данные вне интервала полиномов (*)\n";
         return out;
     }
 
@@ -290,7 +296,7 @@ namespace {
         if (o.adiabatic) {
             const double T0 = o.t0 ? Kelvins(*o.t0, "--T0") : 298.15;
             const AdiabaticResult a = AdiabaticTemperature(mixture, T0, P, p.Candidates, o.extrapolate);
-            Print(StateText(a.State, minFraction, pText, sep));
+            Print(StateText(a.State, minFraction, pText, sep, a.Extrapolated || a.State.Extrapolated()));
             if (a.PartialTransition)
                 Print("# энтальпия достигается при частичном фазовом переходе при этой T\n");
             return 0;
@@ -314,7 +320,8 @@ namespace {
             return AnyFailed(states);
         }
         p.T = o.temperatures.t ? Kelvins(*o.temperatures.t, "--T") : 298.15;
-        Print(StateText(EquilibriumSolver().Solve(p), minFraction, pText, sep));
+        const EquilibriumResult r = EquilibriumSolver().Solve(p);
+        Print(StateText(r, minFraction, pText, sep, r.Extrapolated()));
         return 0;
     }
 

@@ -1381,3 +1381,19 @@ TEST_F(CliTest, TheEnginesFaultsAreSaidInRussian)
         EXPECT_FALSE(Has(r.err, "Floating") || Has(r.err, "valid integer")) << r.err;
     }
 }
+
+TEST_F(CliTest, AnEquilibriumOnExtrapolatedDataSaysSo)
+{
+    // H2O2 of the fixture ends at 1500 K: at 2000 K it takes part only with --extrapolate, and
+    // then the answer's temperature is marked and a last line says why.
+    const std::string args = "equilibrium --elements H,O --atoms H:2,O:2 --species H2_1,O2_1,H2O_1,H2O2_1 --T 2000 ";
+    Result r = Run(args + "--extrapolate " + DataDir());
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_TRUE(r.out.starts_with("# T\t2000*\n")) << r.out;
+    EXPECT_TRUE(r.out.ends_with("# ответ опирается на данные вне интервала полиномов (*)\n")) << r.out;
+    r = Run(args + DataDir());
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_TRUE(r.out.starts_with("# T\t2000\n")) << r.out;
+    EXPECT_FALSE(Has(r.out, "*")) << r.out;
+    EXPECT_TRUE(Has(r.out, "# без полиномов при T\tH2O2_1\n")) << r.out;
+}
