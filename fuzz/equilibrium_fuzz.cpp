@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -153,16 +154,21 @@ void Check(const EquilibriumProblem& problem, const EquilibriumResult& r)
             __builtin_trap();
     // Each element against its own amount, whatever its size (in long double: the sums of huge
     // amounts stay finite).
-    long double total = 0;
-    for (const auto& [element, amount] : problem.Elements)
+    long double total = 0, largest = 0;
+    for (const auto& [element, amount] : problem.Elements) {
         total += amount;
+        largest = std::max<long double>(largest, amount);
+    }
+    // A subnormal amount holds fewer digits than 1e-6 asks for: a few of its last places (on the
+    // scale of the largest amount, by which the solver divides) are all a double can balance.
+    const long double grain = 64.0L * std::numeric_limits<double>::denorm_min() * std::max<long double>(1, largest);
     for (const auto& [element, amount] : problem.Elements) {
         long double sum = 0;
         for (const EquilibriumSpecies& s : r.Species)
             for (std::size_t k = 0; k + 1 < 10; k += 2)
                 if (s.Subject->Comp[k] == element)
                     sum += static_cast<long double>(s.Moles) * s.Subject->Comp[k + 1];
-        const long double tolerance = amount > 0 ? 1e-6L * amount : 1e-12L * total;
+        const long double tolerance = std::max(amount > 0 ? 1e-6L * amount : 1e-12L * total, grain);
         if (!(std::fabs(sum - amount) <= tolerance))
             __builtin_trap();
     }
