@@ -1,4 +1,4 @@
-// The usage text of termika-cli and the parts of it that each command's help and usage
+// The usage text of termika-cli and the pieces of it that each command's help and usage
 // errors show.
 
 #include "cli_common.h"
@@ -142,7 +142,7 @@ std::string CommandHelp(const std::string& command)
 {
     const std::string text = kUsage;
     std::string help = "Использование:\n  " + UsageOf(command, false) + "\n";
-    // The description: its first line names the command at the left margin, the rest are indented.
+    // The command's text: its first line names the command at the left margin, the rest are indented.
     const std::string head = "\n  " + command + " ";
     auto at = text.find(head);
     if (at != std::string::npos) {

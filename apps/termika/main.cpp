@@ -99,10 +99,17 @@ int main(int argc, char** argv)
     if (const int code = ReadCommandLine(argc, argv, givenDataDir); code >= 0)
         return code;
 
+    std::filesystem::path dataDir;
+    try {
+        dataDir = givenDataDir ? *givenDataDir : FindShippedDataDir(argv[0]);
+    } catch (const std::exception& e) { // $TERMIKA_DATA_DIR naming no folder
+        std::fprintf(stderr, "termika: %s\n", EscapeControls(WinToUtf8(e.what())).c_str());
+        return 1;
+    }
+
     QApplication app(argc, argv);
     SetUpApplication(app);
     QApplication::setApplicationVersion(QStringLiteral(TERMIKA_VERSION));
-    const std::filesystem::path dataDir = givenDataDir ? *givenDataDir : FindShippedDataDir(argv[0]);
     const std::filesystem::path userDir
         = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation).toStdString();
     const std::filesystem::path configDir

@@ -47,7 +47,7 @@ ImportWindow::ImportWindow(const DatabaseSet& databases, std::function<void(int)
     auto* fileRow = new QHBoxLayout;
     fileRow->addWidget(new QLabel(QStringLiteral("Файл:"), this));
     FileEdit = new QLineEdit(this);
-    FileEdit->setReadOnly(true);
+    FileEdit->setPlaceholderText(QStringLiteral("путь к файлу: выберите, наберите или вставьте"));
     fileRow->addWidget(FileEdit, 1);
     ChooseButton = new QPushButton(QStringLiteral("Выбрать…"), this);
     fileRow->addWidget(ChooseButton);
@@ -84,6 +84,7 @@ ImportWindow::ImportWindow(const DatabaseSet& databases, std::function<void(int)
     SpeciesTable->verticalHeader()->setVisible(false);
     SpeciesTable->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 8);
     SpeciesTable->horizontalHeader()->setStretchLastSection(true);
+    SpeciesTable->resizeColumnsToContents(); // whole captions before a file is read
     top->addWidget(SpeciesTable, 1);
 
     auto* bottom = new QHBoxLayout;
@@ -108,6 +109,12 @@ ImportWindow::ImportWindow(const DatabaseSet& databases, std::function<void(int)
 
     connect(ChooseButton, &QPushButton::clicked, this, [this] { OnChooseFile(); });
     connect(ReadButton, &QPushButton::clicked, this, [this] { Open(FileEdit->text()); });
+    // A typed or pasted path is read with Enter, as with the button.
+    connect(FileEdit, &QLineEdit::textChanged, this, [this] { ReadButton->setEnabled(!running_ && !FileEdit->text().isEmpty()); });
+    connect(FileEdit, &QLineEdit::returnPressed, this, [this] {
+        if (!running_ && !FileEdit->text().isEmpty())
+            Open(FileEdit->text());
+    });
     connect(StopButton, &QPushButton::clicked, this, [this] { OnStop(); });
     connect(WriteButton, &QPushButton::clicked, this, [this] { OnWrite(); });
     const auto checkAll = [this](bool on) {
@@ -341,9 +348,11 @@ void ImportWindow::ShowPlan()
         rem->setToolTip(remark);
     }
     SpeciesTable->resizeColumnsToContents();
-    QString text = QStringLiteral("Веществ в файле: %1, можно записать: %2").arg(Plan.items.size()).arg(usable);
+    // The count of what "Записать" would write as the rows are checked now; names already taken
+    // are left unchecked and counted apart.
+    QString text = QStringLiteral("Веществ в файле: %1, отмечено для записи: %2").arg(Plan.items.size()).arg(usable - taken);
     if (taken > 0)
-        text += QStringLiteral(", имя уже есть в базе 0: %1").arg(taken);
+        text += QStringLiteral(", имя уже есть (не отмечены): %1").arg(taken);
     if (outside > 0)
         text += QStringLiteral(", хуже цели подгонки: %1").arg(outside);
     if (Plan.stopped)

@@ -37,13 +37,15 @@ PhaseDiagramWindow::PhaseDiagramWindow(TransitionChooser* chooser, const Startup
 {
     ++DiagramCount;
     setWindowTitle(QStringLiteral("Диаграмма ") + QString::number(DiagramCount));
-    setFixedSize(569, 466); // the Part's 440, and a row for the measurements below
+    setFixedSize(569, 466); // 440, and a row for the measurements below
 
     Chart = new QCustomPlot(this);
     Chart->setGeometry(0, 0, 569, 300);
     Chart->legend->setVisible(false);
     Chart->axisRect()->setBackground(QColor(255, 255, 128));
     Chart->xAxis->setRange(0, 1);
+    Chart->yAxis->setLabel(QStringLiteral("T, K"));
+    Chart->xAxis->setLabel(QStringLiteral("x — мольная доля второго вещества"));
     auto fixed = QSharedPointer<QCPAxisTickerFixed>::create();
     fixed->setTickStep(0.1);
     Chart->xAxis->setTicker(fixed);
@@ -180,6 +182,7 @@ void PhaseDiagramWindow::Restart()
     }
     Title->setText(
         ToQ(CutQualifier(Pair[0].Subject->Name)) + QStringLiteral(" - ") + ToQ(CutQualifier(Pair[1].Subject->Name)));
+    Chart->xAxis->setLabel(QStringLiteral("x(") + ToQ(CutQualifier(Pair[1].Subject->Name)) + QStringLiteral(")"));
     // A job that cannot be made ends the restart silently: the diagram stays empty until the input
     // is corrected.
     if (const auto job = CurrentJob())

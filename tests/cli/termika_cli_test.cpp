@@ -1234,7 +1234,7 @@ TEST_F(CliTest, VersionHelpOfEachCommandAndTheCommandLineConventions)
             const Result r = Run(args);
             EXPECT_EQ(r.exitCode, 0) << r.err;
             EXPECT_TRUE(Has(r.out, std::string("Использование:\n  termika-cli ") + command + " ")) << r.out;
-            EXPECT_TRUE(Has(r.out, std::string("\n  ") + command + " ")) << r.out; // the description
+            EXPECT_TRUE(Has(r.out, std::string("\n  ") + command + " ")) << r.out; // the command's text
             EXPECT_TRUE(Has(r.out, "  --data-dir КАТАЛОГ")) << r.out;
             EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n') < 40, true) << r.out;
         }
@@ -1396,4 +1396,21 @@ TEST_F(CliTest, AnEquilibriumOnExtrapolatedDataSaysSo)
     EXPECT_TRUE(r.out.starts_with("# T\t2000\n")) << r.out;
     EXPECT_FALSE(Has(r.out, "*")) << r.out;
     EXPECT_TRUE(Has(r.out, "# без полиномов при T\tH2O2_1\n")) << r.out;
+}
+
+TEST_F(CliTest, AMissingDataFolderOfTheEnvironmentIsSaid)
+{
+    const Result r = Run("search H O", "TERMIKA_DATA_DIR=/nonexistent/termika-data");
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.out.empty());
+    EXPECT_EQ(r.err, "termika-cli: Нет каталога TERMIKA_DATA_DIR: /nonexistent/termika-data\n");
+}
+
+TEST_F(CliTest, WithoutHomeNothingIsMadeInTheCurrentFolder)
+{
+    // An empty HOME: the account's home folder is taken from the password database, never ".".
+    std::filesystem::remove_all(".local");
+    const Result r = Run("search H O --db 1 " + DataDir(), "HOME=");
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_FALSE(std::filesystem::exists(".local"));
 }

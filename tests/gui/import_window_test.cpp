@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableWidget>
+#include <QHeaderView>
 #include <QtTest>
 #include <fstream>
 #include <memory>
@@ -80,7 +81,7 @@ private slots:
         auto w = Open(kGri);
         QCOMPARE(w->SpeciesTable->rowCount(), 53);
         QVERIFY2(w->StatusLabel->text().contains(QStringLiteral("NASA-7")), qPrintable(w->StatusLabel->text()));
-        QVERIFY(w->StatusLabel->text().contains(QStringLiteral("можно записать: 53")));
+        QVERIFY(w->StatusLabel->text().contains(QStringLiteral("отмечено для записи: 53")));
         const QStringList names = Names(w->SpeciesTable);
         const int ch4 = static_cast<int>(names.indexOf(QStringLiteral("CH4_0")));
         QVERIFY(ch4 >= 0);
@@ -121,12 +122,32 @@ private slots:
         QVERIFY(again->SpeciesTable->item(0, 9)->text().contains(QStringLiteral("имя уже есть")));
         QCOMPARE(again->SpeciesTable->item(0, 0)->checkState(), Qt::Unchecked);
         QCOMPARE(again->SpeciesTable->item(1, 0)->checkState(), Qt::Checked);
+        // The count says what "Записать" would write: the two names taken are not among them.
+        QVERIFY2(again->StatusLabel->text().contains(QStringLiteral("отмечено для записи: 2, имя уже есть (не отмечены): 2")),
+            qPrintable(again->StatusLabel->text()));
         QTest::mouseClick(again->CheckAllButton, Qt::LeftButton);
         again->SuffixRadio->setChecked(true);
         QTest::mouseClick(again->WriteButton, Qt::LeftButton);
         const auto names = Stored();
         QCOMPARE(names.size(), 6u);
         QVERIFY(std::find(names.begin(), names.end(), "H2O[2]_0") != names.end());
+    }
+
+    void aPastedPathIsReadWithEnter()
+    {
+        ImportWindow w(*set_, [this](int topic) { help_ = topic; });
+        w.show();
+        // The table's captions are whole before any file is read.
+        for (int c = 0; c + 1 < w.SpeciesTable->columnCount(); ++c)
+            QVERIFY(w.SpeciesTable->columnWidth(c) >= w.SpeciesTable->horizontalHeader()->fontMetrics().horizontalAdvance(
+                        w.SpeciesTable->horizontalHeaderItem(c)->text()));
+        QVERIFY(!w.ReadButton->isEnabled());
+        w.FileEdit->setFocus();
+        QTest::keyClicks(w.FileEdit, kShomate);
+        QVERIFY(w.ReadButton->isEnabled());
+        QTest::keyClick(w.FileEdit, Qt::Key_Return);
+        w.WaitForPlan();
+        QVERIFY(w.SpeciesTable->rowCount() > 0);
     }
 
     void eachRowShowsWhatBecameOfIt()

@@ -143,6 +143,9 @@ private slots:
         QCOMPARE(w->ComponentTabs->tabText(0), QStringLiteral("A"));
         QCOMPARE(w->ComponentTabs->tabText(1), QStringLiteral("B"));
         QCOMPARE(w->Title->text(), QStringLiteral("A - B"));
+        // The axes say what they hold: the temperature with its unit, the second substance's share.
+        QCOMPARE(w->Chart->yAxis->label(), QStringLiteral("T, K"));
+        QCOMPARE(w->Chart->xAxis->label(), QStringLiteral("x(B)"));
         QTRY_VERIFY(Drawn(*w));
         QCOMPARE(w->Chart->yAxis->range().lower, 980.0);
         QCOMPARE(w->Chart->yAxis->range().upper, 1220.0);

@@ -17,12 +17,14 @@ class ProgramTest : public QObject {
     };
 
     // The program with no display at all: no X, no Wayland, no platform chosen.
-    static Result Run(const QStringList& arguments)
+    static Result Run(const QStringList& arguments, const QString& dataDirVariable = {})
     {
         QProcess p;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         for (const char* name : { "DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM" })
             env.remove(QString::fromLatin1(name));
+        if (!dataDirVariable.isEmpty())
+            env.insert(QStringLiteral("TERMIKA_DATA_DIR"), dataDirVariable);
         p.setProcessEnvironment(env);
         p.start(QStringLiteral(TERMIKA_PROGRAM), arguments);
         if (!p.waitForFinished(60000)) {
@@ -84,6 +86,15 @@ private slots:
         QVERIFY2(r.err.startsWith(QStringLiteral("termika: ")) && r.err.contains(err), qPrintable(r.err));
         QVERIFY2(r.err.contains(QStringLiteral("termika --help")), qPrintable(r.err));
         QCOMPARE(r.out, QString());
+    }
+
+    // A data folder named by the environment that is not there is said, before any window.
+    void aMissingDataFolderOfTheEnvironmentIsSaid()
+    {
+        const Result r = Run({}, QStringLiteral("/nonexistent/termika-data"));
+        QVERIFY2(!r.crashed, qPrintable(r.err));
+        QCOMPARE(r.exitCode, 1);
+        QCOMPARE(r.err, QStringLiteral("termika: Нет каталога TERMIKA_DATA_DIR: /nonexistent/termika-data\n"));
     }
 };
 
