@@ -83,6 +83,7 @@ MainFrame::MainFrame(Environment& env, QWidget* parent)
     ActCalculator = action(MenuTools, "&Термодинамический калькулятор", [this] { OpenCalculator(); });
     ActReaction = action(MenuTools, "Р&еакция", [this] { OpenReaction(); });
     ActEquilibrium = action(MenuTools, "Р&авновесный состав", [this] { OpenEquilibrium(); });
+    ActDiagram = action(MenuTools, "&Фазовая диаграмма", [this] { OpenDiagram(); });
     MenuWindows = menuBar()->addMenu(QStringLiteral("&Окна"));
     ActCascade = action(MenuWindows, "&каскадом", [this] { CascadeInside(Mdi); });
     ActTile = action(MenuWindows, "&мозаикой", [this] { TileInside(Mdi); });

@@ -80,7 +80,7 @@ public:
     // Menu items, by their captions.
     QMenu *MenuFile, *MenuChoice, *MenuTools, *MenuWindows, *MenuSettings, *MenuHelp;
     QAction *ActImport, *ActExit, *ActSubstances, *ActElements, *ActResults, *ActVapour, *ActCalculator, *ActReaction,
-        *ActEquilibrium, *ActCascade, *ActTile, *ActClose, *ActCloseAll, *ActJoule, *ActCalorie, *ActKelvin,
+        *ActEquilibrium, *ActDiagram, *ActCascade, *ActTile, *ActClose, *ActCloseAll, *ActJoule, *ActCalorie, *ActKelvin,
         *ActCelsius, *ActHelp, *ActAbout;
     //! Tool buttons 1..7 (index 0 unused).
     QToolButton* ToolButtons[10] {};

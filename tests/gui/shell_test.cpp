@@ -494,6 +494,11 @@ private slots:
         QTest::mouseClick(frame_->ToolButtons[9], Qt::LeftButton);
         QTest::mouseClick(results->EquilibriumButton, Qt::LeftButton);
         QCOMPARE(count(equilibrium), 3);
+        // The phase diagram from the menu as from its tool button.
+        const PhaseDiagramWindow* diagram = nullptr;
+        frame_->ActDiagram->trigger();
+        QTest::mouseClick(frame_->ToolButtons[5], Qt::LeftButton);
+        QCOMPARE(count(diagram), 2);
         // A calculator of the frame evaluates over the substances found.
         CalculatorWindow* c = frame_->OpenCalculator();
         c->ExpressionEdit->setText(QStringLiteral("H2O_1.Cp"));
