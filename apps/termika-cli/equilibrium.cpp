@@ -6,6 +6,7 @@
 #include <CLI/CLI.hpp>
 
 #include "equilibrium/equilibrium.h"
+#include "equilibrium/equilibrium_model.h"
 #include "foundation/codepage.h"
 #include "foundation/elements_table.h"
 #include "foundation/errors.h"
@@ -114,13 +115,7 @@ namespace {
             out += "\n";
         }
         out += "вещество\tмоль\tдоля\n";
-        std::vector<const EquilibriumSpecies*> shown;
-        const double total = r.TotalMoles();
-        for (const EquilibriumSpecies& sp : r.Species)
-            if (sp.Moles > 0 && sp.Moles >= minFraction * total)
-                shown.push_back(&sp);
-        std::stable_sort(shown.begin(), shown.end(), [](const auto* a, const auto* b) { return a->Moles > b->Moles; });
-        for (const EquilibriumSpecies* sp : shown)
+        for (const EquilibriumSpecies* sp : ShownSpecies(r, minFraction))
             out += WinToUtf8(sp->Subject->Name) + (sp->Extrapolated ? "*" : "") + "\t" + num(sp->Moles) + "\t"
                 + (sp->Gas ? num(sp->GasFraction) : std::string("конд")) + "\n";
         out += "# невязка\t" + num(r.Residual) + "\n";
@@ -168,16 +163,10 @@ namespace {
         const std::vector<std::optional<EquilibriumResult>>& states, const std::vector<std::string>& faults,
         double minFraction, char sep)
     {
-        std::vector<const Substance*> columns;
-        for (const auto& r : states) {
-            if (!r)
-                continue;
-            const double total = r->TotalMoles();
-            for (const EquilibriumSpecies& sp : r->Species)
-                if (sp.Moles > 0 && sp.Moles >= minFraction * total
-                    && std::find(columns.begin(), columns.end(), sp.Subject) == columns.end())
-                    columns.push_back(sp.Subject);
-        }
+        std::vector<const EquilibriumResult*> present;
+        for (const auto& r : states)
+            present.push_back(r ? &*r : nullptr);
+        const std::vector<const Substance*> columns = PresentSubstances(present, minFraction);
         std::string out = keyName;
         for (const Substance* s : columns)
             out += "\t" + WinToUtf8(s->Name) + ", моль";

@@ -103,7 +103,7 @@ std::vector<SweepPoint> RunSweep(EquilibriumProblem problem, const std::vector<d
     return points;
 }
 
-std::vector<std::vector<std::string>> StateRows(const EquilibriumResult& r, double minFraction, char separator)
+std::vector<const EquilibriumSpecies*> ShownSpecies(const EquilibriumResult& r, double minFraction)
 {
     std::vector<const EquilibriumSpecies*> shown;
     const double total = r.TotalMoles();
@@ -111,8 +111,28 @@ std::vector<std::vector<std::string>> StateRows(const EquilibriumResult& r, doub
         if (sp.Moles > 0 && sp.Moles >= minFraction * total)
             shown.push_back(&sp);
     std::stable_sort(shown.begin(), shown.end(), [](const auto* a, const auto* b) { return a->Moles > b->Moles; });
+    return shown;
+}
+
+std::vector<const Substance*> PresentSubstances(const std::vector<const EquilibriumResult*>& states, double minFraction)
+{
+    std::vector<const Substance*> present;
+    for (const EquilibriumResult* r : states) {
+        if (!r)
+            continue;
+        const double total = r->TotalMoles();
+        for (const EquilibriumSpecies& sp : r->Species)
+            if (sp.Moles > 0 && sp.Moles >= minFraction * total
+                && std::find(present.begin(), present.end(), sp.Subject) == present.end())
+                present.push_back(sp.Subject);
+    }
+    return present;
+}
+
+std::vector<std::vector<std::string>> StateRows(const EquilibriumResult& r, double minFraction, char separator)
+{
     std::vector<std::vector<std::string>> rows;
-    for (const EquilibriumSpecies* sp : shown)
+    for (const EquilibriumSpecies* sp : ShownSpecies(r, minFraction))
         rows.push_back({ sp->Subject->Name + (sp->Extrapolated ? "*" : ""), RealToStrG(7, sp->Moles, separator),
             sp->Gas ? RealToStrG(7, sp->GasFraction, separator) : W("—"), sp->Gas ? W("газ") : W("конд") });
     return rows;
@@ -147,16 +167,10 @@ std::vector<FractionCurve> FractionCurves(const std::vector<SweepPoint>& sweep, 
 SweepTables MakeSweepTables(const std::vector<SweepPoint>& sweep, double minFraction,
     const std::string& temperatureCaption, char separator)
 {
-    std::vector<const Substance*> columns;
-    for (const SweepPoint& p : sweep) {
-        if (!p.Result)
-            continue;
-        const double total = p.Result->TotalMoles();
-        for (const EquilibriumSpecies& sp : p.Result->Species)
-            if (sp.Moles > 0 && sp.Moles >= minFraction * total
-                && std::find(columns.begin(), columns.end(), sp.Subject) == columns.end())
-                columns.push_back(sp.Subject);
-    }
+    std::vector<const EquilibriumResult*> states;
+    for (const SweepPoint& p : sweep)
+        states.push_back(p.Result ? &*p.Result : nullptr);
+    const std::vector<const Substance*> columns = PresentSubstances(states, minFraction);
     SweepTables t;
     std::vector<std::string> header { temperatureCaption };
     for (const Substance* s : columns)

@@ -50,6 +50,14 @@ struct SweepPoint {
 std::vector<SweepPoint> RunSweep(EquilibriumProblem problem, const std::vector<double>& temperatures,
     const std::atomic<bool>& stop, const std::function<void(const SweepPoint&)>& done = nullptr);
 
+//! The species of a state a table shows: amounts of at least `minFraction` of the total, largest
+//! first.
+std::vector<const EquilibriumSpecies*> ShownSpecies(const EquilibriumResult& r, double minFraction);
+
+//! The substances present in any of the states (null ones skipped) with at least `minFraction` of
+//! that state's total, in order of first appearance: the columns of a series.
+std::vector<const Substance*> PresentSubstances(const std::vector<const EquilibriumResult*>& states, double minFraction);
+
 //! The table of a state: substance, amount [mol], mole fraction in the gas ("—" for a condensed
 //! phase), phase ("газ", "конд"); largest amount first, amounts below `minFraction` of the total
 //! left out; 7 significant digits, "*" after a name used outside its polynomials.
